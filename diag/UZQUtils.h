@@ -1,0 +1,90 @@
+// String and number utilities shared by the whole library: text <-> number conversions
+// that report instead of throwing, the one text form of numbers, hexadecimal text,
+// identifier and file tests, trimming, extension change, replace-all, comparisons and
+// the heap cells of the typed value map. None keeps state.
+//
+// Conversions from text accept: optional leading spaces, an optional "+" or "-", then
+//   Integer/Int64: decimal digits only, within the type's range;
+//   floats: digits with an optional "." and fraction, an optional exponent ("E"/"e",
+//   optional sign, digits); "." whatever the locale.
+// Nothing may follow. On failure they call ReportError(Context, "Global",
+// "StringConversion", P1, 0, nullptr) and return 0:
+//   StrToInt      context 'StrToInt "<text>"'  P1 = 1
+//   StrToSingle   context "StrToSingle"        P1 = 2
+//   StrToInt64    context "StrToInt64"         P1 = 3
+//   StrToExtended context "StrToExtended"      P1 = 4
+//   StrToCurrency context "StrToCurrency"      P1 = 5
+// Floats are written as exactly 23 characters: sign position (" " or "-"), one digit,
+// ".", 14 digits, "E", exponent sign, 4 exponent digits; 15 significant digits.
+// NaN and infinities are written right-aligned as "Nan", "+Inf", "-Inf".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zq {
+
+using Extended = long double; // x87 80-bit on x86-64: the first 10 bytes are the value
+inline constexpr std::size_t ExtendedSize = 10;
+
+// Four fixed decimals: the value times 10000 as a signed 64-bit integer.
+struct Currency {
+    std::int64_t Scaled = 0;
+    friend bool operator==(const Currency&, const Currency&) = default;
+};
+
+std::int32_t StrToInt(std::string_view Text);
+std::int64_t StrToInt64(std::string_view Text);
+float StrToSingle(std::string_view Text);
+Extended StrToExtended(std::string_view Text);
+Currency StrToCurrency(std::string_view Text); // nearest scaled value, ties to even
+
+std::string IntToStr(std::int32_t Value);
+std::string Int64ToStr(std::int64_t Value);
+std::string ExtendedToStr(Extended Value); // also used for Double values
+std::string CurrencyToStr(Currency Value);
+std::string SingleToStr(float Value); // widened first: a Single's inexactness shows
+
+// Two upper-case hex digits per byte, high nibble first.
+std::string BytesToString(const void* Buffer, std::size_t Count);
+// Reports ("StringToBytes", "Global", "InvalidBinary", 1, 0) for an odd length and
+// (..., 2, 0) when half the length is not Count; the buffer is then untouched.
+void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count);
+
+// First byte an ASCII letter or "_", the rest ASCII letters, digits or "_"; not empty.
+bool IsIdentifier(std::string_view Text);
+// The file opens for reading and writing without being created. Reports nothing.
+bool FileExists(const std::string& FileName);
+// Without leading and trailing bytes of code 32 or less.
+std::string TrimBlanks(std::string_view Text);
+// Replaces the extension (which carries its own dot) of the last path element; both
+// "\" and "/" separate path elements.
+std::string ChangeExt(std::string_view FileName, std::string_view NewExt);
+// Every non-overlapping occurrence, leftmost first; the inserted text is not rescanned.
+std::string ReplaceAll(std::string_view Source, std::string_view OldText, std::string_view NewText);
+
+bool BytesEqual(const void* A, const void* B, std::size_t Count);
+// Unsigned byte difference at the first mismatch, else the length difference.
+int CompareStrExact(std::string_view A, std::string_view B);
+// As CompareStrExact with "a".."z" folded to "A".."Z" on mismatching bytes only.
+int CompareStrNoCase(std::string_view A, std::string_view B);
+// Low 16 bits of High in the upper half, low 16 bits of Low in the lower half.
+std::int32_t PackWords(std::int32_t High, std::int32_t Low);
+// Bytes before the first zero byte.
+std::int32_t StrBufferLength(const char* Buffer);
+
+// Heap cells of the typed value map: one block per value, owned by the caller.
+struct HeapCell {
+    std::unique_ptr<std::byte[]> Data;
+    std::size_t Size = 0;
+};
+HeapCell NewStrBuffer(std::string_view Text); // the bytes and a terminating zero
+HeapCell NewInt64Cell(std::int64_t Value);
+HeapCell NewDoubleCell(double Value);
+HeapCell NewCurrencyCell(Currency Value);
+HeapCell NewExtendedCell(Extended Value); // 10 bytes
+
+} // namespace zq
