@@ -66,8 +66,13 @@ void TZQList::lcSetItem(std::int32_t Index, TZQItem Item) {
 
 void TZQList::Clear() {
     if (FOwnsObjects) {
-        while (Count() > 0)
-            Delete(0);
+        // The outcome of deleting item 0 until the list is empty (items destroyed first to
+        // last, one slot of capacity less for each), without the quadratic shifting.
+        for (TZQItem Item : FItems)
+            delete static_cast<TObject*>(Item);
+        FItems.clear();
+        FCapacity -= FCount;
+        FCount = 0;
         return;
     }
     FItems = {};
