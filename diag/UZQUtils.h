@@ -1,12 +1,14 @@
 // String and number utilities shared by the whole library: text <-> number conversions
 // that report instead of throwing, the one text form of numbers, hexadecimal text,
 // identifier and file tests, trimming, extension change, replace-all, comparisons and
-// the heap cells of the typed value map. None keeps state.
+// the heap cells of the typed value map. None keeps state; none throws.
 //
-// Conversions from text accept: optional leading spaces, an optional "+" or "-", then
-//   Integer/Int64: decimal digits only, within the type's range;
-//   floats: digits with an optional "." and fraction, an optional exponent ("E"/"e",
-//   optional sign, digits); "." whatever the locale.
+// Conversions from text read the whole view (no terminating zero is needed) and accept:
+// optional leading spaces (byte 32 only), an optional "+" or "-", then
+//   Integer/Int64: decimal digits only ("$" and "0x" are not read), within the type's range;
+//   floats: digits with an optional "." and fraction (at least one digit in all, so ".5"
+//   and "5." are read), an optional exponent ("E"/"e", optional sign, digits); "." is the
+//   separator whatever the locale; "inf", "nan" and hexadecimal floats are not read.
 // Nothing may follow. On failure they call ReportError(Context, "Global",
 // "StringConversion", P1, 0, nullptr) and return 0:
 //   StrToInt      context 'StrToInt "<text>"'  P1 = 1
@@ -14,9 +16,17 @@
 //   StrToInt64    context "StrToInt64"         P1 = 3
 //   StrToExtended context "StrToExtended"      P1 = 4
 //   StrToCurrency context "StrToCurrency"      P1 = 5
+// Values that parse but do not fit:
+//   StrToExtended: beyond the largest Extended it reports as above; below the smallest
+//   subnormal it gives zero, unreported.
+//   StrToSingle: beyond the largest Single it gives +-FLT_MAX, unreported; tiny values
+//   round to the nearest Single (subnormal or zero).
+//   StrToCurrency: computed exactly on the decimal digits, so ties are true ties; beyond
+//   the 64-bit range it gives the nearest end of the range, unreported.
 // Floats are written as exactly 23 characters: sign position (" " or "-"), one digit,
-// ".", 14 digits, "E", exponent sign, 4 exponent digits; 15 significant digits.
-// NaN and infinities are written right-aligned as "Nan", "+Inf", "-Inf".
+// ".", 14 digits, "E", exponent sign, 4 exponent digits; rounded to 15 significant digits,
+// exact ties to even. Zero, negative zero included, is ' 0.00000000000000E+0000'.
+// NaN and infinities are written right-aligned as "Nan", "+Inf", "-Inf" (not read back).
 #pragma once
 
 #include <cstddef>
@@ -45,13 +55,14 @@ Currency StrToCurrency(std::string_view Text); // nearest scaled value, ties to 
 std::string IntToStr(std::int32_t Value);
 std::string Int64ToStr(std::int64_t Value);
 std::string ExtendedToStr(Extended Value); // also used for Double values
-std::string CurrencyToStr(Currency Value);
-std::string SingleToStr(float Value); // widened first: a Single's inexactness shows
+std::string CurrencyToStr(Currency Value); // from the integer's digits: exact for every value
+std::string SingleToStr(float Value);      // widened first: a Single's inexactness shows
 
 // Two upper-case hex digits per byte, high nibble first.
 std::string BytesToString(const void* Buffer, std::size_t Count);
 // Reports ("StringToBytes", "Global", "InvalidBinary", 1, 0) for an odd length and
 // (..., 2, 0) when half the length is not Count; the buffer is then untouched.
+// Lower-case "a".."f" are read like upper-case; any other character decodes as 0.
 void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count);
 
 // First byte an ASCII letter or "_", the rest ASCII letters, digits or "_"; not empty.
@@ -61,9 +72,12 @@ bool FileExists(const std::string& FileName);
 // Without leading and trailing bytes of code 32 or less.
 std::string TrimBlanks(std::string_view Text);
 // Replaces the extension (which carries its own dot) of the last path element; both
-// "\" and "/" separate path elements.
+// "\" and "/" separate path elements, ":" does not. Without a dot in the last element
+// the extension is appended; a name whose only dot is its first byte becomes the bare
+// extension.
 std::string ChangeExt(std::string_view FileName, std::string_view NewExt);
 // Every non-overlapping occurrence, leftmost first; the inserted text is not rescanned.
+// The result is allocated once. An empty OldText gives Source unchanged.
 std::string ReplaceAll(std::string_view Source, std::string_view OldText, std::string_view NewText);
 
 bool BytesEqual(const void* A, const void* B, std::size_t Count);
@@ -73,7 +87,7 @@ int CompareStrExact(std::string_view A, std::string_view B);
 int CompareStrNoCase(std::string_view A, std::string_view B);
 // Low 16 bits of High in the upper half, low 16 bits of Low in the lower half.
 std::int32_t PackWords(std::int32_t High, std::int32_t Low);
-// Bytes before the first zero byte.
+// Bytes before the first zero byte; 0 for nullptr.
 std::int32_t StrBufferLength(const char* Buffer);
 
 // Heap cells of the typed value map: one block per value, owned by the caller.

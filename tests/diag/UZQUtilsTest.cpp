@@ -1,1 +1,499 @@
 #include "diag/UZQUtils.h"
+
+#include "diag/UZQGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+namespace zq {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
+
+class Utils : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        LastError = TZQErrorRec{};
+        ErrorRecordingOn = true;
+        ErrorFormattingOn = true;
+        SetFormatErrorTextHook(nullptr);
+    }
+    // Asserts the whole record of one failed conversion, then clears it.
+    static void ExpectReport(std::string_view Context, std::string_view Ident, std::int32_t P1,
+                             std::string_view Case) {
+        SCOPED_TRACE(std::string(Case));
+        EXPECT_TRUE(HasLastError());
+        EXPECT_EQ(LastError.Context, Context);
+        EXPECT_EQ(LastError.Group, "Global");
+        EXPECT_EQ(LastError.Ident, Ident);
+        EXPECT_EQ(LastError.P1, P1);
+        EXPECT_EQ(LastError.P2, 0);
+        EXPECT_EQ(LastError.Obj, nullptr);
+        LastError = TZQErrorRec{};
+    }
+};
+
+// ---- Integers ----
+
+struct IntCase {
+    std::string_view Text;
+    bool Ok;
+    std::int64_t Value;
+};
+
+TEST_F(Utils, StrToIntReadForm) {
+    const IntCase Cases[] = {
+        {"42", true, 42},
+        {" 42", true, 42},
+        {"   -5", true, -5},
+        {"+7", true, 7},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483648LL},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"99999999999999999999999", false, 0},
+        {"42 ", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"-", false, 0},
+        {"+-1", false, 0},
+        {"- 1", false, 0},
+        {"\t1", false, 0},
+        {"1 2", false, 0},
+        {"1.0", false, 0},
+        {"0x10", false, 0},
+        {"$10", false, 0},
+    };
+    for (const auto& C : Cases) {
+        const std::int32_t Got = StrToInt(C.Text);
+        if (C.Ok) {
+            EXPECT_FALSE(HasLastError()) << '"' << C.Text << '"';
+            EXPECT_EQ(Got, C.Value) << '"' << C.Text << '"';
+        } else {
+            EXPECT_EQ(Got, 0) << '"' << C.Text << '"';
+            ExpectReport("StrToInt \"" + std::string(C.Text) + "\"", "StringConversion", 1, C.Text);
+        }
+    }
+}
+
+TEST_F(Utils, StrToIntOfEmptyTextNamesTwoQuotes) {
+    StrToInt("");
+    EXPECT_EQ(LastError.Context, "StrToInt \"\"");
+}
+
+TEST_F(Utils, StrToInt64ReadForm) {
+    const IntCase Cases[] = {
+        {"9223372036854775807", true, Int64Max},
+        {"-9223372036854775808", true, Int64Min},
+        {" +12", true, 12},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"18446744073709551616", false, 0},
+        {"", false, 0},
+        {"12a", false, 0},
+    };
+    for (const auto& C : Cases) {
+        const std::int64_t Got = StrToInt64(C.Text);
+        if (C.Ok) {
+            EXPECT_FALSE(HasLastError()) << '"' << C.Text << '"';
+            EXPECT_EQ(Got, C.Value) << '"' << C.Text << '"';
+        } else {
+            EXPECT_EQ(Got, 0) << '"' << C.Text << '"';
+            ExpectReport("StrToInt64", "StringConversion", 3, C.Text);
+        }
+    }
+}
+
+TEST_F(Utils, ReadersStopAtTheEndOfTheView) {
+    const char Buffer[] = "12345";
+    const std::string_view Head(Buffer, 2);
+    EXPECT_EQ(StrToInt(Head), 12);
+    EXPECT_EQ(StrToInt64(Head), 12);
+    EXPECT_EQ(StrToExtended(Head), 12.0L);
+    EXPECT_EQ(StrToCurrency(Head), Currency{120000});
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(Utils, IntegersWrittenPlain) {
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(Int64ToStr(Int64Min), "-9223372036854775808");
+    EXPECT_EQ(Int64ToStr(Int64Max), "9223372036854775807");
+}
+
+// ---- Floats from text ----
+
+TEST_F(Utils, FloatReadersReportMalformedTexts) {
+    struct Reader {
+        const char* Context;
+        std::int32_t P1;
+        void (*Read)(std::string_view);
+    };
+    const Reader Readers[] = {
+        {"StrToSingle", 2, [](std::string_view T) { EXPECT_EQ(StrToSingle(T), 0.0f); }},
+        {"StrToExtended", 4, [](std::string_view T) { EXPECT_EQ(StrToExtended(T), 0.0L); }},
+        {"StrToCurrency", 5, [](std::string_view T) { EXPECT_EQ(StrToCurrency(T).Scaled, 0); }},
+    };
+    const std::string_view Texts[] = {"",    "   ",   "1,5",  "1e",   "1e+",   ".",
+                                      "e3",  "-.e1",  "1.5 ", "--1",  "1.2.3", "inf",
+                                      "nan", "0x1p3", "\t1",  "1E5x", "+ 1"};
+    for (const auto& R : Readers)
+        for (const auto Text : Texts) {
+            const std::string Case = std::string(R.Context) + " '" + std::string(Text) + "'";
+            SCOPED_TRACE(Case);
+            R.Read(Text);
+            ExpectReport(R.Context, "StringConversion", R.P1, Case);
+        }
+}
+
+TEST_F(Utils, StrToExtendedValues) {
+    const struct {
+        std::string_view Text;
+        Extended Value;
+    } Cases[] = {
+        {"1e3", 1000.0L},    {" -2.5E-1", -0.25L}, {"+7", 7.0L},        {".5", 0.5L},
+        {"5.", 5.0L},        {"0.1", 0.1L},        {"1E4000", 1e4000L}, {"1e-5000", 0.0L},
+        {"00012.50", 12.5L}, {"1e+0", 1.0L},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(StrToExtended(C.Text), C.Value) << C.Text;
+        EXPECT_FALSE(HasLastError()) << C.Text;
+    }
+    EXPECT_TRUE(std::signbit(StrToExtended("-0")));
+}
+
+TEST_F(Utils, StrToExtendedReportsOverflowAndReadsSubnormals) {
+    EXPECT_EQ(StrToExtended("1e5000"), 0.0L);
+    ExpectReport("StrToExtended", "StringConversion", 4, "1e5000");
+
+    const Extended Tiny = std::numeric_limits<Extended>::denorm_min() * 1000;
+    const Extended Read = StrToExtended(ExtendedToStr(Tiny));
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(Read, Tiny);
+}
+
+TEST_F(Utils, StrToSingleClampsOutOfRangeSilently) {
+    const struct {
+        std::string_view Text;
+        float Value;
+    } Cases[] = {
+        {"0.1", 0.1f},   {"1e39", FLT_MAX}, {"-1e39", -FLT_MAX}, {"1e5000", FLT_MAX},
+        {"1e-50", 0.0f}, {"1e-40", 1e-40f}, {"-3.5", -3.5f},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(StrToSingle(C.Text), C.Value) << C.Text;
+        EXPECT_FALSE(HasLastError()) << C.Text;
+    }
+}
+
+TEST_F(Utils, StrToCurrencyRoundsExactlyTiesToEven) {
+    const struct {
+        std::string_view Text;
+        std::int64_t Scaled;
+    } Cases[] = {
+        {"1.23456", 12346},
+        {"12.5", 125000},
+        {"0.00005", 0},
+        {"0.00015", 2},
+        {"0.00025", 2},
+        {"0.000250000000000000000001", 3},
+        {"0.0000499999999999999999999", 0},
+        {"-0.00015", -2},
+        {"-1.23455", -12346},
+        {"1e-3", 10},
+        {"1.5E2", 1500000},
+        {"  +3", 30000},
+        {"1000000000000000000000e-20", 100000},
+        {"000000000000000000000000001", 10000},
+        {"922337203685477.5807", Int64Max},
+        {"-922337203685477.5808", Int64Min},
+        {"922337203685477.58074", Int64Max},
+        {"0", 0},
+        {"1e-30", 0},
+        {"1e-999999999999999999999", 0},
+        // Beyond 64 bits: the nearest end of the range.
+        {"922337203685477.5808", Int64Max},
+        {"-922337203685477.58085", Int64Min},
+        {"1e30", Int64Max},
+        {"-1e999999999999999999999", Int64Min},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(StrToCurrency(C.Text).Scaled, C.Scaled) << C.Text;
+        EXPECT_FALSE(HasLastError()) << C.Text;
+    }
+}
+
+// ---- Floats to text ----
+
+struct WrittenCase {
+    Extended Value;
+    std::string_view Text;
+};
+
+TEST_F(Utils, ExtendedWrittenIn23Characters) {
+    constexpr auto Inf = std::numeric_limits<Extended>::infinity();
+    const WrittenCase Cases[] = {
+        {1.5L, " 1.50000000000000E+0000"},
+        {-0.001L, "-1.00000000000000E-0003"},
+        {0.0L, " 0.00000000000000E+0000"},
+        {-0.0L, " 0.00000000000000E+0000"},
+        {100.0L, " 1.00000000000000E+0002"},
+        {1e-10L, " 1.00000000000000E-0010"},
+        {1.0L / 3, " 3.33333333333333E-0001"},
+        {-2.0L / 3, "-6.66666666666667E-0001"},
+        {9.999999999999999e2L, " 1.00000000000000E+0003"},
+        {-9.9999999999999999e-100L, "-1.00000000000000E-0099"},
+        {LDBL_MAX, " 1.18973149535723E+4932"},
+        {std::numeric_limits<Extended>::denorm_min(), " 3.64519953188247E-4951"},
+        {std::numeric_limits<Extended>::quiet_NaN(), "                    Nan"},
+        {Inf, "                   +Inf"},
+        {-Inf, "                   -Inf"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ExtendedToStr(C.Value), C.Text) << static_cast<double>(C.Value);
+}
+
+TEST_F(Utils, SingleWrittenWidened) {
+    EXPECT_EQ(SingleToStr(0.1f), " 1.00000001490116E-0001");
+    EXPECT_EQ(SingleToStr(-FLT_MAX), "-3.40282346638529E+0038");
+}
+
+TEST_F(Utils, CurrencyWrittenExactly) {
+    const struct {
+        std::int64_t Scaled;
+        std::string_view Text;
+    } Cases[] = {
+        {125000, " 1.25000000000000E+0001"},
+        {0, " 0.00000000000000E+0000"},
+        {1, " 1.00000000000000E-0004"},
+        {-1, "-1.00000000000000E-0004"},
+        {12346, " 1.23460000000000E+0000"},
+        {Int64Max, " 9.22337203685478E+0014"},
+        {Int64Min, "-9.22337203685478E+0014"},
+        // Sixteen digits ending in 5 are true ties: to even.
+        {1234567890123455, " 1.23456789012346E+0011"},
+        {1234567890123445, " 1.23456789012344E+0011"},
+        {-1234567890123445, "-1.23456789012344E+0011"},
+        {1234567890123445001, " 1.23456789012345E+0014"},
+        {9999999999999999, " 1.00000000000000E+0012"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(CurrencyToStr(Currency{C.Scaled}), C.Text) << C.Scaled;
+}
+
+TEST_F(Utils, WrittenFloatsReadBack) {
+    const Extended Extendeds[] = {1.5L,     -0.001L,  3.14159265358979323846L, 1e4931L,
+                                  LDBL_MAX, LDBL_MIN, -123456789012345678.0L,  1e-300L};
+    for (const Extended V : Extendeds) {
+        const std::string Text = ExtendedToStr(V);
+        const Extended Back = StrToExtended(Text);
+        EXPECT_FALSE(HasLastError()) << Text;
+        EXPECT_EQ(ExtendedToStr(Back), Text);
+        EXPECT_LE(std::fabs(Back - V), std::fabs(V) * 1e-14L) << Text;
+    }
+    const float Singles[] = {0.1f, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 16777217.0f, 1.0f / 3};
+    for (const float V : Singles) {
+        const std::string Text = SingleToStr(V);
+        EXPECT_EQ(StrToSingle(Text), V) << Text;
+    }
+    const std::int64_t Currencies[] = {125000, -1, 12346, 999999999999999, -100000000000000};
+    for (const std::int64_t V : Currencies) {
+        const std::string Text = CurrencyToStr(Currency{V});
+        EXPECT_EQ(StrToCurrency(Text).Scaled, V) << Text;
+    }
+    EXPECT_FALSE(HasLastError());
+}
+
+// ---- Hexadecimal text ----
+
+TEST_F(Utils, BytesRoundTripThroughHexText) {
+    const unsigned char Two[] = {0x0A, 0xFF};
+    EXPECT_EQ(BytesToString(Two, 2), "0AFF");
+    unsigned char Back[2] = {};
+    StringToBytes("0AFF", Back, 2);
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(std::memcmp(Back, Two, 2), 0);
+
+    std::array<unsigned char, 256> All{};
+    for (std::size_t I = 0; I < All.size(); ++I)
+        All[I] = static_cast<unsigned char>(I);
+    std::array<unsigned char, 256> Read{};
+    StringToBytes(BytesToString(All.data(), All.size()), Read.data(), Read.size());
+    EXPECT_EQ(Read, All);
+    EXPECT_EQ(BytesToString(nullptr, 0), "");
+}
+
+TEST_F(Utils, StringToBytesReportsWrongLengthsAndKeepsTheBuffer) {
+    unsigned char Buf[2] = {0x11, 0x22};
+    StringToBytes("0AF", Buf, 2);
+    ExpectReport("StringToBytes", "InvalidBinary", 1, "odd");
+    StringToBytes("0A", Buf, 2);
+    ExpectReport("StringToBytes", "InvalidBinary", 2, "short");
+    EXPECT_EQ(Buf[0], 0x11);
+    EXPECT_EQ(Buf[1], 0x22);
+}
+
+TEST_F(Utils, StringToBytesReadsLowerCaseAndOtherCharactersAsZero) {
+    unsigned char Buf[3] = {};
+    StringToBytes("0aG1z?", Buf, 3);
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(Buf[0], 0x0A);
+    EXPECT_EQ(Buf[1], 0x01);
+    EXPECT_EQ(Buf[2], 0x00);
+}
+
+// ---- Texts ----
+
+TEST_F(Utils, IsIdentifier) {
+    const struct {
+        std::string_view Text;
+        bool Expected;
+    } Cases[] = {
+        {"_a1", true}, {"A", true},    {"z9_Z", true},      {"1a", false},     {"a-b", false},
+        {"", false},   {"a b", false}, {"\xC0\xE1", false}, {"ab\xE0", false},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(IsIdentifier(C.Text), C.Expected) << C.Text;
+}
+
+TEST_F(Utils, TrimBlanksCutsBytesUpTo32) {
+    EXPECT_EQ(TrimBlanks(" \t\r\n \x01"), "");
+    EXPECT_EQ(TrimBlanks(" a b\t"), "a b");
+    EXPECT_EQ(TrimBlanks("\xA0x\xFF"), "\xA0x\xFF"); // bytes above 127 are not blanks
+    EXPECT_EQ(TrimBlanks(""), "");
+}
+
+TEST_F(Utils, ChangeExt) {
+    const struct {
+        std::string_view Name;
+        std::string_view Expected;
+    } Cases[] = {
+        {"C:\\dir.x\\file", "C:\\dir.x\\file.Log"},
+        {"a.tar.gz", "a.tar.Log"},
+        {"name", "name.Log"},
+        {"a/b.c/prog", "a/b.c/prog.Log"},
+        {"/home/u/tarabar", "/home/u/tarabar.Log"},
+        {"dir/prog.exe", "dir/prog.Log"},
+        {"c:file.txt", "c:file.Log"},
+        {".x", ".Log"},
+        {"", ".Log"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ChangeExt(C.Name, ".Log"), C.Expected) << C.Name;
+}
+
+TEST_F(Utils, ReplaceAll) {
+    const struct {
+        std::string_view Source, Old, New, Expected;
+    } Cases[] = {
+        {"%p1%p1", "%p1", "7", "77"},
+        {"aaa", "aa", "b", "ba"},
+        {"", "x", "y", ""},
+        {"abc", "x", "y", "abc"},
+        {"abc", "", "y", "abc"},
+        {"a%p1b", "%p1", "%p1%p1", "a%p1%p1b"},
+        {"xx", "x", "", ""},
+        {"Error %p1 in %p2.", "%p2", "'Form_Form1'", "Error %p1 in 'Form_Form1'."},
+        {"ab", "abc", "z", "ab"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(ReplaceAll(C.Source, C.Old, C.New), C.Expected)
+            << C.Source << " / " << C.Old << " / " << C.New;
+}
+
+TEST_F(Utils, Comparisons) {
+    const struct {
+        std::string_view A, B;
+        int Exact, NoCase;
+    } Cases[] = {
+        {"ab", "abc", -1, -1},
+        {"b", "abc", 1, 1},
+        {"", "", 0, 0},
+        {"string", "String", 's' - 'S', 0},
+        {"a", "B", 'a' - 'B', 'A' - 'B'},
+        {"\xE0", "a", 0xE0 - 'a', 0xE0 - 'A'},      // bytes compare unsigned
+        {"\xE0", "\xC0", 0xE0 - 0xC0, 0xE0 - 0xC0}, // no folding above 127
+        {"a[", "A{", 'a' - 'A', '[' - '{'},
+    };
+    for (const auto& C : Cases) {
+        EXPECT_EQ(CompareStrExact(C.A, C.B), C.Exact) << C.A << " / " << C.B;
+        EXPECT_EQ(CompareStrNoCase(C.A, C.B), C.NoCase) << C.A << " / " << C.B;
+    }
+    EXPECT_TRUE(BytesEqual("x", "y", 0));
+    EXPECT_TRUE(BytesEqual("abc", "abc", 3));
+    EXPECT_FALSE(BytesEqual("abc", "abd", 3));
+}
+
+TEST_F(Utils, PackWordsAndBufferLength) {
+    EXPECT_EQ(PackWords(0x10003, 0x20004), 0x00030004);
+    EXPECT_EQ(PackWords(10009, 10001), (10009 << 16) | 10001);
+    EXPECT_EQ(static_cast<std::uint32_t>(PackWords(-1, 0)), 0xFFFF0000u);
+    EXPECT_EQ(PackWords(1, -1), 0x0001FFFF);
+    EXPECT_EQ(StrBufferLength("abc\0def"), 3);
+    EXPECT_EQ(StrBufferLength(""), 0);
+}
+
+// ---- Heap cells and files ----
+
+template <typename T> T CellValue(const HeapCell& Cell) {
+    T Value{};
+    std::memcpy(&Value, Cell.Data.get(), Cell.Size);
+    return Value;
+}
+
+TEST_F(Utils, HeapCells) {
+    const HeapCell Str = NewStrBuffer("ab");
+    ASSERT_EQ(Str.Size, 3u);
+    EXPECT_EQ(std::memcmp(Str.Data.get(), "ab\0", 3), 0);
+    const HeapCell Empty = NewStrBuffer("");
+    ASSERT_EQ(Empty.Size, 1u);
+    EXPECT_EQ(Empty.Data[0], std::byte{0});
+
+    const HeapCell I = NewInt64Cell(Int64Min);
+    ASSERT_EQ(I.Size, 8u);
+    EXPECT_EQ(CellValue<std::int64_t>(I), Int64Min);
+    const HeapCell D = NewDoubleCell(-2.5);
+    ASSERT_EQ(D.Size, 8u);
+    EXPECT_EQ(CellValue<double>(D), -2.5);
+    const HeapCell C = NewCurrencyCell(Currency{12346});
+    ASSERT_EQ(C.Size, 8u);
+    EXPECT_EQ(CellValue<std::int64_t>(C), 12346);
+    const HeapCell E = NewExtendedCell(1.0L / 3);
+    ASSERT_EQ(E.Size, ExtendedSize);
+    EXPECT_EQ(CellValue<Extended>(E), 1.0L / 3);
+}
+
+TEST_F(Utils, FileExistsOpensWithoutCreating) {
+    namespace fs = std::filesystem;
+    const fs::path Dir =
+        fs::temp_directory_path() /
+        ("uzqutils_test_" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(Dir);
+    const fs::path File = Dir / "present.txt";
+    std::ofstream(File) << "x";
+    EXPECT_TRUE(FileExists(File.string()));
+    EXPECT_FALSE(FileExists((Dir / "missing.txt").string()));
+    EXPECT_FALSE(fs::exists(Dir / "missing.txt"));
+    EXPECT_FALSE(FileExists((Dir / "no" / "such.txt").string()));
+    EXPECT_FALSE(FileExists(Dir.string())); // a folder cannot be opened for writing
+    fs::remove_all(Dir);
+    EXPECT_FALSE(HasLastError());
+}
+
+} // namespace
+} // namespace zq
