@@ -4,8 +4,8 @@
 // server made when the log is created (nothing is ever sent on it).
 //
 // Input/output errors of the file (create, empty, reopen for appending, write, close)
-// are not caught: they leave the operation that met them as platform::FileError (a
-// std::ios_base::failure naming the file), and the lock is free again afterwards.
+// are not caught: they leave the operation that met them as platform::IoError (naming
+// the file), and the lock is free again afterwards.
 #pragma once
 
 #include "platform/os/OutFile.h"
@@ -35,7 +35,7 @@ public:
     // The file is FileName, or when FileName is empty the executable's path with its
     // extension replaced by ".Log" (appended when it has none). With Rewrite the file is
     // created or emptied; without it an existing file that opens for reading is appended
-    // to, and any other is created. Throws platform::FileError when that fails.
+    // to, and any other is created. Throws platform::IoError when that fails.
     TZQLog(const std::string& FileName, const std::string& ServerAddress,
            const std::string& LogName, bool Rewrite);
     // Destroy: closes the file when it is open. A connection stays open until the process

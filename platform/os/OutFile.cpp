@@ -1,24 +1,11 @@
 #include "platform/os/OutFile.h"
 
 #include <cerrno>
-#include <cstring>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
-
-namespace {
-std::string Describe(const std::string& Operation, const std::string& FileName, int Errno) {
-    return Operation + " \"" + FileName + "\": " + std::strerror(Errno);
-}
-} // namespace
-
-FileError::FileError(const std::string& Operation, const std::string& FileName, int Errno)
-    : std::ios_base::failure(Describe(Operation, FileName, Errno),
-                             std::error_code(Errno, std::generic_category())),
-      FFileName(FileName) {}
 
 bool CanOpenForReading(const std::string& FileName) {
     const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -38,7 +25,7 @@ void OutFile::Create(const std::string& FileName) {
         Close();
     const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (Fd < 0)
-        throw FileError("Cannot create file", FileName, errno);
+        throw IoError("Cannot create file", FileName, errno);
     FFd = Fd;
     FFileName = FileName;
 }
@@ -48,20 +35,20 @@ void OutFile::OpenAppend(const std::string& FileName) {
         Close();
     const int Fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (Fd < 0)
-        throw FileError("Cannot open file for appending", FileName, errno);
+        throw IoError("Cannot open file for appending", FileName, errno);
     FFd = Fd;
     FFileName = FileName;
 }
 
 void OutFile::Write(std::string_view Text) {
     if (FFd < 0)
-        throw FileError("File not open for writing", FFileName, EBADF);
+        throw IoError("File not open for writing", FFileName, EBADF);
     while (!Text.empty()) {
         const ssize_t N = ::write(FFd, Text.data(), Text.size());
         if (N < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError("Cannot write file", FFileName, errno);
+            throw IoError("Cannot write file", FFileName, errno);
         }
         Text.remove_prefix(static_cast<std::size_t>(N));
     }
@@ -69,11 +56,11 @@ void OutFile::Write(std::string_view Text) {
 
 void OutFile::Close() {
     if (FFd < 0)
-        throw FileError("File not open", FFileName, EBADF);
+        throw IoError("File not open", FFileName, EBADF);
     const int Fd = FFd;
     FFd = -1;
     if (::close(Fd) != 0)
-        throw FileError("Cannot close file", FFileName, errno);
+        throw IoError("Cannot close file", FFileName, errno);
 }
 
 } // namespace platform

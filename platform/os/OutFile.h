@@ -1,24 +1,14 @@
-// A file written byte for byte, every result tested: a failure throws FileError, which
-// names the file and the operation. Writes go straight to the file, so nothing written
-// is held back in a buffer of ours.
+// A file written byte for byte, every result tested: a failure throws IoError
+// (platform/os/TextFiles.h), which names the operation and the file. Writes go straight
+// to the file, so nothing written is held back in a buffer of ours.
 #pragma once
 
-#include <ios>
+#include "platform/os/TextFiles.h" // IoError
+
 #include <string>
 #include <string_view>
 
 namespace platform {
-
-// The input/output error of this layer: a std::ios_base::failure that also carries the
-// path of the file concerned.
-class FileError : public std::ios_base::failure {
-public:
-    FileError(const std::string& Operation, const std::string& FileName, int Errno);
-    const std::string& FileName() const noexcept { return FFileName; }
-
-private:
-    std::string FFileName;
-};
 
 // The file opens for reading (and is closed again). Never throws.
 bool CanOpenForReading(const std::string& FileName);

@@ -124,18 +124,4 @@ void ReplaceWholeFile(const std::string& FileName, std::string_view Bytes) {
         ::fsync(Folder.Get());
 }
 
-std::string ExecutablePath() {
-    std::string Path(4096, '\0');
-    for (;;) {
-        const ssize_t Got = ::readlink("/proc/self/exe", Path.data(), Path.size());
-        if (Got < 0)
-            return {};
-        if (static_cast<std::size_t>(Got) < Path.size()) {
-            Path.resize(static_cast<std::size_t>(Got));
-            return Path;
-        }
-        Path.resize(Path.size() * 2);
-    }
-}
-
 } // namespace platform

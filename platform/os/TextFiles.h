@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/ExePath.h" // ExecutablePath
+
 namespace platform {
 
 // The one input/output failure of this layer: the operation, the file and the system's
@@ -32,8 +34,5 @@ std::string ReadWholeFile(const std::string& FileName);
 // file keeps its permission bits; a new one gets 0666 less the umask. Throws IoError on any
 // failure; the previous file is then untouched and the new one removed.
 void ReplaceWholeFile(const std::string& FileName, std::string_view Bytes);
-
-// The full path of the running executable (/proc/self/exe); empty when it cannot be read.
-std::string ExecutablePath();
 
 } // namespace platform

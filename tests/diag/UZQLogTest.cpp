@@ -147,7 +147,7 @@ TEST_F(LogTest, FailedReopenRaisesAndFreesTheLock) {
     try {
         Log.WriteLine("lost");
         FAIL() << "a write to a removed file must raise";
-    } catch (const platform::FileError& E) {
+    } catch (const platform::IoError& E) {
         EXPECT_EQ(E.FileName(), Path);
         EXPECT_NE(std::string(E.what()).find(Path), std::string::npos) << E.what();
     }
@@ -164,7 +164,7 @@ TEST_F(LogTest, UncreatableFileRaisesNamingTheFile) {
     try {
         TZQLog Log(Bad, "", "ZOR", true);
         FAIL() << "creating a log in a missing folder must raise";
-    } catch (const std::ios_base::failure& E) {
+    } catch (const platform::IoError& E) {
         EXPECT_NE(std::string(E.what()).find(Bad), std::string::npos) << E.what();
     }
 }
