@@ -99,12 +99,13 @@ bool TryStrToInt(std::string_view Text, std::int32_t& Value) {
     return true;
 }
 
-TForm1::TForm1()
+TForm1::TForm1(std::string ProgramFolder)
     : platform::TForm(Form1Design()),
       ValueListEditor1(FindComponent<platform::TValueListEditor>("ValueListEditor1")),
       Memo1(FindComponent<platform::TMemo>("Memo1")),
       StaticText1(FindComponent<platform::TStaticText>("StaticText1")),
-      StatusBar1(FindComponent<platform::TStatusBar>("StatusBar1")) {}
+      StatusBar1(FindComponent<platform::TStatusBar>("StatusBar1")),
+      FProgramFolder(std::move(ProgramFolder)) {}
 
 platform::TMethod TForm1::FindMethod(const std::string& Name) {
     using platform::TComponent;
@@ -137,8 +138,7 @@ void TForm1::FormCreate(platform::TComponent*) {
     SetCaption(Caption() + " [ " + VersionString() + " ]");
     SeedRandom();
     FGenerator = TWordGenerator();
-    const TTableResult Result =
-        FGenerator.LoadSyllableTable(platform::ExecutableFolder() + "table.txt");
+    const TTableResult Result = FGenerator.LoadSyllableTable(FProgramFolder + "table.txt");
     if (Result != TTableResult::Success) {
         platform::MessageBox(TableResultText(Result), Cp("Ашипка"),
                              platform::MB_OK | platform::MB_ICONERROR);

@@ -5,6 +5,7 @@
 #include "app/UWordGenerator.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/os/ExePath.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +32,9 @@ bool TryStrToInt(std::string_view Text, std::int32_t& Value);
 
 class TForm1 : public platform::TForm {
 public:
-    TForm1();
+    // ProgramFolder: where table.txt is looked for, ending in "/"; the executable's folder
+    // unless a test gives another.
+    explicit TForm1(std::string ProgramFolder = platform::ExecutableFolder());
 
     platform::TValueListEditor* ValueListEditor1;
     platform::TMemo* Memo1;
@@ -60,6 +63,7 @@ protected:
     platform::TMethod FindMethod(const std::string& Name) override;
 
 private:
+    std::string FProgramFolder;
     TWordGenerator FGenerator;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/gui/Text1251.h"
 
 #include <QApplication>
+#include <QFont>
 #include <algorithm>
 #include <stdexcept>
 
@@ -40,6 +41,11 @@ void Halt() {
 
 TApplication::TApplication(int& Argc, char** Argv) : FQt(StartToolkit(Argc, Argv)) {
     GApplication = this;
+    // Designs name the program's own platform's dialog font; take the nearest one here.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     // The loop ends with the main form only, not with the last window (a message box).
     QApplication::setQuitOnLastWindowClosed(false);
 }

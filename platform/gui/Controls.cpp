@@ -109,6 +109,7 @@ TValueListEditor::TValueListEditor(const std::string& Name, QWidget* Parent)
     : QTableWidget(0, 2, Parent), TControl(Name) {
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(18);
     horizontalHeader()->setFixedHeight(18);
     horizontalHeader()->setSectionsClickable(false);
@@ -123,6 +124,7 @@ TValueListEditor::TValueListEditor(const std::string& Name, QWidget* Parent)
     // Tab leaves the grid for the next control, as the other keys move between cells.
     setTabKeyNavigation(false);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone); // a long key is cut at the column edge, not shortened
     setItemDelegate(new TDelegate(this));
     FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
                                [this](QWidget* Old, QWidget* Now) { FocusChanged(Old, Now); });
