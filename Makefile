@@ -3,15 +3,17 @@
 # missing; through sudo when not root).
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev
+            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-main test-asan bench clean
+.PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean
 
 all: build
 
@@ -35,6 +37,8 @@ run: build
 	cd $(BUILD) && ./tarabar
 
 test: test-main test-asan
+	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
+	else echo "clang++ not found: fuzz smoke run skipped"; fi
 
 test-main: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -50,5 +54,36 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
+# Fuzz targets (libFuzzer, clang) under AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTARABAR_GUI=OFF -DTARABAR_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every target for FUZZ_SECONDS on a scratch copy of its corpus, all at once; any finding fails.
+fuzz-smoke: fuzz
+	@set -e; pids=""; logs=$$(mktemp -d); \
+	for c in fuzz/corpus/*/; do \
+	    [ -d "$$c" ] || continue; t=$$(basename $$c); exe=$(FUZZ_BUILD)/fuzz/fuzz_$$t; \
+	    [ -x $$exe ] || { echo "missing fuzz target $$exe"; exit 1; }; \
+	    work=$$(mktemp -d); \
+	    $$exe -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work $$c \
+	        >$$logs/$$t.log 2>&1 & pids="$$pids $$!:$$t"; \
+	done; \
+	fail=0; for p in $$pids; do \
+	    if wait $${p%%:*}; then echo "fuzz $${p#*:}: ok ($$(grep -o 'stat::number_of_executed_units: *[0-9]*' $$logs/$${p#*:}.log | grep -o '[0-9]*$$') runs)"; \
+	    else echo "fuzz $${p#*:}: FINDING"; tail -40 $$logs/$${p#*:}.log; fail=1; fi; \
+	done; exit $$fail
+
+# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed.
+memcheck: build
+	@set -e; fail=0; \
+	for t in $$(find $(BUILD)/tests -type f -executable -name '*_tests' | sort); do \
+	    echo "memcheck $$t"; \
+	    QT_QPA_PLATFORM=offscreen valgrind --quiet --error-exitcode=99 --leak-check=full \
+	        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
+	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 || fail=1; \
+	done; exit $$fail
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
