@@ -100,7 +100,7 @@ bool TryStrToInt(std::string_view Text, std::int32_t& Value) {
 }
 
 TForm1::TForm1(std::string ProgramFolder)
-    : platform::TForm(Form1Design()),
+    : TRestorableForm(Form1Design()),
       ValueListEditor1(FindComponent<platform::TValueListEditor>("ValueListEditor1")),
       Memo1(FindComponent<platform::TMemo>("Memo1")),
       StaticText1(FindComponent<platform::TStaticText>("StaticText1")),
@@ -131,7 +131,7 @@ platform::TMethod TForm1::FindMethod(const std::string& Name) {
                                                const std::string& KeyValue) {
             ValueListEditor1Validate(Sender, ACol, ARow, KeyName, KeyValue);
         });
-    return platform::TForm::FindMethod(Name);
+    return TRestorableForm::FindMethod(Name);
 }
 
 void TForm1::FormCreate(platform::TComponent*) {

@@ -2,6 +2,7 @@
 // create button, and a text area that receives the words of each press.
 #pragma once
 
+#include "app/URestorableForms.h"
 #include "app/UWordGenerator.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
@@ -30,7 +31,7 @@ std::string VersionString();
 // character, out of range).
 bool TryStrToInt(std::string_view Text, std::int32_t& Value);
 
-class TForm1 : public platform::TForm {
+class TForm1 : public TRestorableForm {
 public:
     // ProgramFolder: where table.txt is looked for, ending in "/"; the executable's folder
     // unless a test gives another.
