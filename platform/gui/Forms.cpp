@@ -50,7 +50,9 @@ void Anchor(bool Near, bool Far, int Growth, int& Position, int& Size) {
 } // namespace
 
 TForm::TForm(const TFormDesign& Design)
-    : QWidget(nullptr), TComponent(Design.Name), FDesign(Design) {
+    : QWidget(nullptr), TComponent(Design.Name), FDesign(Design),
+      FFrameWidth(Design.Width - Design.ClientWidth),
+      FFrameHeight(Design.Height - Design.ClientHeight) {
     setWindowTitle(QString::fromStdString(Design.Caption));
     QFont Font(QString::fromStdString(Design.FontName));
     Font.setStyleHint(QFont::SansSerif);
@@ -62,15 +64,36 @@ TForm::TForm(const TFormDesign& Design)
     setAutoFillBackground(true);
 
     BuildControls();
-    if (Design.MinWidth > 0 || Design.MinHeight > 0)
-        setMinimumSize(std::max(0, Design.MinWidth - FrameWidth()),
-                       std::max(0, Design.MinHeight - FrameHeight()));
+    ApplyMinimumSize();
     resize(Design.ClientWidth, Design.ClientHeight);
     move(Design.Left, Design.Top);
     PlaceControls();
 }
 
 TForm::~TForm() = default;
+
+void TForm::ApplyMinimumSize() {
+    if (FDesign.MinWidth > 0 || FDesign.MinHeight > 0)
+        setMinimumSize(std::max(0, FDesign.MinWidth - FrameWidth()),
+                       std::max(0, FDesign.MinHeight - FrameHeight()));
+}
+
+void TForm::TrackFrame() {
+    // Only a shown window has a frame; one that reports none keeps the design's.
+    if (!isVisible())
+        return;
+    const QRect Outer = frameGeometry();
+    const int NewWidth = Outer.width() - width();
+    const int NewHeight = Outer.height() - height();
+    if ((NewWidth == 0 && NewHeight == 0) || (NewWidth == FFrameWidth && NewHeight == FFrameHeight))
+        return;
+    const int OuterWidth = Width(), OuterHeight = Height();
+    FFrameWidth = NewWidth;
+    FFrameHeight = NewHeight;
+    ApplyMinimumSize();
+    resize(std::max(OuterWidth - FFrameWidth, minimumWidth()),
+           std::max(OuterHeight - FFrameHeight, minimumHeight()));
+}
 
 void TForm::BuildControls() {
     std::vector<std::pair<int, QWidget*>> TabOrder;
@@ -193,6 +216,12 @@ void TForm::Show() {
 void TForm::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     PlaceControls();
+    TrackFrame();
+}
+
+void TForm::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    TrackFrame();
 }
 
 void TForm::closeEvent(QCloseEvent* Event) {

@@ -3,9 +3,11 @@
 // creates and destroys it in two phases (see Application.h).
 //
 // Geometry follows the program's own platform: Left and Top are the outer frame's
-// position, Width and Height its outer size. The frame is taken to be the design's
-// (outer size less client size) on every screen, so that a size read back and set again
-// gives the same window.
+// position, Width and Height its outer size, the window manager's decoration included.
+// Until the window manager has framed the shown window (and on screens without frames)
+// the frame is taken to be the design's (outer size less client size); once the real frame
+// is known, the window keeps its outer size and the minimum outer size holds for it, so a
+// size read back and set again gives the same window.
 #pragma once
 
 #include "platform/gui/Classes.h"
@@ -101,6 +103,7 @@ protected:
     virtual TMethod FindMethod(const std::string& Name);
 
     void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
 
 private:
@@ -110,8 +113,10 @@ private:
     void BuildControls();
     void BindEvents(); // called by the application between construction and AfterConstruction
     void PlaceControls();
-    int FrameWidth() const { return FDesign.Width - FDesign.ClientWidth; }
-    int FrameHeight() const { return FDesign.Height - FDesign.ClientHeight; }
+    void ApplyMinimumSize();
+    void TrackFrame(); // takes over the window manager's frame once it is known
+    int FrameWidth() const { return FFrameWidth; }
+    int FrameHeight() const { return FFrameHeight; }
 
     const TFormDesign& FDesign;
     std::vector<TComponent*> FComponents; // the controls, owned as child widgets
@@ -119,6 +124,8 @@ private:
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;
     bool FShownOnce = false;
+    int FFrameWidth;
+    int FFrameHeight;
 };
 
 } // namespace platform
