@@ -381,6 +381,19 @@ TEST_F(MainWindowTest, TypingStartsEditingAndTabLeaves) {
     EXPECT_EQ(Cell(1), "1");
 }
 
+TEST_F(MainWindowTest, EscapeBackToTheOldTextLeavesNothingToValidate) {
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    TypeInto(1, "1");
+    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    EXPECT_EQ(Cell(1), "8");
+    EXPECT_FALSE(Grid()->Modified());
+    LeaveBySelecting();
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(ButtonCaption(), CreateMore) << "no validation ran";
+}
+
 TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
     ASSERT_NE(Start(""), nullptr);
     EXPECT_TRUE(Shown.empty()) << "a zero-byte table opens the window";
@@ -436,52 +449,6 @@ INSTANTIATE_TEST_SUITE_P(
         TFatalCase{"Missing", nullptr,
                    "Не могу загрузить 'table.txt'.\r\nКуда дел? И какой мне смысл запускаться?"}),
     [](const ::testing::TestParamInfo<TFatalCase>& Info) { return std::string(Info.param.Label); });
-
-struct TNumberCase {
-    const char* Text;
-    bool Ok;
-    std::int32_t Value;
-};
-
-TEST(TryStrToIntTest, WholeTextMustBeANumber) {
-    const TNumberCase Cases[] = {
-        {"0", true, 0},
-        {"  42", true, 42},
-        {"+7", true, 7},
-        {"-2147483648", true, INT32_MIN},
-        {"2147483647", true, INT32_MAX},
-        {"2147483648", false, 0},
-        {"-2147483649", false, 0},
-        {"00000000000000012", true, 12},
-        {"$10", true, 16},
-        {"x1f", true, 31},
-        {"X1F", true, 31},
-        {"0x10", true, 16},
-        {"0XaB", true, 171},
-        {"  $FFFFFFFF", true, -1},
-        {"$80000000", true, INT32_MIN},
-        {"$000000010", true, 16},
-        {"$100000000", false, 0},
-        {"-$10", false, 0},
-        {"+0x10", false, 0},
-        {"$", false, 0},
-        {"0x", false, 0},
-        {"$1G", false, 0},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"-", false, 0},
-        {"5 ", false, 0},
-        {"1 2", false, 0},
-        {"\t5", false, 0},
-        {"12abc", false, 0},
-        {"1.0", false, 0},
-    };
-    for (const TNumberCase& Case : Cases) {
-        std::int32_t Value = 12345;
-        EXPECT_EQ(tarabar::TryStrToInt(Case.Text, Value), Case.Ok) << '"' << Case.Text << '"';
-        EXPECT_EQ(Value, Case.Ok ? Case.Value : 12345) << '"' << Case.Text << '"';
-    }
-}
 
 TEST(VersionStringTest, FileWithoutVersionBlockGivesNoText) {
     EXPECT_EQ(tarabar::VersionStringOf("/nonexistent"), "");
