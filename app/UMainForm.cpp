@@ -1,5 +1,6 @@
 #include "app/UMainForm.h"
 
+#include "app/UIntegerText.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/os/CodePage1251.h"
@@ -7,7 +8,6 @@
 #include "platform/os/VersionInfo.h"
 
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -18,16 +18,6 @@ namespace {
 // The program's texts are code page 1251; the source spells them in UTF-8.
 std::string Cp(std::string_view Utf8) {
     return platform::Utf8ToCp1251(Utf8);
-}
-
-int HexDigit(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -53,50 +43,6 @@ std::string VersionStringOf(const std::string& FileName) {
 
 std::string VersionString() {
     return VersionStringOf(platform::ExecutablePath());
-}
-
-bool TryStrToInt(std::string_view Text, std::int32_t& Value) {
-    std::size_t I = 0;
-    while (I < Text.size() && Text[I] == ' ')
-        ++I;
-    const std::string_view Rest = Text.substr(I);
-    std::size_t Digits = 0;
-    if (!Rest.empty() && (Rest[0] == '$' || Rest[0] == 'x' || Rest[0] == 'X'))
-        Digits = 1;
-    else if (Rest.size() >= 2 && Rest[0] == '0' && (Rest[1] == 'x' || Rest[1] == 'X'))
-        Digits = 2;
-    if (Digits > 0) {
-        if (Digits == Rest.size())
-            return false;
-        std::uint64_t Number = 0;
-        for (std::size_t K = Digits; K < Rest.size(); ++K) {
-            const int Digit = HexDigit(Rest[K]);
-            if (Digit < 0)
-                return false;
-            Number = Number * 16 + static_cast<unsigned>(Digit);
-            if (Number > std::numeric_limits<std::uint32_t>::max())
-                return false;
-        }
-        Value = static_cast<std::int32_t>(static_cast<std::uint32_t>(Number));
-        return true;
-    }
-    std::size_t K = 0;
-    const bool Negative = !Rest.empty() && Rest[0] == '-';
-    if (!Rest.empty() && (Rest[0] == '-' || Rest[0] == '+'))
-        K = 1;
-    if (K == Rest.size())
-        return false;
-    const std::int64_t Limit = Negative ? std::int64_t{1} << 31 : (std::int64_t{1} << 31) - 1;
-    std::int64_t Number = 0;
-    for (; K < Rest.size(); ++K) {
-        if (Rest[K] < '0' || Rest[K] > '9')
-            return false;
-        Number = Number * 10 + (Rest[K] - '0');
-        if (Number > Limit)
-            return false;
-    }
-    Value = static_cast<std::int32_t>(Negative ? -Number : Number);
-    return true;
 }
 
 TForm1::TForm1(std::string ProgramFolder)

@@ -24,13 +24,6 @@ std::string VersionStringOf(const std::string& FileName);
 // VersionStringOf the running executable.
 std::string VersionString();
 
-// The whole of Text as a signed 32-bit number: leading spaces, then either an optional sign
-// and decimal digits within the signed 32-bit range, or a hexadecimal number after "$", "x",
-// "X", "0x" or "0X" without sign and of at most 32 bits (2^31 and above wrap to negative).
-// Answers false, Value untouched, for anything else (empty, a trailing blank, a stray
-// character, out of range).
-bool TryStrToInt(std::string_view Text, std::int32_t& Value);
-
 class TForm1 : public TRestorableForm {
 public:
     // ProgramFolder: where table.txt is looked for, ending in "/"; the executable's folder

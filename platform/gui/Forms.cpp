@@ -198,7 +198,6 @@ void TForm::Show() {
     }
     FShownOnce = true;
     show();
-    raise();
     activateWindow();
     QWidget* First = nullptr;
     int FirstOrder = 0;
