@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <initializer_list>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -39,6 +40,13 @@ namespace {
     ::sigprocmask(SIG_SETMASK, &None, nullptr);
     for (const int Signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         ::signal(Signal, SIG_DFL);
+    if (Opts.FileSizeLimit > 0) {
+        const rlimit Limit{static_cast<rlim_t>(Opts.FileSizeLimit),
+                           static_cast<rlim_t>(Opts.FileSizeLimit)};
+        ::signal(SIGXFSZ, SIG_IGN); // kept across exec
+        if (::setrlimit(RLIMIT_FSIZE, &Limit) != 0)
+            ::_exit(127);
+    }
     ::execv(Program.c_str(), Argv.data());
     ::_exit(127);
 }

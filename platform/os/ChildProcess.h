@@ -16,6 +16,9 @@ public:
         std::vector<std::pair<std::string, std::string>> Env; // set on top of ours
         std::vector<std::string> Unset;                       // removed from ours
         std::string StdoutFile, StderrFile;                   // "" : inherited
+        // > 0: no file of the child grows beyond this many bytes; a write past it fails
+        // (EFBIG) as on a full disc, instead of the signal that would end the child.
+        long long FileSizeLimit = 0;
     };
 
     ChildProcess() = default;
