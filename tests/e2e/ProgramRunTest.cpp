@@ -317,4 +317,167 @@ TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
     EXPECT_EQ(File.find("[Form_Form1]"), std::string::npos);
 }
 
+// ---- Under a real X server with a window manager, where the window has a frame ----------
+
+// The full path of Name in PATH; "" when it is not installed.
+std::string FindInPath(const std::string& Name) {
+    const char* Path = std::getenv("PATH");
+    std::stringstream Dirs(Path != nullptr ? Path : "/usr/bin:/bin");
+    for (std::string Folder; std::getline(Dirs, Folder, ':');) {
+        const fs::path Candidate = fs::path(Folder) / Name;
+        std::error_code Ec;
+        if (!Folder.empty() && fs::is_regular_file(Candidate, Ec))
+            return Candidate.string();
+    }
+    return {};
+}
+
+class ProgramUnderX11 : public ProgramRun {
+protected:
+    void SetUp() override {
+        for (const char* Name : {"Xvfb", "openbox", "xprop", "xwininfo"}) {
+            Tools[Name] = FindInPath(Name);
+            if (Tools[Name].empty())
+                GTEST_SKIP() << Name << " is not installed (make deps installs it)";
+        }
+        ProgramRun::SetUp();
+        ASSERT_TRUE(StartServer()) << "no private X server came up";
+        Env = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", Display}};
+        platform::ChildProcess::Options Opts;
+        Opts.Env = Env;
+        Opts.StdoutFile = Opts.StderrFile = (Dir / "openbox.txt").string();
+        ASSERT_TRUE(Wm.Start(Tools["openbox"], {"openbox", "--sm-disable"}, Opts));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return Query("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                       std::string::npos;
+            },
+            15))
+            << "openbox did not come up";
+    }
+    void TearDown() override {
+        for (platform::ChildProcess* Child : {&Wm, &Server}) {
+            Child->SendSignal(SIGTERM);
+            if (!Child->WaitFor(5000))
+                Child->SendSignal(SIGKILL);
+            Child->WaitFor(5000);
+        }
+        if (!Dir.empty())
+            ProgramRun::TearDown();
+    }
+
+    // A display number of our own: the first one from a random start whose server comes up.
+    bool StartServer() {
+        std::random_device Rd;
+        const int First = 200 + static_cast<int>(Rd() % 400);
+        for (int N = First; N < First + 20; ++N) {
+            if (fs::exists("/tmp/.X" + std::to_string(N) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(N)))
+                continue;
+            platform::ChildProcess::Options Opts;
+            Opts.StdoutFile = Opts.StderrFile = (Dir / "xvfb.txt").string();
+            Display = ":" + std::to_string(N);
+            if (!Server.Start(Tools["Xvfb"],
+                              {"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                              Opts))
+                return false;
+            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
+            if (WaitUntil([&] { return fs::exists(Socket) || !Server.Running(); }, 10) &&
+                Server.Running())
+                return true;
+            Server.SendSignal(SIGKILL);
+            Server.WaitFor(5000);
+        }
+        return false;
+    }
+
+    // What an X tool prints about our display.
+    std::string Query(const std::string& Tool, const std::vector<std::string>& Args) {
+        platform::ChildProcess Child;
+        platform::ChildProcess::Options Opts;
+        Opts.Env = {{"DISPLAY", Display}};
+        Opts.StdoutFile = (Dir / "query.txt").string();
+        Opts.StderrFile = (Dir / "query-err.txt").string();
+        std::vector<std::string> Argv{Tool};
+        Argv.insert(Argv.end(), Args.begin(), Args.end());
+        if (!Child.Start(Tools[Tool], Argv, Opts) || !Child.WaitFor(5000))
+            return {};
+        return ReadAll(Opts.StdoutFile);
+    }
+
+    // The numbers after Label in Text ("Width: 335", "= 1, 1, 20, 5").
+    static std::vector<int> NumbersAfter(const std::string& Text, const std::string& Label) {
+        std::vector<int> Numbers;
+        std::size_t At = Text.find(Label);
+        if (At == std::string::npos)
+            return Numbers;
+        std::stringstream In(Text.substr(At + Label.size(), Text.find('\n', At) - At));
+        for (std::string Part; std::getline(In, Part, ',');)
+            Numbers.push_back(std::atoi(Part.c_str()));
+        return Numbers;
+    }
+
+    // The managed window's outer frame as the X server has it: left, top, width, height.
+    std::vector<int> OuterFrame() {
+        const std::string Clients = Query("xprop", {"-root", "_NET_CLIENT_LIST"});
+        const std::size_t Id = Clients.find("0x");
+        if (Id == std::string::npos)
+            return {};
+        const std::string Window = Clients.substr(Id, Clients.find_first_of(",\n", Id) - Id);
+        const std::string Info = Query("xwininfo", {"-id", Window});
+        const auto Extents =
+            NumbersAfter(Query("xprop", {"-id", Window, "_NET_FRAME_EXTENTS"}), "= ");
+        const auto X = NumbersAfter(Info, "Absolute upper-left X:");
+        const auto Y = NumbersAfter(Info, "Absolute upper-left Y:");
+        const auto W = NumbersAfter(Info, "Width:");
+        const auto H = NumbersAfter(Info, "Height:");
+        if (Extents.size() != 4 || X.size() != 1 || Y.size() != 1 || W.size() != 1 || H.size() != 1)
+            return {};
+        return {X[0] - Extents[0], Y[0] - Extents[2], W[0] + Extents[0] + Extents[1],
+                H[0] + Extents[2] + Extents[3]};
+    }
+
+    std::map<std::string, std::string> Tools;
+    std::string Display;
+    platform::ChildProcess Server, Wm;
+};
+
+// Start after start, the window's outer frame on the screen is the stored size, centred;
+// closing it stores that frame again, so nothing grows by the window manager's frame.
+TEST_F(ProgramUnderX11, OuterFrameRoundTripsFromStartToStart) {
+    struct Case {
+        int Width, Height; // stored before the run; the first run has no settings file
+    };
+    const Case Runs[] = {{337, 468}, {500, 600}, {500, 600}, {500, 600}};
+    for (std::size_t Run = 0; Run < std::size(Runs); ++Run) {
+        const Case& C = Runs[Run];
+        if (Run > 0)
+            WriteAll(Ini, GeometrySection(0, 0, C.Width, C.Height));
+        platform::ChildProcess Child;
+        ASSERT_TRUE(Start(Child));
+        const std::vector<int> Centred{(1024 - C.Width) / 2, (768 - C.Height) / 2, C.Width,
+                                       C.Height};
+        std::vector<int> Seen;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Seen = OuterFrame();
+                return Seen == Centred || !Child.Running();
+            },
+            15))
+            << "run " << Run << ": outer frame "
+            << (Seen.size() == 4
+                    ? std::to_string(Seen[2]) + "x" + std::to_string(Seen[3]) + " at " +
+                          std::to_string(Seen[0]) + "," + std::to_string(Seen[1])
+                    : std::string("not seen"));
+        Child.SendSignal(SIGTERM);
+        const TOutcome Out = Finish(Child);
+        EXPECT_EQ(Out.ExitCode, 0) << "run " << Run << ": " << Out.Stderr;
+        EXPECT_NE(
+            ReadAll(Ini).find(GeometrySection(Centred[0], Centred[1], Centred[2], Centred[3])),
+            std::string::npos)
+            << "run " << Run << ":\n"
+            << ReadAll(Ini).substr(0, 900);
+    }
+}
+
 } // namespace
