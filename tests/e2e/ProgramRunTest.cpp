@@ -353,7 +353,8 @@ protected:
                        std::string::npos;
             },
             15))
-            << "openbox did not come up";
+            << "openbox did not come up on " << Display << ":\n"
+            << ReadAll(Dir / "openbox.txt") << ReadAll(Dir / "query-err.txt");
     }
     void TearDown() override {
         for (platform::ChildProcess* Child : {&Wm, &Server}) {
@@ -382,7 +383,14 @@ protected:
                               Opts))
                 return false;
             const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
-            if (WaitUntil([&] { return fs::exists(Socket) || !Server.Running(); }, 10) &&
+            // The socket comes before the server takes clients: wait until one is served.
+            if (WaitUntil(
+                    [&] {
+                        return !Server.Running() ||
+                               (fs::exists(Socket) &&
+                                Query("xwininfo", {"-root"}).find("Width:") != std::string::npos);
+                    },
+                    10) &&
                 Server.Running())
                 return true;
             Server.SendSignal(SIGKILL);
