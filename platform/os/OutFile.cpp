@@ -1,0 +1,66 @@
+#include "platform/os/OutFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool CanOpenForReading(const std::string& FileName) {
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Fd < 0)
+        return false;
+    ::close(Fd);
+    return true;
+}
+
+OutFile::~OutFile() {
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+void OutFile::Create(const std::string& FileName) {
+    if (FFd >= 0)
+        Close();
+    const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Fd < 0)
+        throw IoError("Cannot create file", FileName, errno);
+    FFd = Fd;
+    FFileName = FileName;
+}
+
+void OutFile::OpenAppend(const std::string& FileName) {
+    if (FFd >= 0)
+        Close();
+    const int Fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (Fd < 0)
+        throw IoError("Cannot open file for appending", FileName, errno);
+    FFd = Fd;
+    FFileName = FileName;
+}
+
+void OutFile::Write(std::string_view Text) {
+    if (FFd < 0)
+        throw IoError("File not open for writing", FFileName, EBADF);
+    while (!Text.empty()) {
+        const ssize_t N = ::write(FFd, Text.data(), Text.size());
+        if (N < 0) {
+            if (errno == EINTR)
+                continue;
+            throw IoError("Cannot write file", FFileName, errno);
+        }
+        Text.remove_prefix(static_cast<std::size_t>(N));
+    }
+}
+
+void OutFile::Close() {
+    if (FFd < 0)
+        throw IoError("File not open", FFileName, EBADF);
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0)
+        throw IoError("Cannot close file", FFileName, errno);
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// A file written byte for byte, every result tested: a failure throws IoError
+// (platform/os/TextFiles.h), which names the operation and the file. Writes go straight
+// to the file, so nothing written is held back in a buffer of ours.
+#pragma once
+
+#include "platform/os/TextFiles.h" // IoError
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The file opens for reading (and is closed again). Never throws.
+bool CanOpenForReading(const std::string& FileName);
+
+class OutFile {
+public:
+    OutFile() = default;
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+    // Closes the file if it is open; a failure to close is not reported here.
+    ~OutFile();
+
+    // Creates the file, or empties it when it exists, and opens it for writing.
+    void Create(const std::string& FileName);
+    // Opens an existing file for writing at its end; a missing file is an error.
+    void OpenAppend(const std::string& FileName);
+    // Writes all of Text. The file must be open.
+    void Write(std::string_view Text);
+    // Closes the file. The file must be open.
+    void Close();
+    bool IsOpen() const noexcept { return FFd >= 0; }
+    const std::string& FileName() const noexcept { return FFileName; }
+
+private:
+    int FFd = -1;
+    std::string FFileName;
+};
+
+} // namespace platform

@@ -1,0 +1,280 @@
+#include "store/UZQIniFile.h"
+
+#include <cfloat>
+#include <exception>
+
+#include "platform/os/TextFiles.h"
+
+namespace zq {
+
+TZQIniFile* GlobalIniFile = nullptr;
+
+namespace {
+
+constexpr std::string_view Header[] = {
+    "; ZQIniFile",
+    "", // "; Version " + FVersion
+    "; Written anew by the program at every exit.",
+    "; Edit it only while the program is not running.",
+    "",
+    "; Format:",
+    ";   <ParamName>=[TypeIdent]@<Value>",
+    "; if there is no TypeIdent then TypeIdent set to 'String'",
+    "; TypeIdents:",
+    ";   String",
+    ";   Integer",
+    ";   Int64",
+    ";   Currency",
+    ";   Single",
+    ";   Extended",
+    ";   Boolean",
+    "; !!! Don't change saved types by programm, else program may crash! Just change values.",
+    "",
+};
+
+constexpr std::string_view UnreadComment =
+    "; The lines below were not read: the first of them is invalid. Kept as they were.";
+
+// Codes of a bad line, as the catalogue's parameter texts name them.
+enum LineError : std::int32_t {
+    leNone = 0,
+    leValueNeeded = 1,
+    leInvalidType = 2,
+    leInvalidIdentifier = 3,
+    leInvalidInteger = 4,
+    leInvalidFloat = 5,
+    leInvalidFixed = 6,
+    leInvalidSectionName = 7,
+};
+
+std::string_view Trim(std::string_view Text) {
+    std::size_t First = 0;
+    while (First < Text.size() && static_cast<unsigned char>(Text[First]) <= 32)
+        ++First;
+    std::size_t Last = Text.size();
+    while (Last > First && static_cast<unsigned char>(Text[Last - 1]) <= 32)
+        --Last;
+    return Text.substr(First, Last - First);
+}
+
+// The marker is the first blank followed by an apostrophe, else the first such tab; the
+// marker and what follows go.
+std::string_view WithoutTrailingComment(std::string_view Line) {
+    auto Marker = Line.find(" '");
+    if (Marker == std::string_view::npos)
+        Marker = Line.find("\t'");
+    return Marker == std::string_view::npos ? Line : Trim(Line.substr(0, Marker));
+}
+
+// Runs a reporting conversion and tells whether it failed, keeping an earlier report
+// that the caller had not taken when it succeeds.
+template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
+    const bool HadError = HasLastError();
+    TZQErrorRec Earlier;
+    if (HadError) {
+        Earlier = LastError;
+        LastError.Ident.clear();
+    }
+    auto Value = Conversion();
+    Failed = HasLastError();
+    if (!Failed && HadError)
+        LastError = std::move(Earlier);
+    return Value;
+}
+
+double NarrowToDouble(Extended Value) {
+    // Out of range like a Single: the nearest finite value, as StrToSingle gives it.
+    if (Value > DBL_MAX)
+        return DBL_MAX;
+    if (Value < -DBL_MAX)
+        return -DBL_MAX;
+    return static_cast<double>(Value);
+}
+
+// Stores the typed value of one key line in Section; the code of a bad value otherwise.
+LineError StoreValue(TZQStringMap& Section, std::string_view Key, TZQDataType Type,
+                     std::string_view Value) {
+    bool Failed = false;
+    switch (Type) {
+    case dtString:
+        Section.AddString(Key, Value);
+        return leNone;
+    case dtInteger: {
+        const auto V = Converted([&] { return StrToInt(Value); }, Failed);
+        if (Failed)
+            return leInvalidInteger;
+        Section.AddInteger(Key, V);
+        return leNone;
+    }
+    case dtInt64: {
+        const auto V = Converted([&] { return StrToInt64(Value); }, Failed);
+        if (Failed)
+            return leInvalidInteger;
+        Section.AddInt64(Key, V);
+        return leNone;
+    }
+    case dtExtended:
+    case dtDouble: {
+        const auto V = Converted([&] { return StrToExtended(Value); }, Failed);
+        if (Failed)
+            return leInvalidFloat;
+        if (Type == dtDouble)
+            Section.AddDouble(Key, NarrowToDouble(V));
+        else
+            Section.AddExtended(Key, V);
+        return leNone;
+    }
+    case dtSingle: {
+        const auto V = Converted([&] { return StrToSingle(Value); }, Failed);
+        if (Failed)
+            return leInvalidFloat;
+        Section.AddSingle(Key, V);
+        return leNone;
+    }
+    case dtCurrency: {
+        const auto V = Converted([&] { return StrToCurrency(Value); }, Failed);
+        if (Failed)
+            return leInvalidFixed;
+        Section.AddCurrency(Key, V);
+        return leNone;
+    }
+    case dtBoolean:
+        Section.AddBoolean(Key, Value == "True");
+        return leNone;
+    default: // Nothing and Object have no text form to read back: skipped
+        return leNone;
+    }
+}
+
+void AppendLine(std::string& Out, std::string_view Line) {
+    Out.append(Line).append("\r\n");
+}
+
+} // namespace
+
+TZQIniFile::TZQIniFile(std::string_view FileName) : FVersion("1.01") {
+    FFileName =
+        FileName.empty() ? ChangeExt(platform::ExecutablePath(), ".ZQIni") : std::string(FileName);
+    if (FileExists(FFileName))
+        Load();
+}
+
+TZQIniFile::~TZQIniFile() noexcept(false) {
+    if (std::uncaught_exceptions() == 0) {
+        Save();
+        return;
+    }
+    // Throwing now would end the program; the error already on its way is the one to see.
+    try {
+        Save();
+    } catch (const platform::IoError&) {
+    }
+}
+
+TZQStringMap* TZQIniFile::GetSection(std::string_view Name) {
+    std::lock_guard<std::recursive_mutex> Lock(FLock);
+    std::int32_t Index = 0;
+    if (!FSections.Find(Name, Index))
+        Index = FSections.AddObject(Name, new TZQStringMap);
+    return static_cast<TZQStringMap*>(FSections.GetObject(Index));
+}
+
+void TZQIniFile::Load() {
+    const std::string Bytes = platform::ReadWholeFile(FFileName);
+    const std::string_view All = Bytes;
+    std::string Section;             // the current section's name
+    TZQStringMap* Current = nullptr; // its map, once a key line has asked for it
+    std::int32_t LineNo = 0;
+    std::size_t Start = 0;
+    while (Start < All.size()) {
+        auto End = All.find('\n', Start);
+        if (End == std::string_view::npos)
+            End = All.size();
+        const std::size_t LineStart = Start;
+        std::string_view Line = All.substr(Start, End - Start);
+        Start = End + 1;
+        ++LineNo;
+
+        LineError Error = leNone;
+        Line = Trim(Line);
+        if (Line.empty() || Line.front() == ';')
+            continue;
+        Line = WithoutTrailingComment(Line);
+        if (Line.empty())
+            continue;
+        if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
+            const std::string_view Name = Line.substr(1, Line.size() - 2);
+            // "[]" is the section of the keys before any header, as Save writes it.
+            if (Name.empty() || IsIdentifier(Name)) {
+                Section.assign(Name);
+                Current = nullptr;
+                continue;
+            }
+            Error = leInvalidSectionName;
+        } else if (const auto Equals = Line.find('='); Equals == std::string_view::npos) {
+            Error = leValueNeeded;
+        } else if (const std::string_view Key = Line.substr(0, Equals); !IsIdentifier(Key)) {
+            Error = leInvalidIdentifier;
+        } else {
+            std::string_view Rest = Line.substr(Equals + 1);
+            std::string_view TypeIdent = "String";
+            if (const auto At = Rest.find('@'); At != std::string_view::npos) {
+                TypeIdent = Rest.substr(0, At);
+                Rest = Rest.substr(At + 1);
+            }
+            if (!Current)
+                Current = GetSection(Section);
+            const std::int32_t Type = TZQStringMap::IdentToType(TypeIdent);
+            Error = Type < 0 ? leInvalidType : StoreValue(*Current, Key, Type, Rest);
+        }
+        if (Error != leNone) {
+            ReportError("lcLoad", ClassName(), "InvalidParam", Error, LineNo, nullptr);
+            FUnreadLines.assign(All.substr(LineStart));
+            FUnreadSection = Section;
+            return;
+        }
+    }
+}
+
+void TZQIniFile::Save() {
+    std::string Out;
+    for (std::size_t I = 0; I < std::size(Header); ++I)
+        AppendLine(Out, I == 1 ? "; Version " + FVersion : std::string(Header[I]));
+    for (std::int32_t S = 0; S < FSections.Count(); ++S) {
+        const std::string Name = FSections.GetKey(S);
+        Out.append("\r\n[").append(Name).append("]\r\n");
+        auto* Map = dynamic_cast<TZQStringMap*>(FSections.GetObject(S));
+        if (!Map)
+            continue;
+        for (std::int32_t K = 0; K < Map->Count(); ++K) {
+            if (!Map->CanRepresentAsString(K)) {
+                ReportError("lcSave", Map->ClassName(), "ValueCanNotRepresentAsString", K, 0, Map);
+                continue;
+            }
+            Out.append(Map->lcItem(K)->Key).append("=").append(Map->GetTypeIdent(K));
+            Out.append("@").append(Map->GetValueAsString(K)).append("\r\n");
+        }
+    }
+    if (!FUnreadLines.empty()) {
+        Out.append("\r\n");
+        AppendLine(Out, UnreadComment);
+        Out.append("[").append(FUnreadSection).append("]\r\n");
+        Out.append(FUnreadLines);
+    }
+    platform::ReplaceWholeFile(FFileName, Out);
+}
+
+void TZQIniFile::RegisterIniFileErrors() {
+    constexpr std::string_view Group = ClassName();
+    RegisterError(Group, "InvalidParam", "(error) Invalid param (%p2)");
+    RegisterErrorParam(Group, "InvalidParam", 1, leValueNeeded, "Value needed");
+    RegisterErrorParam(Group, "InvalidParam", 1, leInvalidType, "Invalid type");
+    RegisterErrorParam(Group, "InvalidParam", 1, leInvalidIdentifier, "Invalid identifier");
+    RegisterErrorParam(Group, "InvalidParam", 1, leInvalidInteger, "Invalid integer");
+    RegisterErrorParam(Group, "InvalidParam", 1, leInvalidFloat, "Invalid float");
+    RegisterErrorParam(Group, "InvalidParam", 1, leInvalidFixed, "Invalid fixed");
+    RegisterErrorParam(Group, "InvalidParam", 1, leInvalidSectionName, "Invalid section name");
+    RegisterError(Group, "ValueCanNotRepresentAsString", "Value can't represent as string");
+}
+
+} // namespace zq

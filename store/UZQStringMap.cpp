@@ -1,0 +1,506 @@
+#include "store/UZQStringMap.h"
+
+#include <array>
+#include <cstring>
+
+#include "objects/UZQClasses.h"
+
+namespace zq {
+
+namespace {
+
+std::unique_ptr<TZQObject> CreateMap() {
+    return std::make_unique<TZQStringMap>();
+}
+
+constexpr std::string_view Group = "TZQStringMap";
+
+constexpr std::array<std::string_view, 10> TypeIdents{"Nothing",  "String",   "Integer", "Int64",
+                                                      "Extended", "Currency", "Object",  "Single",
+                                                      "Boolean",  "Double"};
+
+bool IsBuiltIn(TZQDataType DataType) {
+    return DataType >= dtNothing && DataType <= dtDouble;
+}
+
+std::string_view CutAtNul(std::string_view Text) {
+    const auto Nul = Text.find('\0');
+    return Nul == std::string_view::npos ? Text : Text.substr(0, Nul);
+}
+
+TZQUserType* UserTypeOf(TZQDataType DataType) {
+    if (!GlobalUserTypeList || !GlobalUserTypeList->IsValidIdent(DataType))
+        return nullptr;
+    return GlobalUserTypeList->GetUserType(DataType);
+}
+
+template <typename T> T CellValue(const TZQData& Data) {
+    T Value{};
+    if (Data.Cell.Data)
+        std::memcpy(&Value, Data.Cell.Data.get(),
+                    sizeof(T) < Data.Cell.Size ? sizeof(T) : Data.Cell.Size);
+    return Value;
+}
+
+Extended ExtendedValue(const TZQData& Data) {
+    Extended Value = 0; // the six padding bytes stay zero
+    if (Data.Cell.Data && Data.Cell.Size >= ExtendedSize)
+        std::memcpy(&Value, Data.Cell.Data.get(), ExtendedSize);
+    return Value;
+}
+
+std::string StringValue(const TZQData& Data) {
+    if (!Data.Cell.Data)
+        return {};
+    const char* Bytes = reinterpret_cast<const char*>(Data.Cell.Data.get());
+    return std::string(Bytes, static_cast<std::size_t>(StrBufferLength(Bytes)));
+}
+
+TObject* ObjectValue(const TZQData& Data) {
+    return reinterpret_cast<TObject*>(Data.Word);
+}
+
+std::uint32_t WordBits(const TZQData& Data) {
+    return static_cast<std::uint32_t>(Data.Word);
+}
+
+TZQData WordData(std::uint32_t Bits) {
+    TZQData Data;
+    Data.Word = Bits;
+    return Data;
+}
+
+TZQData CellData(HeapCell Cell) {
+    TZQData Data;
+    Data.Cell = std::move(Cell);
+    return Data;
+}
+
+TZQData BooleanData(bool Value) {
+    return WordData(Value ? 1u : 0u);
+}
+
+TZQData IntegerData(std::int32_t Value) {
+    return WordData(static_cast<std::uint32_t>(Value));
+}
+
+TZQData SingleData(float Value) {
+    std::uint32_t Bits = 0;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    return WordData(Bits);
+}
+
+std::string QuotedKeyContext(std::string_view Operation, std::string_view Key) {
+    std::string Context(Operation);
+    Context.append(" \"").append(Key).append("\"");
+    return Context;
+}
+
+} // namespace
+
+constinit const TZQClass TZQStringMap::Class{"TZQStringMap", &TZQObject::Class, &CreateMap,
+                                             &TZQStringMap::FormatErrorMessage,
+                                             &TZQStringMap::RegisterErrors};
+
+// ---- life ----
+
+TZQStringMap::TZQStringMap() {
+    FList.FDuplicateMode = dmReplace;
+    FList.SetCompare(&TZQStringMap::CompareItems, this);
+}
+
+TZQStringMap::~TZQStringMap() {
+    Clear();
+}
+
+std::string TZQStringMap::FormatErrorMessage(const TZQClass& Self, std::string_view Msg,
+                                             const TZQErrorRec& Err) {
+    std::string Text = TZQObject::FormatErrorMessage(Self, Msg, Err);
+    if (Err.Group != Group || Err.Ident != "IncompatableType")
+        return Text;
+    auto* Map = dynamic_cast<TZQStringMap*>(Err.Obj);
+    if (!Map)
+        return Text;
+    // Formatting must not report: the record being formatted would be overwritten.
+    const std::string Stored =
+        Err.P1 >= 0 && Err.P1 < Map->Count() ? Map->GetTypeIdent(Err.P1) : std::string();
+    Text = ReplaceAll(Text, "%StoredType", Stored);
+    const auto Requested = static_cast<TZQDataType>(static_cast<std::uint32_t>(Err.P2) >> 16);
+    return ReplaceAll(Text, "%RequestedType", TypeToIdent(Requested));
+}
+
+void TZQStringMap::RegisterErrors(const TZQClass& Self) {
+    if (Self.Name != "TZQStringMap")
+        return;
+    RegisterError(Group, "DataMayBeLost", "(warning) Data may be losted (%p1)");
+    RegisterError(Group, "IncompatableType",
+                  "(error) Incompatable types (%p1). Type is %StoredType. Needed is "
+                  "%RequestedType");
+    RegisterError(Group, "ValueCanNotRepresentAsString",
+                  "(error) Value can't represent as string (%p1) ");
+    RegisterError(Group, "KeyNotFound", "(error) Key not found");
+    RegisterError(Group, "ElementCanNotBeSaved", "(error) Item can't be saved (%p1)");
+    RegisterError(Group, "UnknownLinkedDataType",
+                  "(error) Unknown linked data type (%p1). Type value is (%p2)");
+}
+
+void TZQStringMap::Clear() {
+    // Released first key first, as deleting index 0 until empty would; the list is
+    // emptied in one step instead of shifting it once per entry.
+    const std::int32_t N = Count();
+    for (std::int32_t I = 0; I < N; ++I)
+        FreeItem(static_cast<TZQStringMapItem*>(FList.lcGetItem(I)), nullptr);
+    FList.Clear();
+}
+
+void TZQStringMap::Delete(std::int32_t Index) {
+    TZQStringMapItem* Item = lcItem(Index);
+    if (!Item)
+        return;
+    FreeItem(Item, nullptr);
+    FList.Delete(Index);
+}
+
+void TZQStringMap::ReleaseValue(TZQStringMapItem& Item, const TObject* Keep) {
+    switch (Item.DataType) {
+    case dtObject:
+        if (FOwnsObjects && ObjectValue(Item.Data) != Keep)
+            delete ObjectValue(Item.Data);
+        break;
+    case dtNothing:
+    case dtString:
+    case dtInteger:
+    case dtInt64:
+    case dtExtended:
+    case dtCurrency:
+    case dtSingle:
+    case dtBoolean:
+    case dtDouble:
+        break; // the heap cell, if any, goes with the slot below
+    default:
+        if (TZQUserType* Type = UserTypeOf(Item.DataType); Type && Type->DisposeProc) {
+            TZQUserData Handle = reinterpret_cast<TZQUserData>(Item.Data.Word);
+            Type->DisposeProc(Handle);
+        }
+        break;
+    }
+    Item.Data = TZQData{};
+}
+
+void TZQStringMap::FreeItem(TZQStringMapItem* Item, const TObject* Keep) {
+    if (!Item)
+        return;
+    ReleaseValue(*Item, Keep);
+    delete Item;
+}
+
+// ---- lookup ----
+
+bool TZQStringMap::Find(std::string_view Key, std::int32_t& Index) {
+    FProbe.Key.assign(CutAtNul(Key));
+    return FList.Find(&FProbe, Index);
+}
+
+std::string TZQStringMap::GetKey(std::int32_t Index) {
+    const TZQStringMapItem* Item = lcItem(Index);
+    return Item ? Item->Key : std::string();
+}
+
+TZQStringMapItem* TZQStringMap::lcItem(std::int32_t Index) {
+    return static_cast<TZQStringMapItem*>(FList.lcGetItem(Index));
+}
+
+// ---- getters ----
+
+bool TZQStringMap::lcCheckType(std::int32_t Index, TZQDataType DataType) {
+    const TZQStringMapItem* Item = lcItem(Index);
+    if (!Item)
+        return false; // the list has reported the index
+    if (Item->DataType == DataType)
+        return true;
+    ReportObjectError("lcCheckType", "IncompatableType", Index,
+                      PackWords(DataType, Item->DataType));
+    return false;
+}
+
+std::string TZQStringMap::GetString(std::int32_t Index) {
+    return lcCheckType(Index, dtString) ? StringValue(lcItem(Index)->Data) : std::string();
+}
+
+std::int32_t TZQStringMap::GetInteger(std::int32_t Index) {
+    return lcCheckType(Index, dtInteger) ? static_cast<std::int32_t>(WordBits(lcItem(Index)->Data))
+                                         : 0;
+}
+
+std::int64_t TZQStringMap::GetInt64(std::int32_t Index) {
+    return lcCheckType(Index, dtInt64) ? CellValue<std::int64_t>(lcItem(Index)->Data) : 0;
+}
+
+Extended TZQStringMap::GetExtended(std::int32_t Index) {
+    return lcCheckType(Index, dtExtended) ? ExtendedValue(lcItem(Index)->Data) : 0;
+}
+
+Currency TZQStringMap::GetCurrency(std::int32_t Index) {
+    return lcCheckType(Index, dtCurrency) ? Currency{CellValue<std::int64_t>(lcItem(Index)->Data)}
+                                          : Currency{};
+}
+
+TObject* TZQStringMap::GetObject(std::int32_t Index) {
+    return lcCheckType(Index, dtObject) ? ObjectValue(lcItem(Index)->Data) : nullptr;
+}
+
+float TZQStringMap::GetSingle(std::int32_t Index) {
+    if (!lcCheckType(Index, dtSingle))
+        return 0;
+    const std::uint32_t Bits = WordBits(lcItem(Index)->Data);
+    float Value = 0;
+    std::memcpy(&Value, &Bits, sizeof Value);
+    return Value;
+}
+
+double TZQStringMap::GetDouble(std::int32_t Index) {
+    return lcCheckType(Index, dtDouble) ? CellValue<double>(lcItem(Index)->Data) : 0;
+}
+
+bool TZQStringMap::GetBoolean(std::int32_t Index) {
+    return lcCheckType(Index, dtBoolean) && WordBits(lcItem(Index)->Data) != 0;
+}
+
+// ---- setters ----
+
+void TZQStringMap::SetString(std::int32_t Index, std::string_view Value) {
+    lcSetData(Index, CellData(NewStrBuffer(CutAtNul(Value))), dtString);
+}
+
+void TZQStringMap::SetInteger(std::int32_t Index, std::int32_t Value) {
+    lcSetData(Index, IntegerData(Value), dtInteger);
+}
+
+void TZQStringMap::SetBoolean(std::int32_t Index, bool Value) {
+    lcSetData(Index, BooleanData(Value), dtBoolean);
+}
+
+void TZQStringMap::lcSetData(std::int32_t Index, TZQData&& Data, TZQDataType DataType) {
+    if (!IsKnownDataType(DataType)) {
+        ReportObjectError("lcSetData", "UnknownLinkedDataType", Index, DataType);
+        return;
+    }
+    TZQStringMapItem* Item = lcItem(Index);
+    if (!Item)
+        return;
+    const TObject* Keep = DataType == dtObject ? ObjectValue(Data) : nullptr;
+    ReleaseValue(*Item, Keep);
+    Item->DataType = DataType;
+    Item->Data = std::move(Data);
+}
+
+void TZQStringMap::lcFreeData(std::int32_t Index) {
+    if (TZQStringMapItem* Item = lcItem(Index))
+        ReleaseValue(*Item, nullptr);
+}
+
+// ---- adders ----
+
+std::int32_t TZQStringMap::lcAdd(std::string_view Key, TZQData&& Data, TZQDataType DataType) {
+    if (!IsKnownDataType(DataType)) {
+        ReportObjectError("lcAdd", "UnknownLinkedDataType", -1, DataType);
+        return -1;
+    }
+    auto Item = std::make_unique<TZQStringMapItem>();
+    Item->Key.assign(CutAtNul(Key));
+    Item->DataType = DataType;
+    Item->Data = std::move(Data);
+
+    // The list overwrites an equal key's slot without handing the old record back, so
+    // it is fetched first and released after the new one stands in its place.
+    std::int32_t Index = 0;
+    TZQStringMapItem* Replaced = nullptr;
+    if (FList.Find(Item.get(), Index))
+        Replaced = lcItem(Index);
+    const TObject* Keep = DataType == dtObject ? ObjectValue(Item->Data) : nullptr;
+    Index = FList.Add(Item.release());
+    FreeItem(Replaced, Keep);
+    return Index;
+}
+
+std::int32_t TZQStringMap::AddData(std::string_view Key, TZQData&& Data, TZQDataType DataType) {
+    if (DataType == dtNothing)
+        return lcAdd(Key, TZQData{}, dtNothing); // Data stays the caller's
+    return lcAdd(Key, std::move(Data), DataType);
+}
+
+std::int32_t TZQStringMap::AddString(std::string_view Key, std::string_view Value) {
+    return lcAdd(Key, CellData(NewStrBuffer(CutAtNul(Value))), dtString);
+}
+
+std::int32_t TZQStringMap::AddInteger(std::string_view Key, std::int32_t Value) {
+    return lcAdd(Key, IntegerData(Value), dtInteger);
+}
+
+std::int32_t TZQStringMap::AddInt64(std::string_view Key, std::int64_t Value) {
+    return lcAdd(Key, CellData(NewInt64Cell(Value)), dtInt64);
+}
+
+std::int32_t TZQStringMap::AddExtended(std::string_view Key, Extended Value) {
+    return lcAdd(Key, CellData(NewExtendedCell(Value)), dtExtended);
+}
+
+std::int32_t TZQStringMap::AddCurrency(std::string_view Key, Currency Value) {
+    return lcAdd(Key, CellData(NewCurrencyCell(Value)), dtCurrency);
+}
+
+std::int32_t TZQStringMap::AddObject(std::string_view Key, TObject* Value) {
+    TZQData Data;
+    Data.Word = reinterpret_cast<std::uintptr_t>(Value);
+    return lcAdd(Key, std::move(Data), dtObject);
+}
+
+std::int32_t TZQStringMap::AddSingle(std::string_view Key, float Value) {
+    return lcAdd(Key, SingleData(Value), dtSingle);
+}
+
+std::int32_t TZQStringMap::AddBoolean(std::string_view Key, bool Value) {
+    return lcAdd(Key, BooleanData(Value), dtBoolean);
+}
+
+std::int32_t TZQStringMap::AddDouble(std::string_view Key, double Value) {
+    return lcAdd(Key, CellData(NewDoubleCell(Value)), dtDouble);
+}
+
+// ---- by key ----
+
+std::string TZQStringMap::lcGetStringByKey(std::string_view Key) {
+    std::int32_t Index = 0;
+    if (Find(Key, Index))
+        return GetString(Index);
+    ReportObjectError(QuotedKeyContext("lcGetStringByKey", Key), "KeyNotFound", 0, 0);
+    return {};
+}
+
+std::int32_t TZQStringMap::lcGetIntegerByKey(std::string_view Key) {
+    std::int32_t Index = 0;
+    if (Find(Key, Index))
+        return GetInteger(Index);
+    // The context has lost its leading "l"; catalogues and callers match it as it is.
+    ReportObjectError(QuotedKeyContext("cGetIntegerByKey", Key), "KeyNotFound", 0, 0);
+    return 0;
+}
+
+bool TZQStringMap::lcGetBooleanByKey(std::string_view Key) {
+    std::int32_t Index = 0;
+    if (Find(Key, Index))
+        return GetBoolean(Index);
+    ReportObjectError(QuotedKeyContext("lcGetBooleanByKey", Key), "KeyNotFound", 0, 0);
+    return false;
+}
+
+void TZQStringMap::lcSetStringByKey(std::string_view Key, std::string_view Value) {
+    std::int32_t Index = 0;
+    if (Find(Key, Index))
+        SetString(Index, Value);
+    else
+        AddString(Key, Value);
+}
+
+void TZQStringMap::lcSetIntegerByKey(std::string_view Key, std::int32_t Value) {
+    std::int32_t Index = 0;
+    if (Find(Key, Index))
+        SetInteger(Index, Value);
+    else
+        AddInteger(Key, Value);
+}
+
+void TZQStringMap::lcSetBooleanByKey(std::string_view Key, bool Value) {
+    std::int32_t Index = 0;
+    if (Find(Key, Index))
+        SetBoolean(Index, Value);
+    else
+        AddBoolean(Key, Value);
+}
+
+// ---- data types and text ----
+
+bool TZQStringMap::IsKnownDataType(TZQDataType DataType) {
+    if (IsBuiltIn(DataType))
+        return true;
+    return GlobalUserTypeList && GlobalUserTypeList->IsValidIdent(DataType);
+}
+
+std::string TZQStringMap::TypeToIdent(TZQDataType DataType) {
+    if (IsBuiltIn(DataType))
+        return std::string(TypeIdents[static_cast<std::size_t>(DataType - dtNothing)]);
+    if (const TZQUserType* Type = UserTypeOf(DataType))
+        return Type->Name;
+    return {};
+}
+
+std::string TZQStringMap::GetTypeIdent(std::int32_t Index) {
+    const TZQStringMapItem* Item = lcItem(Index);
+    return Item ? TypeToIdent(Item->DataType) : std::string();
+}
+
+std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
+    for (std::size_t I = 0; I < TypeIdents.size(); ++I)
+        if (CompareStrNoCase(Text, TypeIdents[I]) == 0)
+            return dtNothing + static_cast<std::int32_t>(I);
+    return -1;
+}
+
+bool TZQStringMap::CanRepresentAsString(std::int32_t Index) {
+    const TZQStringMapItem* Item = lcItem(Index);
+    if (!Item)
+        return false;
+    return Item->DataType != dtObject ||
+           dynamic_cast<TZQObject*>(ObjectValue(Item->Data)) != nullptr;
+}
+
+std::string TZQStringMap::GetValueAsString(std::int32_t Index) {
+    const TZQStringMapItem* Item = lcItem(Index);
+    if (!Item)
+        return {};
+    if (!CanRepresentAsString(Index)) {
+        ReportObjectError("GetValueAsString", "ValueCanNotRepresentAsString", Index, 0);
+        return {};
+    }
+    const TZQData& Data = Item->Data;
+    switch (Item->DataType) {
+    case dtString:
+        return StringValue(Data);
+    case dtInteger:
+        return IntToStr(static_cast<std::int32_t>(WordBits(Data)));
+    case dtInt64:
+        return Int64ToStr(CellValue<std::int64_t>(Data));
+    case dtExtended:
+        return ExtendedToStr(ExtendedValue(Data));
+    case dtDouble:
+        return ExtendedToStr(static_cast<Extended>(CellValue<double>(Data)));
+    case dtSingle: {
+        const std::uint32_t Bits = WordBits(Data);
+        float Value = 0;
+        std::memcpy(&Value, &Bits, sizeof Value);
+        return SingleToStr(Value);
+    }
+    case dtCurrency:
+        return CurrencyToStr(Currency{CellValue<std::int64_t>(Data)});
+    case dtBoolean:
+        return WordBits(Data) != 0 ? "True" : "False";
+    case dtObject:
+        return dynamic_cast<TZQObject*>(ObjectValue(Data))->SaveToString();
+    case dtNothing:
+        return "[VOID]";
+    default:
+        if (TZQUserType* Type = UserTypeOf(Item->DataType); Type && Type->GetAsStringFunc) {
+            std::string Text;
+            Type->GetAsStringFunc(reinterpret_cast<TZQUserData>(Data.Word), Text);
+            return Text;
+        }
+        return "[VOID]";
+    }
+}
+
+std::int32_t TZQStringMap::CompareItems(void* /*Context*/, TZQItem Item1, TZQItem Item2) {
+    return CompareStrExact(static_cast<const TZQStringMapItem*>(Item1)->Key,
+                           static_cast<const TZQStringMapItem*>(Item2)->Key);
+}
+
+} // namespace zq

@@ -1,0 +1,165 @@
+#include "CatalogueEntries.h"
+#include "LibraryFixture.h"
+
+#include "diag/UZQLog.h"
+#include "objects/UZQClasses.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace zq {
+namespace {
+
+using testing_support::Edit;
+using testing_support::ReadAll;
+using testing_support::WriteAll;
+namespace fs = std::filesystem;
+
+// The "ZQErrors" section as the settings file writes it: every entry, in key order.
+std::string ExpectedCatalogueSection() {
+    std::vector<testdata::Entry> Sorted = testdata::RegisteredEntries();
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const auto& A, const auto& B) { return A.Key < B.Key; });
+    std::string Text = "\r\n[ZQErrors]\r\n";
+    for (const auto& E : Sorted)
+        Text += E.Key + "=String@" + E.Text + "\r\n";
+    return Text;
+}
+
+// A settings file with only the catalogue, as shutdown writes it.
+void ExpectCatalogueOnlyFile(const std::string& File) {
+    EXPECT_EQ(File.rfind("; ZQIniFile\r\n; Version 1.01\r\n", 0), 0u);
+    const std::string Section = ExpectedCatalogueSection();
+    ASSERT_GE(File.size(), Section.size());
+    EXPECT_EQ(File.substr(File.size() - Section.size()), Section);
+    EXPECT_EQ(File.find("\r\n["), File.size() - Section.size()) << "a section besides ZQErrors";
+}
+
+class Library : public testing_support::LibraryFixture {};
+
+TEST_F(Library, FirstStartWritesEveryEntryAndReportsTheLastMiss) {
+    Start();
+    for (const auto& E : testdata::RegisteredEntries())
+        EXPECT_EQ(Catalogue().lcGetStringByKey(E.Key), E.Text) << E.Key;
+    // Those lookups found everything; the left-over error is the one start-up reported.
+    EXPECT_EQ(
+        LastError.Context,
+        "lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading)");
+    EXPECT_EQ(LastError.Group, "TZQStringMap");
+    EXPECT_EQ(LastError.Ident, "KeyNotFound");
+    EXPECT_EQ(LastError.P1, 0);
+    EXPECT_EQ(LastError.P2, 0);
+    EXPECT_EQ(LastError.Obj, &Catalogue());
+    EXPECT_EQ(LastFormattedErrorText(),
+              "Class:TZQStringMap Content:lcGetStringByKey "
+              "\"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading) "
+              "Message:(error) Key not found");
+    EXPECT_TRUE(ErrorMessages.empty());
+    EXPECT_EQ(ReadAll(LogPath), "Log begin\r\n");
+}
+
+TEST_F(Library, StartAndShutdownAroundNothingLeaveTheCatalogueAndTheLog) {
+    RunOnce();
+    ExpectCatalogueOnlyFile(ReadAll(IniPath));
+    EXPECT_EQ(ReadAll(LogPath), "Log begin\r\n");
+    EXPECT_EQ(GlobalThreadSafeVars, nullptr);
+    EXPECT_EQ(GlobalUserTypeList, nullptr);
+    EXPECT_EQ(GlobalClassesList, nullptr);
+    EXPECT_EQ(GlobalIniFile, nullptr);
+    EXPECT_EQ(GlobalLog, nullptr);
+}
+
+TEST_F(Library, LaterStartWithACompleteFileLeavesNoError) {
+    RunOnce();
+    const std::string First = ReadAll(IniPath);
+    WriteAll(LogPath, "stale\r\n");
+    Start();
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(LastError.Context, "");
+    EXPECT_EQ(ReadAll(LogPath), "Log begin\r\n");
+    FinalizeLibrary();
+    // The file keeps no trailing blank of a value: the one default text that ends in a
+    // blank comes back without it, and stays so.
+    EXPECT_EQ(ReadAll(IniPath), Edit(First, "string (%p1) \r\n", "string (%p1)\r\n"));
+}
+
+TEST_F(Library, BadLineAfterTheCatalogueIsTheErrorLeftOver) {
+    RunOnce();
+    std::string File = ReadAll(IniPath) + "\r\n[Zzz]\r\nno equals sign\r\n";
+    const auto LineNo = static_cast<std::int32_t>(std::count(File.begin(), File.end(), '\n'));
+    WriteAll(IniPath, File);
+    Start();
+    EXPECT_EQ(LastError.Context, "lcLoad(After program loading)");
+    EXPECT_EQ(LastError.Group, "TZQIniFile");
+    EXPECT_EQ(LastError.Ident, "InvalidParam");
+    EXPECT_EQ(LastError.P1, 1);
+    EXPECT_EQ(LastError.P2, LineNo);
+    EXPECT_EQ(LastError.Obj, nullptr);
+    EXPECT_EQ(LastFormattedErrorText(), "Class:TZQIniFile Content:lcLoad(After program loading) "
+                                        "Message:(error) Invalid param (" +
+                                            std::to_string(LineNo) + ")");
+}
+
+TEST_F(Library, BadLineBeforeTheCatalogueGivesWayToTheMisses) {
+    WriteAll(IniPath, "[Aaa]\r\nno equals sign\r\n");
+    Start();
+    EXPECT_EQ(
+        LastError.Context,
+        "lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading)");
+    EXPECT_EQ(LastError.Ident, "KeyNotFound");
+}
+
+TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
+    Start();
+    TZQLog* Log = GlobalLog.get();
+    TZQIniFile* IniFile = GlobalIniFile;
+    InitializeLibrary(Exe);
+    EXPECT_EQ(GlobalLog.get(), Log);
+    EXPECT_EQ(GlobalIniFile, IniFile);
+    EXPECT_NE(GlobalClassesList->FindClass("TZQStringMap"), nullptr);
+    EXPECT_EQ(GlobalClassesList->Count(), 4);
+
+    ReportError("C", "G", "I", 1, 2);
+    RegisterError("G", "I", "text");
+    FinalizeLibrary();
+    EXPECT_TRUE(ErrorMessages.empty());
+    EXPECT_EQ(LastError.Context, "");
+    EXPECT_EQ(LastError.Group, "");
+    EXPECT_EQ(LastError.Ident, "");
+    EXPECT_EQ(LastError.P1, 0);
+    EXPECT_EQ(LastError.P2, 0);
+    // The formatter is gone with the library.
+    ReportError("C", "Global", "StringConversion", 1, 0);
+    EXPECT_EQ(LastFormattedErrorText(), "");
+    FinalizeLibrary(); // a second shutdown does nothing
+}
+
+TEST_F(Library, UncreatableLogEndsStartUpNamingTheFile) {
+    fs::create_directory(LogPath); // a folder where the log file should be
+    try {
+        Start();
+        FAIL() << "start-up must raise when the log cannot be created";
+    } catch (const platform::IoError& E) {
+        EXPECT_NE(std::string(E.what()).find(LogPath), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(GlobalLog, nullptr);
+    FinalizeLibrary();
+    EXPECT_TRUE(fs::exists(IniPath)); // what start-up created is still shut down
+    EXPECT_EQ(GlobalIniFile, nullptr);
+}
+
+#ifdef TARABAR_STARTUP_PROBE
+// The real program's paths: a probe that only starts and ends the library, copied into a
+// folder of its own, leaves its settings file and log beside itself.
+TEST_F(Library, ProgramAroundNothingWritesBesideItself) {
+    const fs::path Probe = Dir / "probe";
+    fs::copy_file(TARABAR_STARTUP_PROBE, Probe);
+    ASSERT_EQ(std::system(("\"" + Probe.string() + "\"").c_str()), 0);
+    ExpectCatalogueOnlyFile(ReadAll(Probe.string() + ".ZQIni"));
+    EXPECT_EQ(ReadAll(Probe.string() + ".Log"), "Log begin\r\n");
+}
+#endif
+
+} // namespace
+} // namespace zq

@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "StoreTestSupport.h"
+
+namespace zq::test {
+namespace {
+
+using namespace std::string_literals;
+
+class StringMap : public StoreFixture {
+protected:
+    std::vector<std::string> Log; // destruction log; outlives Map, declared first
+    TZQStringMap Map;
+
+    std::vector<std::string> Keys() {
+        std::vector<std::string> Result;
+        for (std::int32_t I = 0; I < Map.Count(); ++I)
+            Result.push_back(Map.GetKey(I));
+        return Result;
+    }
+};
+
+TEST_F(StringMap, TypeIdentsOfTheTenBuiltInCodes) {
+    const char* Idents[] = {"Nothing",  "String", "Integer", "Int64",   "Extended",
+                            "Currency", "Object", "Single",  "Boolean", "Double"};
+    for (std::int32_t I = 0; I < 10; ++I) {
+        SCOPED_TRACE(Idents[I]);
+        EXPECT_EQ(TZQStringMap::TypeToIdent(10000 + I), Idents[I]);
+        EXPECT_EQ(TZQStringMap::IdentToType(Idents[I]), 10000 + I);
+        EXPECT_TRUE(TZQStringMap::IsKnownDataType(10000 + I));
+    }
+    EXPECT_EQ(dtBoolean, 10008);
+    EXPECT_EQ(dtDouble, 10009);
+}
+
+TEST_F(StringMap, IdentToTypeFoldsAsciiCaseOnly) {
+    struct Case {
+        const char* Text;
+        std::int32_t Type;
+    } Cases[] = {{"Boolean", dtBoolean},
+                 {"BOOLEAN", dtBoolean},
+                 {"bOoLeAn", dtBoolean},
+                 {"int64", dtInt64},
+                 {"Int", -1},
+                 {"Boolean ", -1},
+                 {" Boolean", -1},
+                 {"", -1},
+                 {"Strin", -1},
+                 {"Strings", -1}};
+    for (const Case& C : Cases)
+        EXPECT_EQ(TZQStringMap::IdentToType(C.Text), C.Type) << '"' << C.Text << '"';
+
+    GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
+    auto Type = std::make_unique<TZQUserType>();
+    Type->Name = "Point";
+    GlobalUserTypeList->AddUserType(std::move(Type));
+    EXPECT_EQ(TZQStringMap::IdentToType("Point"), -1);
+    EXPECT_EQ(TZQStringMap::TypeToIdent(0), "Point");
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, UnknownCodesHaveNoNameAndReportNothing) {
+    for (std::int32_t Code : {-1, 0, 9999, 10010, 12345}) {
+        EXPECT_FALSE(TZQStringMap::IsKnownDataType(Code)) << Code;
+        EXPECT_EQ(TZQStringMap::TypeToIdent(Code), "") << Code;
+    }
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, KeysSortByUnsignedBytes) {
+    for (const char* Key : {"B", "a", "A", "\xC0\xE1\xE2", "", "AB", "~"})
+        Map.AddInteger(Key, 1);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"", "A", "AB", "B", "a", "~", "\xC0\xE1\xE2"}));
+    std::int32_t Index = -1;
+    EXPECT_TRUE(Map.Find("a", Index));
+    EXPECT_EQ(Index, 4);
+    EXPECT_FALSE(Map.Find("b", Index));
+    EXPECT_EQ(Index, 5); // where it would go
+    EXPECT_FALSE(Map.Find("\xFF", Index));
+    EXPECT_EQ(Index, Map.Count());
+}
+
+TEST_F(StringMap, KeysAndStringsAreCutAtTheirFirstNul) {
+    const std::string KeyWithNul = "ab\0cd"s;
+    Map.AddString(KeyWithNul, "x\0y"s);
+    Map.AddInteger("ab", 7); // the same key
+    ASSERT_EQ(Map.Count(), 1);
+    EXPECT_EQ(Map.GetKey(0), "ab");
+    EXPECT_EQ(Map.GetInteger(0), 7);
+
+    Map.AddString("s", "x\0y"s);
+    EXPECT_EQ(Map.lcGetStringByKey("s\0zzz"s), "x");
+    Map.SetString(1, "p\0q"s);
+    EXPECT_EQ(Map.GetString(1), "p");
+}
+
+TEST_F(StringMap, EveryTypeReadsBackAsStored) {
+    const Extended Third = 1.0L / 3.0L;
+    auto* Object = new TTracked(Log, "o");
+    Map.AddString("s", "text");
+    Map.AddInteger("i", -5);
+    Map.AddInt64("j", std::numeric_limits<std::int64_t>::min());
+    Map.AddExtended("e", Third);
+    Map.AddCurrency("c", Currency{-123456789});
+    Map.AddObject("o", Object);
+    Map.AddSingle("f", 0.1f);
+    Map.AddBoolean("b", true);
+    Map.AddDouble("d", 2.5e-300);
+    Map.AddData("n", TZQData{}, dtNothing);
+
+    std::int32_t I = 0;
+    ASSERT_TRUE(Map.Find("s", I));
+    EXPECT_EQ(Map.GetString(I), "text");
+    ASSERT_TRUE(Map.Find("i", I));
+    EXPECT_EQ(Map.GetInteger(I), -5);
+    ASSERT_TRUE(Map.Find("j", I));
+    EXPECT_EQ(Map.GetInt64(I), std::numeric_limits<std::int64_t>::min());
+    ASSERT_TRUE(Map.Find("e", I));
+    const Extended Back = Map.GetExtended(I);
+    EXPECT_EQ(std::memcmp(&Back, &Third, ExtendedSize), 0) << "all 80 bits";
+    EXPECT_EQ(Map.lcItem(I)->Data.Cell.Size, ExtendedSize);
+    ASSERT_TRUE(Map.Find("c", I));
+    EXPECT_EQ(Map.GetCurrency(I), Currency{-123456789});
+    ASSERT_TRUE(Map.Find("o", I));
+    EXPECT_EQ(Map.GetObject(I), Object);
+    ASSERT_TRUE(Map.Find("f", I));
+    EXPECT_EQ(Map.GetSingle(I), 0.1f);
+    ASSERT_TRUE(Map.Find("b", I));
+    EXPECT_TRUE(Map.GetBoolean(I));
+    EXPECT_EQ(Map.lcItem(I)->Data.Word, 1u);
+    ASSERT_TRUE(Map.Find("d", I));
+    EXPECT_EQ(Map.GetDouble(I), 2.5e-300);
+    ASSERT_TRUE(Map.Find("n", I));
+    EXPECT_EQ(Map.lcItem(I)->DataType, dtNothing);
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
+    for (const char* Key : {"a", "b", "c"})
+        Map.AddInteger(Key, 1);
+    Map.AddString("d", "text"); // index 3
+    EXPECT_EQ(Map.GetInteger(3), 0);
+    ExpectLastError(
+        {"lcCheckType", "TZQStringMap", "IncompatableType", 3, 10002 * 65536 + 10001, &Map});
+
+    struct Case {
+        const char* Getter;
+        TZQDataType Requested;
+        bool Neutral;
+    } Cases[] = {
+        {"GetString", dtString, Map.GetString(0).empty()},
+        {"GetInt64", dtInt64, Map.GetInt64(0) == 0},
+        {"GetExtended", dtExtended, Map.GetExtended(0) == 0},
+        {"GetCurrency", dtCurrency, Map.GetCurrency(0) == Currency{}},
+        {"GetObject", dtObject, Map.GetObject(0) == nullptr},
+        {"GetSingle", dtSingle, Map.GetSingle(0) == 0},
+        {"GetDouble", dtDouble, Map.GetDouble(0) == 0},
+        {"GetBoolean", dtBoolean, !Map.GetBoolean(0)},
+    };
+    // Each getter above reported in turn; check the neutral values and the last report.
+    for (const Case& C : Cases)
+        EXPECT_TRUE(C.Neutral) << C.Getter;
+    ExpectLastError({"lcCheckType", "TZQStringMap", "IncompatableType", 0,
+                     PackWords(dtBoolean, dtInteger), &Map});
+    EXPECT_EQ(Map.GetInteger(0), 1) << "the entry is unchanged";
+}
+
+TEST_F(StringMap, IncompatableTypeMessageNamesBothTypes) {
+    TZQStringMap::RegisterErrors(TZQStringMap::Class);
+    std::string Default;
+    for (const auto& M : ErrorMessages)
+        if (M.Key == "TZQStringMap_IncompatableType")
+            Default = M.Text;
+    ASSERT_FALSE(Default.empty());
+    for (const char* Key : {"a", "b", "c"})
+        Map.AddInteger(Key, 1);
+    Map.AddString("d", "text");
+    Map.GetInteger(3);
+    const std::string Msg = ReplaceAll(Default, "%p1", IntToStr(LastError.P1));
+    EXPECT_EQ(TZQStringMap::Class.FormatErrorMessage(Msg, LastError),
+              "(error) Incompatable types (3). Type is String. Needed is Integer");
+
+    // The stored type is looked up when the message is built.
+    Map.SetBoolean(3, true);
+    EXPECT_EQ(TZQStringMap::Class.FormatErrorMessage("%StoredType/%RequestedType", LastError),
+              "Boolean/Integer");
+}
+
+TEST_F(StringMap, FormatErrorMessageLeavesOtherRecordsToTheBase) {
+    TZQErrorRec Rec{"x", "TZQStringMap", "KeyNotFound", 0, 0, &Map};
+    EXPECT_EQ(TZQStringMap::Class.FormatErrorMessage("%ClassName %StoredType", Rec),
+              "TZQStringMap %StoredType");
+    Rec = {"x", "Other", "IncompatableType", 0, 0, &Map};
+    EXPECT_EQ(TZQStringMap::Class.FormatErrorMessage("%StoredType", Rec), "%StoredType");
+    // An index that no longer exists gives an empty name and no report.
+    Rec = {"x", "TZQStringMap", "IncompatableType", 9, PackWords(dtString, dtInteger), &Map};
+    EXPECT_EQ(TZQStringMap::Class.FormatErrorMessage("[%StoredType][%RequestedType]", Rec),
+              "[][String]");
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, RegisterErrorsOnlyForTheMapItself) {
+    static constexpr TZQClass Derived{"TZQStringMapChild", &TZQStringMap::Class};
+    Derived.RegisterErrors();
+    EXPECT_TRUE(ErrorMessages.empty());
+
+    TZQStringMap::Class.RegisterErrors();
+    const std::vector<std::pair<std::string, std::string>> Expected{
+        {"TZQStringMap_DataMayBeLost", "(warning) Data may be losted (%p1)"},
+        {"TZQStringMap_IncompatableType",
+         "(error) Incompatable types (%p1). Type is %StoredType. Needed is %RequestedType"},
+        {"TZQStringMap_ValueCanNotRepresentAsString",
+         "(error) Value can't represent as string (%p1) "},
+        {"TZQStringMap_KeyNotFound", "(error) Key not found"},
+        {"TZQStringMap_ElementCanNotBeSaved", "(error) Item can't be saved (%p1)"},
+        {"TZQStringMap_UnknownLinkedDataType",
+         "(error) Unknown linked data type (%p1). Type value is (%p2)"},
+    };
+    ASSERT_EQ(ErrorMessages.size(), Expected.size());
+    for (std::size_t I = 0; I < Expected.size(); ++I) {
+        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
+        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
+    }
+}
+
+TEST_F(StringMap, SettersChangeTheTypeSilently) {
+    Map.AddString("k", "old");
+    Map.SetInteger(0, 42);
+    EXPECT_EQ(Map.GetInteger(0), 42);
+    EXPECT_EQ(Map.lcItem(0)->DataType, dtInteger);
+    EXPECT_FALSE(Map.lcItem(0)->Data.Cell.Data) << "the string copy is freed";
+    Map.SetBoolean(0, true);
+    EXPECT_TRUE(Map.GetBoolean(0));
+    Map.SetString(0, "new");
+    EXPECT_EQ(Map.GetString(0), "new");
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, AddUnderAPresentKeyReplacesTypeAndValue) {
+    Map.AddString("k", "text");
+    Map.AddInteger("other", 1);
+    const std::int32_t Index = Map.AddInteger("k", 5);
+    EXPECT_EQ(Map.Count(), 2);
+    EXPECT_EQ(Index, 0);
+    EXPECT_EQ(Map.GetInteger(0), 5);
+    EXPECT_EQ(Map.GetString(0), "");
+    EXPECT_EQ(LastError.Ident, "IncompatableType");
+}
+
+TEST_F(StringMap, ByKeyOperations) {
+    struct Case {
+        const char* Context;
+        std::function<bool()> GivesNeutral;
+    } Absent[] = {
+        {"lcGetStringByKey \"nope\"", [&] { return Map.lcGetStringByKey("nope").empty(); }},
+        {"cGetIntegerByKey \"nope\"", [&] { return Map.lcGetIntegerByKey("nope") == 0; }},
+        {"lcGetBooleanByKey \"nope\"", [&] { return !Map.lcGetBooleanByKey("nope"); }},
+    };
+    for (const Case& C : Absent) {
+        LastError = {};
+        EXPECT_TRUE(C.GivesNeutral()) << C.Context;
+        ExpectLastError({C.Context, "TZQStringMap", "KeyNotFound", 0, 0, &Map});
+    }
+    LastError = {};
+
+    Map.lcSetBooleanByKey("flag", true);
+    Map.lcSetIntegerByKey("n", 3);
+    Map.lcSetStringByKey("s", "v");
+    EXPECT_TRUE(Map.lcGetBooleanByKey("flag"));
+    EXPECT_EQ(Map.lcGetIntegerByKey("n"), 3);
+    EXPECT_EQ(Map.lcGetStringByKey("s"), "v");
+    Map.lcSetBooleanByKey("n", false); // an Integer entry becomes a Boolean one
+    EXPECT_EQ(Map.Count(), 3);
+    EXPECT_FALSE(Map.lcGetBooleanByKey("n"));
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(Map.lcGetIntegerByKey("n"), 0);
+    EXPECT_EQ(LastError.Ident, "IncompatableType");
+}
+
+TEST_F(StringMap, ValueTexts) {
+    struct Case {
+        const char* Key;
+        const char* Text;
+    } Cases[] = {
+        {"b0", "False"},
+        {"b1", "True"},
+        {"c", " 1.25000000000000E+0001"},
+        {"d", "-1.00000000000000E-0003"},
+        {"e", " 1.50000000000000E+0000"},
+        {"f", " 1.00000001490116E-0001"},
+        {"i", "-5"},
+        {"j", "-9000000000"},
+        {"n", "[VOID]"},
+        {"o", "\x01\x01\x09"},
+        {"s", "a \"quoted\"\r\nline"},
+    };
+    Map.AddBoolean("b0", false);
+    Map.AddBoolean("b1", true);
+    Map.AddCurrency("c", Currency{125000});
+    Map.AddDouble("d", -0.001);
+    Map.AddExtended("e", 1.5L);
+    Map.AddSingle("f", 0.1f);
+    Map.AddInteger("i", -5);
+    Map.AddInt64("j", -9000000000);
+    Map.AddData("n", TZQData{}, dtNothing);
+    Map.AddObject("o", new TTracked(Log, "o"));
+    Map.AddString("s", "a \"quoted\"\r\nline");
+    ASSERT_EQ(Map.Count(), static_cast<std::int32_t>(std::size(Cases)));
+    for (std::int32_t I = 0; I < Map.Count(); ++I) {
+        EXPECT_EQ(Map.GetKey(I), Cases[I].Key);
+        EXPECT_TRUE(Map.CanRepresentAsString(I)) << Cases[I].Key;
+        EXPECT_EQ(Map.GetValueAsString(I), Cases[I].Text) << Cases[I].Key;
+    }
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, ObjectsWithoutTextForm) {
+    Map.AddInteger("a", 1);
+    Map.AddObject("b", new TPlain(Log));
+    Map.AddObject("c", nullptr);
+    for (std::int32_t Index : {1, 2}) {
+        LastError = {};
+        EXPECT_FALSE(Map.CanRepresentAsString(Index));
+        EXPECT_EQ(Map.GetValueAsString(Index), "");
+        ExpectLastError(
+            {"GetValueAsString", "TZQStringMap", "ValueCanNotRepresentAsString", Index, 0, &Map});
+    }
+    EXPECT_TRUE(Map.CanRepresentAsString(0));
+}
+
+TEST_F(StringMap, OwnedObjectsAreDestroyedExactlyOnce) {
+    auto* Same = new TTracked(Log, "same");
+    Map.AddObject("k", Same);
+    EXPECT_EQ(Map.AddObject("k", Same), 0);
+    EXPECT_EQ(Map.Count(), 1);
+    EXPECT_TRUE(Log.empty()) << "re-adding the very object keeps it";
+    Map.lcSetData(
+        0,
+        [&] {
+            TZQData D;
+            D.Word = reinterpret_cast<std::uintptr_t>(static_cast<TObject*>(Same));
+            return D;
+        }(),
+        dtObject);
+    EXPECT_TRUE(Log.empty()) << "storing it again through lcSetData keeps it too";
+    Map.Delete(0);
+    EXPECT_EQ(Log, std::vector<std::string>{"same"});
+
+    Log.clear();
+    Map.AddObject("k", new TTracked(Log, "first"));
+    Map.AddObject("k", new TTracked(Log, "second")); // replaces the first
+    EXPECT_EQ(Log, std::vector<std::string>{"first"});
+    Map.SetInteger(0, 1); // a setter releases the object
+    EXPECT_EQ(Log, (std::vector<std::string>{"first", "second"}));
+
+    Log.clear();
+    Map.AddObject("z", new TTracked(Log, "z"));
+    Map.AddObject("a", new TTracked(Log, "a"));
+    Map.AddObject("m", new TPlain(Log));
+    Map.Clear();
+    EXPECT_EQ(Log, (std::vector<std::string>{"a", "plain", "z"})) << "first key first";
+    EXPECT_EQ(Map.Count(), 0);
+
+    Log.clear();
+    {
+        TZQStringMap Inner;
+        auto* Nested = new TZQStringMap;
+        Nested->AddObject("x", new TTracked(Log, "nested"));
+        Inner.AddObject("n", Nested);
+        Inner.AddObject("y", new TTracked(Log, "y"));
+    }
+    EXPECT_EQ(Log, (std::vector<std::string>{"nested", "y"})) << "the destructor releases all";
+}
+
+TEST_F(StringMap, UnknownDataTypeIsRefused) {
+    auto* Object = new TTracked(Log, "caller's");
+    TZQData Data;
+    Data.Word = reinterpret_cast<std::uintptr_t>(static_cast<TObject*>(Object));
+    EXPECT_EQ(Map.lcAdd("k", std::move(Data), 12345), -1);
+    ExpectLastError({"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 12345, &Map});
+    EXPECT_EQ(Map.Count(), 0);
+    EXPECT_EQ(Map.AddData("k", TZQData{}, 9999), -1);
+    EXPECT_EQ(LastError.P2, 9999);
+
+    Map.AddInteger("k", 7);
+    LastError = {};
+    Map.lcSetData(0, TZQData{}, 12345);
+    ExpectLastError({"lcSetData", "TZQStringMap", "UnknownLinkedDataType", 0, 12345, &Map});
+    EXPECT_EQ(Map.GetInteger(0), 7);
+    EXPECT_TRUE(Log.empty());
+    delete Object;
+}
+
+TEST_F(StringMap, UserTypesGoThroughTheirHooks) {
+    GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
+    std::vector<std::uintptr_t> Disposed;
+    auto Type = std::make_unique<TZQUserType>();
+    Type->Name = "Handle";
+    Type->DisposeProc = [&](TZQUserData& Data) {
+        Disposed.push_back(reinterpret_cast<std::uintptr_t>(Data));
+        Data = nullptr;
+    };
+    Type->GetAsStringFunc = [](TZQUserData Data, std::string& S) {
+        S = "#" + std::to_string(reinterpret_cast<std::uintptr_t>(Data));
+    };
+    const std::int32_t Code = GlobalUserTypeList->AddUserType(std::move(Type));
+    EXPECT_TRUE(TZQStringMap::IsKnownDataType(Code));
+
+    TZQData Data;
+    Data.Word = 17;
+    ASSERT_EQ(Map.AddData("h", std::move(Data), Code), 0);
+    EXPECT_EQ(Map.GetTypeIdent(0), "Handle");
+    EXPECT_EQ(Map.GetValueAsString(0), "#17");
+    Data.Word = 18;
+    Map.AddData("h", std::move(Data), Code); // replaces: 17 is released
+    EXPECT_EQ(Disposed, std::vector<std::uintptr_t>{17});
+    Map.Delete(0);
+    EXPECT_EQ(Disposed, (std::vector<std::uintptr_t>{17, 18}));
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, EmptyAndSingleEntryEdges) {
+    Map.Clear();
+    EXPECT_EQ(Map.Count(), 0);
+    EXPECT_EQ(Map.AddString("", "empty key"), 0);
+    EXPECT_EQ(Map.AddString(" ", "blank"), 1);
+    EXPECT_EQ(Map.GetKey(0), "");
+    Map.Delete(1);
+    Map.Delete(0);
+    EXPECT_EQ(Map.Count(), 0);
+    EXPECT_FALSE(HasLastError());
+}
+
+TEST_F(StringMap, IndexOutsideTheEntriesTouchesNothing) {
+    Map.AddInteger("k", 7);
+    const std::function<void()> Calls[] = {
+        [&] { EXPECT_EQ(Map.GetInteger(1), 0); },
+        [&] { EXPECT_EQ(Map.GetString(-1), ""); },
+        [&] { EXPECT_EQ(Map.GetKey(5), ""); },
+        [&] { Map.SetInteger(1, 9); },
+        [&] { Map.lcFreeData(1); },
+        [&] { Map.Delete(1); },
+        [&] { EXPECT_EQ(Map.GetValueAsString(1), ""); },
+        [&] { EXPECT_FALSE(Map.CanRepresentAsString(1)); },
+    };
+    for (const auto& Call : Calls) {
+        LastError = {};
+        Call();
+        EXPECT_EQ(LastError.Ident, "IndexOutOfBounds");
+        EXPECT_EQ(LastError.Group, "TZQSortedList");
+    }
+    ASSERT_EQ(Map.Count(), 1);
+    EXPECT_EQ(Map.GetInteger(0), 7);
+}
+
+} // namespace
+} // namespace zq::test
