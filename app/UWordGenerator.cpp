@@ -1,0 +1,205 @@
+#include "app/UWordGenerator.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/CodePage1251.h"
+#include "platform/os/FileBytes.h"
+
+#include <new>
+
+namespace tarabar {
+
+// ---- Fields ----------------------------------------------------------------------------
+
+int32_t FieldCount(std::string_view Text, std::string_view Separator) {
+    int32_t Count = 1;
+    if (Separator.empty())
+        return Count;
+    for (size_t At = Text.find(Separator); At != std::string_view::npos;
+         At = Text.find(Separator, At + Separator.size()))
+        ++Count;
+    return Count;
+}
+
+std::string GetField(std::string_view Text, std::string_view Separator, int32_t N) {
+    if (Separator.empty())
+        return std::string(Text);
+    size_t Start = 0;
+    for (int32_t Field = 1; Field < N; ++Field) {
+        const size_t At = Text.find(Separator, Start);
+        if (At == std::string_view::npos)
+            break; // past the last field: the last one it is
+        Start = At + Separator.size();
+    }
+    const size_t End = Text.find(Separator, Start);
+    return std::string(Text.substr(Start, End == std::string_view::npos ? End : End - Start));
+}
+
+// ---- Random source ---------------------------------------------------------------------
+
+uint32_t RandomSeed = 0;
+
+void SeedRandom() {
+    RandomSeed = platform::UtcMillisecondsOfDay();
+}
+
+namespace {
+
+inline uint32_t Draw(uint32_t& Seed, uint32_t N) {
+    Seed = Seed * 134775813u + 1u;
+    return static_cast<uint32_t>((static_cast<uint64_t>(N) * Seed) >> 32);
+}
+
+} // namespace
+
+int32_t RandomBelow(int32_t N) {
+    return static_cast<int32_t>(Draw(RandomSeed, static_cast<uint32_t>(N)));
+}
+
+// ---- Outcomes --------------------------------------------------------------------------
+
+std::string TableResultText(TTableResult Result) {
+    switch (Result) {
+    case TTableResult::Success:
+        return {};
+    case TTableResult::TableCheckFailed:
+        return platform::Utf8ToCp1251(
+            "Неправильный файл 'table.txt'.\r\n"
+            "Он должен состоять из слогов по 2 буквы. Без этого работать не могу.");
+    case TTableResult::TableLoadFailed:
+        return platform::Utf8ToCp1251("Не могу загрузить 'table.txt'.\r\n"
+                                      "Куда дел? И какой мне смысл запускаться?");
+    }
+    return {};
+}
+
+EListError::EListError(int32_t Index)
+    : std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")"), FIndex(Index) {
+}
+
+// ---- Loading ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SplitLines(std::string_view Text) {
+    std::vector<std::string> Lines;
+    size_t Start = 0;
+    size_t I = 0;
+    while (I < Text.size()) {
+        const char C = Text[I];
+        if (C != '\r' && C != '\n') {
+            ++I;
+            continue;
+        }
+        Lines.emplace_back(Text.substr(Start, I - Start));
+        I += (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ? 2 : 1;
+        Start = I;
+    }
+    if (Start < Text.size())
+        Lines.emplace_back(Text.substr(Start));
+    return Lines;
+}
+
+} // namespace
+
+TTableResult TWordGenerator::LoadSyllableText(std::string_view Bytes) {
+    try {
+        Bytes = Bytes.substr(0, Bytes.find('\0'));
+        std::vector<std::string> Lines = SplitLines(Bytes);
+        std::bitset<256> Second;
+        std::vector<uint16_t> Syllables;
+        std::vector<uint32_t> LineStart;
+        LineStart.reserve(Lines.size() + 1);
+        for (const std::string& Line : Lines) {
+            LineStart.push_back(static_cast<uint32_t>(Syllables.size()));
+            size_t Start = 0;
+            for (;;) {
+                size_t End = Line.find(' ', Start);
+                if (End == std::string::npos)
+                    End = Line.size();
+                if (End - Start != 2)
+                    return TTableResult::TableCheckFailed;
+                const auto First = static_cast<unsigned char>(Line[Start]);
+                const auto Last = static_cast<unsigned char>(Line[Start + 1]);
+                Second.set(Last);
+                Syllables.push_back(static_cast<uint16_t>(First | (Last << 8)));
+                if (End == Line.size())
+                    break;
+                Start = End + 1;
+            }
+        }
+        LineStart.push_back(static_cast<uint32_t>(Syllables.size()));
+
+        FSyllableLines = std::move(Lines);
+        FSecondLetters = Second;
+        FSyllables = std::move(Syllables);
+        FLineStart = std::move(LineStart);
+        return TTableResult::Success;
+    } catch (const std::bad_alloc&) {
+        return TTableResult::TableLoadFailed;
+    } catch (const std::length_error&) {
+        return TTableResult::TableLoadFailed;
+    }
+}
+
+TTableResult TWordGenerator::LoadSyllableTable(const std::string& Path) {
+    std::string Bytes;
+    try {
+        if (!platform::ReadFileBytes(Path, Bytes))
+            return TTableResult::TableLoadFailed;
+    } catch (const std::bad_alloc&) {
+        return TTableResult::TableLoadFailed;
+    }
+    return LoadSyllableText(Bytes);
+}
+
+// ---- Generation ------------------------------------------------------------------------
+
+void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
+                                   const TWordSink& Output) const {
+    if (WordCount <= 0)
+        return;
+    const auto Length = static_cast<size_t>(WordLength > 0 ? WordLength : 0);
+    const auto LineCount = static_cast<uint32_t>(FSyllableLines.size());
+    const uint16_t* const Syllables = FSyllables.data();
+    const uint32_t* const LineStart = FLineStart.data();
+    bool IsSecond[256];
+    for (int B = 0; B < 256; ++B)
+        IsSecond[B] = FSecondLetters[static_cast<size_t>(B)];
+
+    std::string Word(Length, '\0');
+    char* const Letters = Word.data();
+    for (int32_t W = 0; W < WordCount; ++W) {
+        // A local copy of the seed keeps the loop in registers; the global is brought up to
+        // date before anything outside this loop can see it.
+        uint32_t Seed = RandomSeed;
+        bool TakeFirst = true;
+        for (size_t J = 0; J < Length; ++J) {
+            const uint32_t Line = Draw(Seed, LineCount);
+            if (Line >= LineCount) {
+                RandomSeed = Seed;
+                throw EListError(static_cast<int32_t>(Line));
+            }
+            const uint32_t Start = LineStart[Line];
+            const uint32_t Syllable = Syllables[Start + Draw(Seed, LineStart[Line + 1] - Start)];
+            const auto Letter =
+                static_cast<unsigned char>(TakeFirst ? Syllable & 0xFF : Syllable >> 8);
+            Letters[J] = static_cast<char>(Letter);
+            TakeFirst = IsSecond[Letter];
+        }
+        RandomSeed = Seed;
+        if (Length > 0)
+            Letters[0] =
+                static_cast<char>(platform::UpperCase1251(static_cast<unsigned char>(Letters[0])));
+        Output(std::string_view(Letters, Length));
+    }
+}
+
+void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
+                                   std::string& Output) const {
+    GenerateWords(WordLength, WordCount, [&Output](std::string_view Word) {
+        Output.append(Word);
+        Output += '\n';
+    });
+}
+
+} // namespace tarabar

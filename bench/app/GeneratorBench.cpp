@@ -1,0 +1,33 @@
+// GenerateWords on the shipped table: 1,000,000 words of 8 letters per iteration.
+#include "app/UWordGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_GenerateWords(benchmark::State& State) {
+    tarabar::TWordGenerator G;
+    if (G.LoadSyllableTable(TARABAR_DEFAULT_TABLE) != tarabar::TTableResult::Success) {
+        State.SkipWithError("table.txt did not load");
+        return;
+    }
+    constexpr int32_t Length = 8;
+    constexpr int32_t Count = 1'000'000;
+    tarabar::RandomSeed = 1;
+    size_t Bytes = 0;
+    for (auto _ : State) {
+        G.GenerateWords(Length, Count, [&Bytes](std::string_view Word) {
+            Bytes += Word.size();
+            benchmark::DoNotOptimize(Word.data());
+        });
+    }
+    benchmark::DoNotOptimize(Bytes);
+    State.SetItemsProcessed(State.iterations() * int64_t{Length} * Count); // letters
+    State.counters["letters/s"] = benchmark::Counter(
+        static_cast<double>(State.iterations()) * Length * Count, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_GenerateWords)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

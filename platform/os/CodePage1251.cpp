@@ -1,0 +1,151 @@
+#include "platform/os/CodePage1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+// Unicode of the bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
+constexpr std::array<char16_t, 64> HighHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+};
+
+constexpr char32_t ToUnicode(unsigned char Byte) {
+    if (Byte < 0x80)
+        return Byte;
+    if (Byte < 0xC0)
+        return HighHalf[Byte - 0x80];
+    return 0x0410 + (Byte - 0xC0);
+}
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+    std::array<unsigned char, 256> Table{};
+    for (int B = 0; B < 256; ++B)
+        Table[B] = static_cast<unsigned char>(B);
+    for (int B = 'a'; B <= 'z'; ++B)
+        Table[B] = static_cast<unsigned char>(B - 32);
+    for (int B = 0xE0; B <= 0xFF; ++B)
+        Table[B] = static_cast<unsigned char>(B - 32);
+    // The other lower-case letters of the code page and their capitals.
+    constexpr unsigned char Pairs[][2] = {
+        {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D},
+        {0x9E, 0x8E}, {0x9F, 0x8F}, {0xA2, 0xA1}, {0xBC, 0xA3}, {0xB4, 0xA5},
+        {0xB8, 0xA8}, {0xBA, 0xAA}, {0xBF, 0xAF}, {0xB3, 0xB2}, {0xBE, 0xBD},
+    };
+    for (const auto& P : Pairs)
+        Table[P[0]] = P[1];
+    return Table;
+}
+
+constexpr std::array<unsigned char, 256> UpperTable = MakeUpperTable();
+
+// UTF-8 form of every byte, precomputed: length, then up to 3 bytes.
+struct TUtf8Form {
+    unsigned char Length;
+    char Bytes[3];
+};
+
+constexpr std::array<TUtf8Form, 256> MakeUtf8Table() {
+    std::array<TUtf8Form, 256> Table{};
+    for (int B = 0; B < 256; ++B) {
+        const char32_t C = ToUnicode(static_cast<unsigned char>(B));
+        TUtf8Form& F = Table[B];
+        if (C < 0x80) {
+            F.Length = 1;
+            F.Bytes[0] = static_cast<char>(C);
+        } else if (C < 0x800) {
+            F.Length = 2;
+            F.Bytes[0] = static_cast<char>(0xC0 | (C >> 6));
+            F.Bytes[1] = static_cast<char>(0x80 | (C & 0x3F));
+        } else {
+            F.Length = 3;
+            F.Bytes[0] = static_cast<char>(0xE0 | (C >> 12));
+            F.Bytes[1] = static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+            F.Bytes[2] = static_cast<char>(0x80 | (C & 0x3F));
+        }
+    }
+    return Table;
+}
+
+constexpr std::array<TUtf8Form, 256> Utf8Table = MakeUtf8Table();
+
+char FromUnicode(char32_t C) {
+    if (C < 0x80)
+        return static_cast<char>(C);
+    if (C >= 0x0410 && C <= 0x044F)
+        return static_cast<char>(0xC0 + (C - 0x0410));
+    for (unsigned I = 0; I < HighHalf.size(); ++I)
+        if (HighHalf[I] == C)
+            return static_cast<char>(0x80 + I);
+    return '?';
+}
+
+} // namespace
+
+unsigned char UpperCase1251(unsigned char Byte) {
+    return UpperTable[Byte];
+}
+
+void AppendCp1251AsUtf8(std::string_view Text, std::string& Output) {
+    for (const char Ch : Text) {
+        const TUtf8Form& F = Utf8Table[static_cast<unsigned char>(Ch)];
+        Output.append(F.Bytes, F.Length);
+    }
+}
+
+std::string Cp1251ToUtf8(std::string_view Text) {
+    std::string Result;
+    Result.reserve(Text.size() * 2);
+    AppendCp1251AsUtf8(Text, Result);
+    return Result;
+}
+
+std::string Utf8ToCp1251(std::string_view Text) {
+    std::string Result;
+    Result.reserve(Text.size());
+    const auto At = [&](size_t I) { return static_cast<unsigned char>(Text[I]); };
+    size_t I = 0;
+    while (I < Text.size()) {
+        const unsigned char Lead = At(I);
+        if (Lead < 0x80) {
+            Result += static_cast<char>(Lead);
+            ++I;
+            continue;
+        }
+        size_t Length;
+        char32_t C;
+        char32_t Min;
+        if (Lead >= 0xC2 && Lead <= 0xDF) {
+            Length = 2, C = Lead & 0x1F, Min = 0x80;
+        } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+            Length = 3, C = Lead & 0x0F, Min = 0x800;
+        } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+            Length = 4, C = Lead & 0x07, Min = 0x10000;
+        } else {
+            Result += '?'; // stray continuation byte or a lead byte that is never valid
+            ++I;
+            continue;
+        }
+        size_t Taken = 1;
+        while (Taken < Length && I + Taken < Text.size() && (At(I + Taken) & 0xC0) == 0x80) {
+            C = (C << 6) | (At(I + Taken) & 0x3F);
+            ++Taken;
+        }
+        I += Taken;
+        const bool Valid =
+            Taken == Length && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
+        Result += Valid ? FromUnicode(C) : '?';
+    }
+    return Result;
+}
+
+} // namespace platform

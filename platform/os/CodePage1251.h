@@ -1,0 +1,27 @@
+// Code page 1251, the code page of every byte string of the program: case and conversion to
+// and from UTF-8 (the screen and the terminal speak UTF-8).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The upper-case partner of a code page 1251 byte: Latin a-z, Cyrillic а-я, ё (0xB8 ->
+// 0xA8) and the other lower-case letters of the code page (ђ ѓ љ њ ќ ћ џ ў і ґ є ј ѕ ї).
+// Every other byte comes back unchanged.
+unsigned char UpperCase1251(unsigned char Byte);
+
+// Each byte as its Unicode character in UTF-8 (bytes below 0x80 unchanged; the one
+// unassigned byte 0x98 becomes U+0098 so that it survives a round trip).
+std::string Cp1251ToUtf8(std::string_view Text);
+
+// Appends the UTF-8 form of Text to Output (no allocation beyond Output's growth).
+void AppendCp1251AsUtf8(std::string_view Text, std::string& Output);
+
+// Each UTF-8 character as its code page 1251 byte; a character without a 1251 form and
+// every malformed sequence (stray continuation byte, overlong form, surrogate, truncated
+// sequence) becomes one "?".
+std::string Utf8ToCp1251(std::string_view Text);
+
+} // namespace platform

@@ -1,0 +1,20 @@
+// Running another program and collecting what it writes, behind one small function.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct TProcessResult {
+    int ExitStatus = -1; // the exit status; 128 + signal number when a signal ended it
+    std::string Out;     // everything written to standard output
+    std::string Err;     // everything written to standard error
+};
+
+// Starts Program (a path, not looked up in PATH) with Arguments (without the program name),
+// standard input from /dev/null, waits for it to end and returns its exit status and both
+// outputs. When it cannot be started: ExitStatus -1 and Err naming the reason.
+TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments);
+
+} // namespace platform

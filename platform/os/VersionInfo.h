@@ -1,0 +1,71 @@
+// The version resource of an executable: a fixed-file-info block compiled into the program
+// (see TARABAR_VERSION_RESOURCE) and read back from the executable's file, in the shape of
+// the version-information calls of the program's own platform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The fixed file information; the file version is FileVersionMS (major << 16 | minor) and
+// FileVersionLS (release << 16 | build).
+struct TFixedFileInfo {
+    std::uint32_t Signature;    // FixedFileInfoSignature
+    std::uint32_t StrucVersion; // 0x00010000
+    std::uint32_t FileVersionMS;
+    std::uint32_t FileVersionLS;
+    std::uint32_t ProductVersionMS;
+    std::uint32_t ProductVersionLS;
+    std::uint32_t FileFlagsMask;
+    std::uint32_t FileFlags;
+    std::uint32_t FileOS;
+    std::uint32_t FileType;
+    std::uint32_t FileSubtype;
+    std::uint32_t FileDateMS;
+    std::uint32_t FileDateLS;
+};
+
+inline constexpr std::uint32_t FixedFileInfoSignature = 0xFEEF04BD;
+
+// The name of the ELF section that holds the block.
+inline constexpr const char* VersionSectionName = ".version_info";
+
+// The size in bytes of the version information in the executable file FileName (its
+// version section), or 0 when the file cannot be read, is no ELF64 file or has no such
+// section.
+std::uint32_t GetFileVersionInfoSize(const std::string& FileName);
+
+// Copies at most Size bytes of the version information of FileName into Data. Answers
+// false (Data untouched) when GetFileVersionInfoSize would give 0.
+bool GetFileVersionInfo(const std::string& FileName, std::uint32_t Size, void* Data);
+
+// Looks SubBlock up in the information Block of Size bytes. Only the root block "\" is
+// known: it gives the TFixedFileInfo at the start of Block (Buffer and Length set, true)
+// when Block is large enough and carries the signature. Anything else answers false with
+// Buffer and Length untouched.
+bool VerQueryValue(const void* Block, std::uint32_t Size, const std::string& SubBlock,
+                   const void** Buffer, std::uint32_t* Length);
+
+} // namespace platform
+
+// Defines the version block of the executable that compiles it, once per program:
+//   TARABAR_VERSION_RESOURCE(1, 0, 0, 0)
+// The block is kept by the compiler and the linker although nothing refers to it.
+#define TARABAR_VERSION_RESOURCE(Major, Minor, Release, Build)                                     \
+    [[gnu::used, gnu::retain,                                                                      \
+      gnu::section(                                                                                \
+          ".version_info")]] static const ::platform::TFixedFileInfo TarabarVersionResource = {    \
+        ::platform::FixedFileInfoSignature,                                                        \
+        0x00010000u,                                                                               \
+        (static_cast<std::uint32_t>(Major) << 16) | static_cast<std::uint32_t>(Minor),             \
+        (static_cast<std::uint32_t>(Release) << 16) | static_cast<std::uint32_t>(Build),           \
+        (static_cast<std::uint32_t>(Major) << 16) | static_cast<std::uint32_t>(Minor),             \
+        (static_cast<std::uint32_t>(Release) << 16) | static_cast<std::uint32_t>(Build),           \
+        0x3Fu,                                                                                     \
+        0u,                                                                                        \
+        0x00040004u, /* 32-bit Windows on NT, as the program's own platform has it */              \
+        1u,          /* an application */                                                          \
+        0u,                                                                                        \
+        0u,                                                                                        \
+        0u}

@@ -1,0 +1,48 @@
+#include "platform/os/CodePage1251.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(CodePage1251, UpperCase) {
+    const std::string Lower = Utf8ToCp1251("abzабвгдеёжзийклмнопрстуфхцчшщъыьэюяђѓљњќћџўіґєјѕї");
+    const std::string Upper = Utf8ToCp1251("ABZАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯЂЃЉЊЌЋЏЎІҐЄЈЅЇ");
+    ASSERT_EQ(Lower.size(), Upper.size());
+    for (size_t I = 0; I < Lower.size(); ++I) {
+        const auto L = static_cast<unsigned char>(Lower[I]);
+        const auto U = static_cast<unsigned char>(Upper[I]);
+        EXPECT_EQ(UpperCase1251(L), U) << "byte " << int(L);
+        EXPECT_EQ(UpperCase1251(U), U) << "byte " << int(U);
+    }
+    for (const unsigned char B : {0x30, 0x2D, 0x20, 0x09, 0xB5, 0xB9, 0x98, 0xA0})
+        EXPECT_EQ(UpperCase1251(B), B) << "byte " << int(B);
+    EXPECT_EQ(UpperCase1251(0xB8), 0xA8);
+}
+
+TEST(CodePage1251, EveryByteRoundTripsThroughUtf8) {
+    std::string All;
+    for (int B = 0; B < 256; ++B)
+        All += static_cast<char>(B);
+    EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(All)), All);
+    EXPECT_EQ(Cp1251ToUtf8("\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8\xB9\x88"), "Привет ёЁ№€");
+}
+
+TEST(CodePage1251, Utf8WithoutA1251FormBecomesQuestionMarks) {
+    struct Case {
+        const char* Name;
+        std::string Utf8;
+        std::string Cp1251;
+    };
+    const Case Cases[] = {
+        {"plain", "Тарабар", "\xD2\xE0\xF0\xE0\xE1\xE0\xF0"},
+        {"no 1251 form", "a\xC3\xA9z 日本 😀", "a?z ?? ?"},
+        {"stray continuation", "a\x80z", "a?z"},
+        {"overlong", "\xC0\xAF", "??"},
+        {"surrogate", "\xED\xA0\x80", "?"},
+        {"truncated", "\xD0", "?"},
+        {"truncated before ASCII", "\xE2\x82z", "?z"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "?"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(Utf8ToCp1251(C.Utf8), C.Cp1251) << C.Name;
+}

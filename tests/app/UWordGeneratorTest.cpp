@@ -1,0 +1,340 @@
+#include "app/UWordGenerator.h"
+
+#include "platform/os/Clock.h"
+#include "platform/os/CodePage1251.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace tarabar;
+
+namespace {
+
+// The random source is process-wide: every test starts from a known seed and leaves it so.
+class Generator : public ::testing::Test {
+protected:
+    void SetUp() override { RandomSeed = 12345; }
+    void TearDown() override { RandomSeed = 0; }
+
+    TWordGenerator Load(std::string_view Bytes) {
+        TWordGenerator G;
+        EXPECT_EQ(G.LoadSyllableText(Bytes), TTableResult::Success);
+        return G;
+    }
+
+    static std::vector<std::string> Words(const TWordGenerator& G, int32_t Length, int32_t Count) {
+        std::vector<std::string> Result;
+        G.GenerateWords(Length, Count, [&](std::string_view Word) { Result.emplace_back(Word); });
+        return Result;
+    }
+};
+
+// The rule as stated, letter by letter through FieldCount and GetField, with nothing
+// precomputed: the fast generator must draw and choose exactly like this.
+std::vector<std::string> ReferenceWords(const TWordGenerator& G, int32_t Length, int32_t Count) {
+    const auto& Lines = G.SyllableLines();
+    std::vector<std::string> Result;
+    for (int32_t W = 0; W < Count; ++W) {
+        std::string Word;
+        for (int32_t L = 0; L < Length; ++L) {
+            const std::string& Line = Lines.at(RandomBelow(static_cast<int32_t>(Lines.size())));
+            const int32_t K = RandomBelow(FieldCount(Line, " "));
+            const std::string Syllable = GetField(Line, " ", K + 1);
+            const bool First =
+                Word.empty() || G.SecondLetters()[static_cast<unsigned char>(Word.back())];
+            Word += First ? Syllable[0] : Syllable[1];
+        }
+        Word[0] = static_cast<char>(platform::UpperCase1251(static_cast<unsigned char>(Word[0])));
+        Result.push_back(Word);
+    }
+    return Result;
+}
+
+} // namespace
+
+TEST(Fields, CountAndGet) {
+    struct Case {
+        std::string_view Text;
+        int32_t Count;
+        int32_t N;
+        std::string_view Field;
+    };
+    const Case Cases[] = {
+        {"", 1, 1, ""},         {"ab", 1, 1, "ab"},        {"ab", 1, 5, "ab"},
+        {"ab cd", 2, 0, "ab"},  {"ab cd", 2, -7, "ab"},    {"ab cd", 2, 2, "cd"},
+        {"ab cd", 2, 3, "cd"},  {"ab  cd", 3, 2, ""},      {"ab  cd", 3, 3, "cd"},
+        {" ab", 2, 1, ""},      {"ab ", 2, 2, ""},         {"ab cd ef", 3, 2, "cd"},
+        {"a\tb", 1, 1, "a\tb"}, {"ab cd ef", 3, 99, "ef"},
+    };
+    for (const Case& C : Cases) {
+        EXPECT_EQ(FieldCount(C.Text, " "), C.Count) << '"' << C.Text << '"';
+        EXPECT_EQ(GetField(C.Text, " ", C.N), C.Field) << '"' << C.Text << "\" N=" << C.N;
+    }
+    // A longer separator: each search starts just behind the previous occurrence.
+    EXPECT_EQ(FieldCount("a---b", "--"), 2);
+    EXPECT_EQ(GetField("a---b", "--", 2), "-b");
+}
+
+TEST(Random, AdvancesFirstThenScales) {
+    struct Case {
+        uint32_t Seed;
+        int32_t N;
+        uint32_t NewSeed;
+        int32_t Result;
+    };
+    const Case Cases[] = {
+        {0, 100, 1, 0},
+        {1, 100, 134775814u, 3}, // 100 * 134775814 = 13'477'581'400, upper 32 bits: 3
+        {1, 0, 134775814u, 0},   // N = 0 still moves the source
+        {0xFFFFFFFFu, 1, 4160191484u, 0},
+        {1, 0x7FFFFFFF, 134775814u, 67387906}, // (2^31 - 1) * 134775814 >> 32
+    };
+    for (const Case& C : Cases) {
+        RandomSeed = C.Seed;
+        EXPECT_EQ(RandomBelow(C.N), C.Result) << "seed " << C.Seed << " N " << C.N;
+        EXPECT_EQ(RandomSeed, C.NewSeed) << "seed " << C.Seed;
+    }
+    RandomSeed = 0;
+}
+
+TEST(Random, SeedComesFromTheUtcTimeOfDay) {
+    const uint32_t Before = platform::UtcMillisecondsOfDay();
+    SeedRandom();
+    const uint32_t After = platform::UtcMillisecondsOfDay();
+    EXPECT_LT(RandomSeed, 86'400'000u);
+    if (Before <= After) { // not across midnight
+        EXPECT_GE(RandomSeed, Before);
+        EXPECT_LE(RandomSeed, After);
+    }
+    RandomSeed = 0;
+}
+
+TEST(Table, ResultTexts) {
+    EXPECT_EQ(platform::Cp1251ToUtf8(TableResultText(TTableResult::TableCheckFailed)),
+              "Неправильный файл 'table.txt'.\r\n"
+              "Он должен состоять из слогов по 2 буквы. Без этого работать не могу.");
+    EXPECT_EQ(platform::Cp1251ToUtf8(TableResultText(TTableResult::TableLoadFailed)),
+              "Не могу загрузить 'table.txt'.\r\nКуда дел? И какой мне смысл запускаться?");
+    EXPECT_EQ(TableResultText(TTableResult::Success), "");
+}
+
+TEST(Table, LinesFieldsAndSecondLetters) {
+    using L = std::vector<std::string>;
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        TTableResult Result;
+        L Lines; // on success
+    };
+    const auto OK = TTableResult::Success;
+    const auto Bad = TTableResult::TableCheckFailed;
+    const Case Cases[] = {
+        {"zero bytes", "", OK, {}},
+        {"CR LF", "ab cd\r\nef", OK, {"ab cd", "ef"}},
+        {"lone CR", "ab\rcd", OK, {"ab", "cd"}},
+        {"lone LF", "ab\ncd", OK, {"ab", "cd"}},
+        {"final break", "ab\r\ncd\r\n", OK, {"ab", "cd"}},
+        {"final lone CR", "ab\r", OK, {"ab"}},
+        {"NUL ends the text", std::string("ab\ncd\0 x\n\n", 10), OK, {"ab", "cd"}},
+        {"NUL first", std::string("\0ab", 3), OK, {}},
+        {"tab is a letter", "a\t \tb", OK, {"a\t \tb"}},
+        {"empty line inside", "ab\n\ncd", Bad, {}},
+        {"empty line at end", "ab\n\n", Bad, {}},
+        {"LF then CR is two breaks", "ab\n\rcd", Bad, {}},
+        {"only a break", "\r\n", Bad, {}},
+        {"two spaces", "ab  cd", Bad, {}},
+        {"leading space", " ab", Bad, {}},
+        {"trailing space", "ab ", Bad, {}},
+        {"one byte", "ab c", Bad, {}},
+        {"three bytes", "abc", Bad, {}},
+        {"UTF-8 Cyrillic", "ба бо", Bad, {}},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF"
+         "ab",
+         Bad,
+         {}},
+    };
+    for (const Case& C : Cases) {
+        TWordGenerator G;
+        EXPECT_EQ(G.LoadSyllableText(C.Bytes), C.Result) << C.Name;
+        EXPECT_EQ(G.SyllableLines(), C.Result == OK ? C.Lines : L{}) << C.Name;
+    }
+
+    TWordGenerator G;
+    ASSERT_EQ(G.LoadSyllableText("ab cd\nef\n\xE0\xB8"), OK);
+    std::set<int> Second;
+    for (int B = 0; B < 256; ++B)
+        if (G.SecondLetters()[static_cast<size_t>(B)])
+            Second.insert(B);
+    EXPECT_EQ(Second, (std::set<int>{'b', 'd', 'f', 0xB8}));
+}
+
+TEST(Table, FailedLoadKeepsThePreviousState) {
+    TWordGenerator G;
+    ASSERT_EQ(G.LoadSyllableText("ab cd"), TTableResult::Success);
+    EXPECT_EQ(G.LoadSyllableText("xy\nz"), TTableResult::TableCheckFailed);
+    EXPECT_EQ(G.SyllableLines(), std::vector<std::string>{"ab cd"});
+    EXPECT_FALSE(G.SecondLetters()['y']);
+    EXPECT_EQ(G.LoadSyllableTable("/nonexistent/table.txt"), TTableResult::TableLoadFailed);
+    EXPECT_EQ(G.SyllableLines(), std::vector<std::string>{"ab cd"});
+}
+
+class TableFile : public ::testing::Test {
+protected:
+    fs::path Dir;
+    void SetUp() override {
+        Dir = fs::temp_directory_path() /
+              ("tarabar-gen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(Dir);
+    }
+    void TearDown() override {
+        std::error_code Ignored;
+        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
+        fs::remove_all(Dir, Ignored);
+    }
+    fs::path Write(const std::string& Bytes) {
+        const fs::path P = Dir / "table.txt";
+        std::ofstream(P, std::ios::binary) << Bytes;
+        return P;
+    }
+};
+
+TEST_F(TableFile, ReadsTheBytesOfTheFile) {
+    TWordGenerator G;
+    EXPECT_EQ(G.LoadSyllableTable(Write("ab cd\r\nef\r\n").string()), TTableResult::Success);
+    EXPECT_EQ(G.SyllableLines(), (std::vector<std::string>{"ab cd", "ef"}));
+    EXPECT_EQ(G.LoadSyllableTable(Write("ab\r\nc").string()), TTableResult::TableCheckFailed);
+    EXPECT_EQ(G.LoadSyllableTable(Write("").string()), TTableResult::Success);
+    EXPECT_TRUE(G.SyllableLines().empty());
+}
+
+TEST_F(TableFile, MissingFolderOrUnreadableFailsToLoad) {
+    TWordGenerator G;
+    EXPECT_EQ(G.LoadSyllableTable((Dir / "missing.txt").string()), TTableResult::TableLoadFailed);
+    EXPECT_EQ(G.LoadSyllableTable(Dir.string()), TTableResult::TableLoadFailed);
+
+    const fs::path P = Write("ab");
+    fs::permissions(P, fs::perms::none);
+    if (std::ifstream(P).is_open())
+        GTEST_SKIP() << "running with rights that read any file";
+    EXPECT_EQ(G.LoadSyllableTable(P.string()), TTableResult::TableLoadFailed);
+}
+
+TEST_F(Generator, OneFieldAlternatesAsXyxy) {
+    const TWordGenerator G = Load("xy");
+    for (uint32_t Seed : {0u, 1u, 12345u, 0xFFFFFFFFu}) {
+        RandomSeed = Seed;
+        EXPECT_EQ(Words(G, 4, 1), std::vector<std::string>{"Xyxy"}) << "seed " << Seed;
+    }
+}
+
+TEST_F(Generator, OnlyTheFirstByteIsUpperCasedByCodePage1251) {
+    struct Case {
+        const char* Name;
+        std::string Table;
+        std::string Word; // length 4
+    };
+    const Case Cases[] = {
+        {"small io", "\xB8\xE0", "\xA8\xE0\xB8\xE0"},
+        {"letters after the first keep their case", "\xB8\xB8", "\xA8\xB8\xB8\xB8"},
+        {"Cyrillic a", "\xE0\xE1", "\xC0\xE1\xE0\xE1"},
+        {"digit unchanged", "1a", "1a1a"},
+        {"punctuation unchanged", "-a", "-a-a"},
+        {"capital unchanged", "Ab", "AbAb"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(Words(Load(C.Table), 4, 1), std::vector<std::string>{C.Word}) << C.Name;
+}
+
+TEST_F(Generator, DrawsLineThenFieldExactlyAsTheRuleSays) {
+    // Lines of different field counts, letters that are first and second, a tab letter.
+    const TWordGenerator G = Load("ba be bi\nka\r\nak ok uk ik ek\ny\t\n\xE0\xE1 \xB8\xE5");
+    for (uint32_t Seed : {0u, 7u, 99999u, 0x80000000u, 0xFFFFFFFFu}) {
+        for (int32_t Length : {2, 3, 8, 17}) {
+            RandomSeed = Seed;
+            const auto Expected = ReferenceWords(G, Length, 25);
+            const uint32_t SeedAfterReference = RandomSeed;
+            RandomSeed = Seed;
+            EXPECT_EQ(Words(G, Length, 25), Expected) << "seed " << Seed << " length " << Length;
+            EXPECT_EQ(RandomSeed, SeedAfterReference) << "seed " << Seed;
+        }
+    }
+}
+
+TEST_F(Generator, TwoDrawsPerLetterAndNoneForZeroWords) {
+    const TWordGenerator G = Load("ab cd\nef");
+    struct Case {
+        int32_t Length, Count;
+    };
+    for (const Case C : {Case{2, 1}, Case{8, 20}, Case{5, 0}, Case{13, 3}}) {
+        RandomSeed = 4242;
+        for (int32_t I = 0; I < 2 * C.Length * C.Count; ++I)
+            RandomBelow(1);
+        const uint32_t Expected = RandomSeed;
+        RandomSeed = 4242;
+        EXPECT_EQ(Words(G, C.Length, C.Count).size(), static_cast<size_t>(C.Count));
+        EXPECT_EQ(RandomSeed, Expected) << C.Length << " x " << C.Count;
+    }
+}
+
+TEST_F(Generator, SameSeedSameWordsAndPressesContinueOneSequence) {
+    const TWordGenerator G = Load("ba be bi\nka ko\nta");
+    RandomSeed = 777;
+    const auto First = Words(G, 8, 20);
+    const auto Second = Words(G, 8, 20);
+    RandomSeed = 777;
+    EXPECT_EQ(Words(G, 8, 20), First);
+    EXPECT_EQ(Words(G, 8, 20), Second);
+    EXPECT_NE(First, Second);
+
+    std::string Memo;
+    RandomSeed = 777;
+    G.GenerateWords(8, 2, Memo);
+    EXPECT_EQ(Memo, First[0] + "\n" + First[1] + "\n");
+}
+
+TEST_F(Generator, EmptyTableFailsAtTheFirstLetterWithTheListError) {
+    const TWordGenerator G = Load("");
+    std::vector<std::string> Out;
+    try {
+        G.GenerateWords(8, 20, [&](std::string_view W) { Out.emplace_back(W); });
+        FAIL() << "no error";
+    } catch (const EListError& E) {
+        EXPECT_STREQ(E.what(), "List index out of bounds (0)");
+        EXPECT_EQ(E.Index(), 0);
+    }
+    EXPECT_TRUE(Out.empty());
+    EXPECT_EQ(RandomSeed, 12345u * 134775813u + 1u); // the line draw only
+
+    RandomSeed = 12345;
+    EXPECT_NO_THROW(G.GenerateWords(8, 0, [](std::string_view) {}));
+    EXPECT_EQ(RandomSeed, 12345u);
+}
+
+// The shipped table makes pronounceable words: consonants and vowels alternate, so no
+// word of 8 letters holds three consonants or three vowels in a row.
+TEST_F(Generator, DefaultTableNeverPutsThreeConsonantsOrVowelsInARow) {
+    TWordGenerator G;
+    ASSERT_EQ(G.LoadSyllableTable(TARABAR_DEFAULT_TABLE), TTableResult::Success);
+    const std::string Vowels = platform::Utf8ToCp1251("аеёиоуыэюяАЕЁИОУЫЭЮЯ");
+    RandomSeed = 2024;
+    int Triples = 0;
+    for (const std::string& Word : Words(G, 8, 10'000)) {
+        for (size_t I = 0; I + 2 < Word.size(); ++I) {
+            const auto IsVowel = [&](size_t J) {
+                return Vowels.find(Word[J]) != std::string::npos;
+            };
+            if (IsVowel(I) == IsVowel(I + 1) && IsVowel(I + 1) == IsVowel(I + 2)) {
+                ++Triples;
+                ADD_FAILURE() << platform::Cp1251ToUtf8(Word);
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(Triples, 0) << Triples << " of 10000 words";
+}
