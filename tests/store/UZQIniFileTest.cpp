@@ -247,7 +247,7 @@ TEST_F(IniFile, GetSectionIsOneStepForConcurrentCallers) {
     for (int T = 0; T < 8; ++T)
         Threads.emplace_back([&, T] {
             for (int N = 0; N < 200; ++N)
-                Seen[T].push_back(Ini.GetSection("S" + std::to_string(N % 50)));
+                Seen[T].push_back(Ini.GetSection(std::string("S").append(std::to_string(N % 50))));
         });
     for (auto& Thread : Threads)
         Thread.join();
