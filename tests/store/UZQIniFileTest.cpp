@@ -140,6 +140,7 @@ TEST_F(IniFile, KeyLinesAreReadByTheirTypeIdent) {
         {"K=boolean@True", "Boolean", "True"},
         {"K=Extended@ 1.50000000000000E+0000", "Extended", " 1.50000000000000E+0000"},
         {"K=Double@ 1.50000000000000E+0000", "Double", " 1.50000000000000E+0000"},
+        {"K=Double@-1e400", "Double", "-1.79769313486232E+0308"},
         {"K=Single@0.1", "Single", " 1.00000001490116E-0001"},
         {"K=Int64@-9000000000", "Int64", "-9000000000"},
         {"K=Currency@1.23456", "Currency", " 1.23460000000000E+0000"},
