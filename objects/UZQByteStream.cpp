@@ -25,7 +25,8 @@ bool TZQByteStream::Read(void* Buffer, std::int32_t Count) {
     ReadCalls.push_back(Count);
     if (Count < 0)
         return false;
-    const std::int64_t Available = Remaining();
+    const std::int64_t Available =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(FBytes.size()) - FPosition);
     const std::int64_t Taken = std::min<std::int64_t>(Count, Available);
     if (Taken > 0)
         std::memcpy(Buffer, FBytes.data() + FPosition, static_cast<std::size_t>(Taken));
