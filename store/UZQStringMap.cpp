@@ -311,14 +311,20 @@ std::int32_t TZQStringMap::lcAdd(std::string_view Key, TZQData&& Data, TZQDataTy
     Item->DataType = DataType;
     Item->Data = std::move(Data);
 
-    // The list overwrites an equal key's slot without handing the old record back, so
-    // it is fetched first and released after the new one stands in its place.
-    std::int32_t Index = 0;
-    TZQStringMapItem* Replaced = nullptr;
-    if (FList.Find(Item.get(), Index))
-        Replaced = lcItem(Index);
+    // The list's own Add would overwrite an equal key's slot without handing the old
+    // record back, so the map finds the place itself, once, and then sets or inserts as
+    // that Add does. Keys mostly arrive in order (a saved file, a saved map): one after
+    // the last needs no search.
+    std::int32_t Index = Count();
+    bool Found = false;
+    if (Index > 0 && CompareItems(this, lcItem(Index - 1), Item.get()) >= 0)
+        Found = FList.Find(Item.get(), Index);
+    TZQStringMapItem* Replaced = Found ? lcItem(Index) : nullptr;
     const TObject* Keep = DataType == dtObject ? ObjectValue(Item->Data) : nullptr;
-    Index = FList.Add(Item.release());
+    if (Found)
+        FList.lcSetItem(Index, Item.release());
+    else
+        FList.Insert(Item.release(), Index);
     FreeItem(Replaced, Keep);
     return Index;
 }
@@ -441,7 +447,7 @@ std::string TZQStringMap::GetTypeIdent(std::int32_t Index) {
 
 std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
     for (std::size_t I = 0; I < TypeIdents.size(); ++I)
-        if (CompareStrNoCase(Text, TypeIdents[I]) == 0)
+        if (Text.size() == TypeIdents[I].size() && CompareStrNoCase(Text, TypeIdents[I]) == 0)
             return dtNothing + static_cast<std::int32_t>(I);
     return -1;
 }

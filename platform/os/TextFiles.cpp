@@ -93,6 +93,12 @@ std::string ReadWholeFile(const std::string& FileName) {
 }
 
 void ReplaceWholeFile(const std::string& FileName, std::string_view Bytes) {
+    // Renaming needs only the folder's permission; a file we may not write stays as it is.
+    {
+        FileHandle Existing(::open(FileName.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+        if (Existing.Get() < 0 && errno != ENOENT && errno != EISDIR)
+            throw IoError("open", FileName, errno);
+    }
     std::string TempName;
     int Fd = -1;
     do {

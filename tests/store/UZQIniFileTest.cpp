@@ -1,1 +1,460 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
+
+#include "StoreTestSupport.h"
+#include "platform/os/TextFiles.h"
+#include "store/UZQIniFile.h"
+
+namespace zq::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string HeaderText = "; ZQIniFile\r\n"
+                               "; Version 1.01\r\n"
+                               "; Written anew by the program at every exit.\r\n"
+                               "; Edit it only while the program is not running.\r\n"
+                               "\r\n"
+                               "; Format:\r\n"
+                               ";   <ParamName>=[TypeIdent]@<Value>\r\n"
+                               "; if there is no TypeIdent then TypeIdent set to 'String'\r\n"
+                               "; TypeIdents:\r\n"
+                               ";   String\r\n"
+                               ";   Integer\r\n"
+                               ";   Int64\r\n"
+                               ";   Currency\r\n"
+                               ";   Single\r\n"
+                               ";   Extended\r\n"
+                               ";   Boolean\r\n"
+                               "; !!! Don't change saved types by programm, else program may "
+                               "crash! Just change values.\r\n"
+                               "\r\n";
+
+class IniFile : public StoreFixture {
+protected:
+    fs::path Dir;
+    std::string Path;
+
+    void SetUp() override {
+        StoreFixture::SetUp();
+        static std::atomic<int> Counter{0};
+        Dir = fs::temp_directory_path() /
+              ("store_ini_" + std::to_string(::getpid()) + "_" + std::to_string(++Counter));
+        fs::create_directories(Dir);
+        Path = (Dir / "prog.ZQIni").string();
+    }
+    void TearDown() override {
+        fs::remove_all(Dir);
+        StoreFixture::TearDown();
+    }
+
+    void Write(const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
+    std::string Read() const {
+        std::ifstream In(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    }
+    // The file's content loaded into a settings file (owned by the caller).
+    std::unique_ptr<TZQIniFile> LoadText(const std::string& Text) {
+        Write(Text);
+        return std::make_unique<TZQIniFile>(Path);
+    }
+    std::vector<std::string> FilesInDir() const {
+        std::vector<std::string> Names;
+        for (const auto& Entry : fs::directory_iterator(Dir))
+            Names.push_back(Entry.path().filename().string());
+        return Names;
+    }
+};
+
+TEST_F(IniFile, NoFileStartsEmptyAndIsWrittenAtTheEnd) {
+    auto Ini = std::make_unique<TZQIniFile>(Path);
+    EXPECT_EQ(Ini->FileName(), Path);
+    EXPECT_EQ(Ini->Version(), "1.01");
+    EXPECT_FALSE(HasLastError());
+    EXPECT_FALSE(fs::exists(Path));
+    TZQStringMap* Form = Ini->GetSection("Form_Form1");
+    Form->lcSetIntegerByKey("Width", 640);
+    Form->lcSetIntegerByKey("Top", 20);
+    Form->lcSetIntegerByKey("Left", 10);
+    Form->lcSetIntegerByKey("Height", 480);
+    Form->lcSetBooleanByKey("Design", true);
+    Ini->GetSection("ZQErrors")
+        ->lcSetStringByKey("Global_ClassExists", "(error) Class already exists");
+    Ini->GetSection("Empty");
+    Ini.reset();
+    EXPECT_EQ(Read(), HeaderText + "\r\n[Empty]\r\n"
+                                   "\r\n[Form_Form1]\r\n"
+                                   "Design=Boolean@True\r\n"
+                                   "Height=Integer@480\r\n"
+                                   "Left=Integer@10\r\n"
+                                   "Top=Integer@20\r\n"
+                                   "Width=Integer@640\r\n"
+                                   "\r\n[ZQErrors]\r\n"
+                                   "Global_ClassExists=String@(error) Class already exists\r\n");
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"}) << "no file left beside it";
+}
+
+TEST_F(IniFile, EmptyNameMeansTheExecutablesPath) {
+    std::string Name;
+    {
+        TZQIniFile Ini;
+        Name = Ini.FileName();
+        EXPECT_EQ(Name, platform::ExecutablePath() + ".ZQIni");
+    }
+    EXPECT_TRUE(fs::exists(Name));
+    fs::remove(Name);
+}
+
+TEST_F(IniFile, CommentsAndEmptyLinesLoadNothing) {
+    auto Ini = LoadText("; comment\r\n\r\n   \r\n\t; indented comment\n");
+    EXPECT_FALSE(HasLastError());
+    Ini.reset();
+    EXPECT_EQ(Read(), HeaderText);
+}
+
+struct LineCase {
+    const char* Line;
+    const char* Ident; // TypeIdent of the stored key "K" in section "S"; "" when none
+    const char* Value; // its GetValueAsString
+};
+
+TEST_F(IniFile, KeyLinesAreReadByTheirTypeIdent) {
+    const LineCase Cases[] = {
+        {"K=Integer@100", "Integer", "100"},
+        {"K=integer@ -7", "Integer", "-7"},
+        {"K=abc", "String", "abc"},
+        {"K=", "String", ""},
+        {"K= x", "String", " x"},
+        {"K=String@a@b=c", "String", "a@b=c"},
+        {"K=Boolean@true", "Boolean", "False"},
+        {"K=boolean@True", "Boolean", "True"},
+        {"K=Extended@ 1.50000000000000E+0000", "Extended", " 1.50000000000000E+0000"},
+        {"K=Double@ 1.50000000000000E+0000", "Double", " 1.50000000000000E+0000"},
+        {"K=Double@-1e400", "Double", "-1.79769313486232E+0308"},
+        {"K=Single@0.1", "Single", " 1.00000001490116E-0001"},
+        {"K=Int64@-9000000000", "Int64", "-9000000000"},
+        {"K=Currency@1.23456", "Currency", " 1.23460000000000E+0000"},
+        {"K=Nothing@[VOID]", "", ""},
+        {"K=Object@\x01\x01\x09", "", ""},
+        {"K=it's", "String", "it's"},
+        {"K=abc  ' comment", "String", "abc"},
+        {"K=abc ' comment", "String", "abc"},
+        {"K=abc\t'comment", "String", "abc"},
+        {"K=a\t'tab ' blank", "String", "a\t'tab"},
+        {"  K=padded  \t", "String", "padded"},
+        {"K=a\xC0\xFF\r", "String", "a\xC0\xFF"},
+    };
+    for (const LineCase& C : Cases) {
+        SCOPED_TRACE(C.Line);
+        LastError = {};
+        auto Ini = LoadText("[S] ' the section\r\n"s + C.Line + "\r\n");
+        EXPECT_FALSE(HasLastError()) << LastError.Context;
+        TZQStringMap* S = Ini->GetSection("S");
+        std::int32_t I = 0;
+        if (*C.Ident == '\0') {
+            EXPECT_EQ(S->Count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(S->Find("K", I));
+        EXPECT_EQ(S->GetTypeIdent(I), C.Ident);
+        EXPECT_EQ(S->GetValueAsString(I), C.Value);
+    }
+}
+
+TEST_F(IniFile, BadLinesStopTheLoadWithCodeAndLineNumber) {
+    struct Case {
+        const char* Line;
+        std::int32_t Code;
+    } Cases[] = {
+        {"[abc", 1},
+        {"abc", 1},
+        {"Msg=a@b", 2},
+        {"K=Foo@1", 2},
+        {"a b=1", 3},
+        {"=1", 3},
+        {"1a=1", 3},
+        {"Top=Integer@abc", 4},
+        {"T=Integer@", 4},
+        {"T=Int64@1.5", 4},
+        {"T=Integer@99999999999", 4},
+        {"F=Extended@1,5", 5},
+        {"F=Single@x", 5},
+        {"F=Double@", 5},
+        {"C=Currency@1e", 6},
+        {"[1abc]", 7},
+        {"[a b]", 7},
+        {"[\xC0]", 7},
+        {"[x ' c]", 1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Line);
+        LastError = {};
+        // The bad line is line 12: a header, ten filler lines before it.
+        std::string Text = "[S]\r\nBefore=Integer@1\r\n";
+        for (int I = 0; I < 8; ++I)
+            Text += "; filler\r\n";
+        Text += "\r\n"s + C.Line + "\r\nAfter=Integer@2\r\n";
+        auto Ini = LoadText(Text);
+        ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", C.Code, 12, nullptr});
+        TZQStringMap* S = Ini->GetSection("S");
+        EXPECT_EQ(S->lcGetIntegerByKey("Before"), 1);
+        std::int32_t I = 0;
+        EXPECT_FALSE(S->Find("After", I)) << "lines after the bad one are not read";
+    }
+}
+
+TEST_F(IniFile, RepeatedKeysAndSectionsMerge) {
+    auto Ini = LoadText("[A]\nk=1\nj=x\n[B]\nk=2\n[A]\nk=3\n");
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(Ini->GetSection("A")->lcGetStringByKey("k"), "3");
+    EXPECT_EQ(Ini->GetSection("A")->lcGetStringByKey("j"), "x");
+    EXPECT_EQ(Ini->GetSection("B")->lcGetStringByKey("k"), "2");
+}
+
+TEST_F(IniFile, WhichSectionsComeIntoBeing) {
+    auto Ini = LoadText("[HeaderOnly]\n[Skipped]\nx=Nothing@1\n[BadType]\ny=Foo@1\n");
+    EXPECT_EQ(LastError.P1, 2);
+    Ini.reset();
+    EXPECT_EQ(Read(), HeaderText + "\r\n[BadType]\r\n"
+                                   "\r\n[Skipped]\r\n"
+                                   "\r\n; The lines below were not read: the first of them is "
+                                   "invalid. Kept as they were.\r\n"
+                                   "[BadType]\r\n"
+                                   "y=Foo@1\n");
+}
+
+TEST_F(IniFile, SectionsByExactName) {
+    TZQIniFile Ini(Path);
+    TZQStringMap* A = Ini.GetSection("Form_Form1");
+    EXPECT_EQ(Ini.GetSection("Form_Form1"), A);
+    EXPECT_NE(Ini.GetSection("form_Form1"), A);
+    EXPECT_NE(A, nullptr);
+}
+
+TEST_F(IniFile, GetSectionIsOneStepForConcurrentCallers) {
+    TZQIniFile Ini(Path);
+    std::vector<std::thread> Threads;
+    std::vector<std::vector<TZQStringMap*>> Seen(8);
+    for (int T = 0; T < 8; ++T)
+        Threads.emplace_back([&, T] {
+            for (int N = 0; N < 200; ++N)
+                Seen[T].push_back(Ini.GetSection(std::string("S").append(std::to_string(N % 50))));
+        });
+    for (auto& Thread : Threads)
+        Thread.join();
+    for (int T = 1; T < 8; ++T)
+        EXPECT_EQ(Seen[T], Seen[0]);
+}
+
+TEST_F(IniFile, WhatTheWriterWritesTheReaderReads) {
+    {
+        TZQIniFile Ini(Path);
+        TZQStringMap* S = Ini.GetSection("All");
+        S->AddString("s", "a@b=c it's \"q\" \t x");
+        S->AddInteger("i", -2147483647 - 1);
+        S->AddInt64("j", 9000000000000000000);
+        S->AddExtended("e", 1.5L);
+        S->AddSingle("f", 0.1f);
+        S->AddCurrency("c", Currency{-125000});
+        S->AddBoolean("b", true);
+        S->AddDouble("d", 0.25);
+        Ini.GetSection("")->AddInteger("loose", 1);
+    }
+    const std::string First = Read();
+    EXPECT_NE(First.find("\r\n[]\r\nloose=Integer@1\r\n"), std::string::npos);
+    {
+        TZQIniFile Ini(Path);
+        EXPECT_FALSE(HasLastError()) << LastError.Context << " " << LastError.P2;
+        TZQStringMap* S = Ini.GetSection("All");
+        EXPECT_EQ(S->Count(), 8);
+        std::int32_t I = 0;
+        ASSERT_TRUE(S->Find("d", I));
+        EXPECT_EQ(S->GetDouble(I), 0.25);
+        EXPECT_EQ(S->lcGetStringByKey("s"), "a@b=c it's \"q\" \t x");
+        EXPECT_EQ(Ini.GetSection("")->lcGetIntegerByKey("loose"), 1);
+    }
+    EXPECT_EQ(Read(), First);
+}
+
+TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
+    std::vector<std::string> Log;
+    TZQStringMap* S = nullptr;
+    {
+        TZQIniFile Ini(Path);
+        S = Ini.GetSection("S");
+        S->AddInteger("a", 1);
+        S->AddObject("b", new TPlain(Log));
+        S->AddInteger("c", 3);
+        Ini.Save();
+        ExpectLastError({"lcSave", "TZQStringMap", "ValueCanNotRepresentAsString", 1, 0, S});
+        LastError = {};
+    }
+    EXPECT_EQ(Log, std::vector<std::string>{"plain"});
+    EXPECT_EQ(Read(), HeaderText + "\r\n[S]\r\na=Integer@1\r\nc=Integer@3\r\n");
+}
+
+TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
+    const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\nx=1 'c\r\n";
+    auto Ini = LoadText("[A]\r\nFirst=Integer@1\r\n" + Tail);
+    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr});
+    Ini->GetSection("A")->lcSetIntegerByKey("First", 10);
+    Ini.reset();
+    const std::string Written = Read();
+    const std::string Expected =
+        HeaderText +
+        "\r\n[A]\r\nFirst=Integer@10\r\n"
+        "\r\n; The lines below were not read: the first of them is invalid. "
+        "Kept as they were.\r\n[A]\r\n" +
+        Tail;
+    EXPECT_EQ(Written, Expected);
+
+    // Still bad: the next run gives the same file back.
+    LastError = {};
+    Ini = std::make_unique<TZQIniFile>(Path);
+    const auto BadAt = Written.find("Bad line");
+    EXPECT_EQ(LastError.P2, std::count(Written.begin(), Written.begin() + BadAt, '\n') + 1);
+    Ini.reset();
+    EXPECT_EQ(Read(), Written);
+
+    // Mended by the user: everything is read.
+    std::string Mended = Written;
+    Mended.replace(Mended.find("Bad line"), 8, "Fixed=ok");
+    LastError = {};
+    Ini = LoadText(Mended);
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("First"), 10);
+    EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("Kept"), 2);
+    EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("x"), "1");
+}
+
+TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
+    std::mt19937 Random(7);
+    struct Case {
+        std::string Name;
+        std::string Text;
+    };
+    std::vector<Case> Cases;
+    std::string Binary(4096, '\0');
+    for (auto& C : Binary)
+        C = static_cast<char>(Random());
+    Cases.push_back({"random bytes", Binary});
+    Cases.push_back({"NUL bytes", "[S]\r\nK\0ey=1\r\nV=a\0b\r\n"s});
+    Cases.push_back({"10 MB line", "[S]\r\nK=" + std::string(10 << 20, 'x') + "\r\n"});
+    Cases.push_back({"10 MB without line break", std::string(10 << 20, '[')});
+    Cases.push_back({"CR only", "[S]\rK=1\rJ=2\r"});
+    Cases.push_back({"only separators", std::string(1000, '\n') + std::string(1000, '=')});
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        LastError = {};
+        auto Ini = LoadText(C.Text);
+        Ini.reset(); // and the save at exit keeps what was not read
+        const std::string Written = Read();
+        EXPECT_EQ(Written.compare(0, HeaderText.size(), HeaderText), 0);
+    }
+    LastError = {};
+    auto Ini = LoadText(Cases[2].Text);
+    EXPECT_FALSE(HasLastError());
+    EXPECT_EQ(Ini->GetSection("S")->lcGetStringByKey("K").size(), std::size_t{10} << 20);
+    Ini.reset();
+    LastError = {};
+    Ini = LoadText(Cases[1].Text);
+    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 3, 2, nullptr}); // "K\0ey"
+}
+
+TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
+    const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
+    Write(Previous);
+    auto* Ini = new TZQIniFile(Path);
+    Ini->GetSection("S")->lcSetStringByKey("k", std::string(1 << 20, 'n'));
+    // A disc that takes no more than 64 KiB per file, as a full one would.
+    rlimit Old{};
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Small = Old;
+    Small.rlim_cur = 64 << 10;
+    ::setrlimit(RLIMIT_FSIZE, &Small);
+    EXPECT_THROW(Ini->Save(), platform::IoError);
+    ::setrlimit(RLIMIT_FSIZE, &Old);
+    EXPECT_EQ(Read(), Previous);
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
+    delete Ini; // now the save succeeds
+    EXPECT_NE(Read().find(std::string(1 << 20, 'n')), std::string::npos);
+}
+
+TEST_F(IniFile, InputOutputErrorsPropagate) {
+    const std::string Missing = (Dir / "no" / "such" / "dir.ZQIni").string();
+    auto* Ini = new TZQIniFile(Missing);
+    EXPECT_FALSE(HasLastError());
+    EXPECT_THROW(delete Ini, platform::IoError);
+
+    fs::create_directory(Path); // the file name is a folder: cannot be read as a file
+    EXPECT_THROW(
+        {
+            TZQIniFile Reading(Path);
+            Reading.Load();
+        },
+        platform::IoError);
+}
+
+TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
+    const std::string Missing = (Dir / "no" / "dir.ZQIni").string();
+    EXPECT_THROW(
+        {
+            TZQIniFile Ini(Missing);
+            throw std::logic_error("first");
+        },
+        std::logic_error);
+}
+
+TEST_F(IniFile, RegisterIniFileErrors) {
+    TZQIniFile::RegisterIniFileErrors();
+    const std::vector<std::pair<std::string, std::string>> Expected{
+        {"TZQIniFile_InvalidParam", "(error) Invalid param (%p2)"},
+        {"TZQIniFile_InvalidParam_PC_1_1", "Value needed"},
+        {"TZQIniFile_InvalidParam_PC_1_2", "Invalid type"},
+        {"TZQIniFile_InvalidParam_PC_1_3", "Invalid identifier"},
+        {"TZQIniFile_InvalidParam_PC_1_4", "Invalid integer"},
+        {"TZQIniFile_InvalidParam_PC_1_5", "Invalid float"},
+        {"TZQIniFile_InvalidParam_PC_1_6", "Invalid fixed"},
+        {"TZQIniFile_InvalidParam_PC_1_7", "Invalid section name"},
+        {"TZQIniFile_ValueCanNotRepresentAsString", "Value can't represent as string"},
+    };
+    ASSERT_EQ(ErrorMessages.size(), Expected.size());
+    for (std::size_t I = 0; I < Expected.size(); ++I) {
+        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
+        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
+    }
+}
+
+// The library global, as start-up creates it and shutdown destroys it.
+class GlobalIniFileFixture : public IniFile {
+protected:
+    void SetUp() override {
+        IniFile::SetUp();
+        GlobalIniFile = new TZQIniFile(Path);
+    }
+    void TearDown() override {
+        delete std::exchange(GlobalIniFile, nullptr);
+        IniFile::TearDown();
+    }
+};
+
+TEST_F(GlobalIniFileFixture, ShutdownWritesWhatTheProgramStored) {
+    GlobalIniFile->GetSection("Form_Form1")->lcSetIntegerByKey("Top", 100);
+    delete std::exchange(GlobalIniFile, nullptr);
+    GlobalIniFile = new TZQIniFile(Path);
+    EXPECT_EQ(GlobalIniFile->GetSection("Form_Form1")->lcGetIntegerByKey("Top"), 100);
+}
+
+} // namespace
+} // namespace zq::test

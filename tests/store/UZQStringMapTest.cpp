@@ -405,7 +405,7 @@ TEST_F(StringMap, UserTypesGoThroughTheirHooks) {
         Data = nullptr;
     };
     Type->GetAsStringFunc = [](TZQUserData Data, std::string& S) {
-        S = "#" + std::to_string(reinterpret_cast<std::uintptr_t>(Data));
+        S = std::string("#").append(std::to_string(reinterpret_cast<std::uintptr_t>(Data)));
     };
     const std::int32_t Code = GlobalUserTypeList->AddUserType(std::move(Type));
     EXPECT_TRUE(TZQStringMap::IsKnownDataType(Code));
