@@ -1,0 +1,82 @@
+// The settings file loader on the input as the file's contents. Whatever the file holds,
+// loading it never fails as a whole, and what is saved afterwards reads back to itself:
+// loading the saved file and saving again gives the same bytes, without a report.
+// One exception: a String value is cut at a zero byte inside it, which can leave it ending
+// in bytes the next load trims away; from the second save on such a file is stable too.
+// A section without keys is written as its header, which alone makes no section when read:
+// it may go, and so is not compared.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diag/UZQGlobals.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzFiles.h"
+#include "store/UZQIniFile.h"
+
+namespace {
+
+const fuzz::ScratchFolder& Folder() {
+    static const fuzz::ScratchFolder F;
+    return F;
+}
+
+// Loads the file and lets the settings file write it anew, as the program's end does.
+std::string LoadAndSave(const std::string& Path) {
+    { zq::TZQIniFile Ini(Path); }
+    return fuzz::ReadFile(Path);
+}
+
+// The saved text without the headers of sections that hold no key: a header alone does
+// not make a section when the file is read back, and an empty section holds nothing.
+// Lines kept unread at the end (after the first comment line past the file's own header)
+// stay as they are.
+std::string WithoutEmptySections(std::string_view Text) {
+    constexpr std::size_t HeaderLines = 18;
+    std::vector<std::string_view> Lines;
+    std::size_t From = 0;
+    while (From < Text.size()) {
+        std::size_t End = Text.find("\r\n", From);
+        if (End == std::string_view::npos)
+            End = Text.size();
+        Lines.push_back(Text.substr(From, End - From));
+        From = End + 2;
+        if (Lines.size() > HeaderLines && Lines.back().starts_with(';'))
+            break;
+    }
+    std::string Out;
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        const bool LastOfHead =
+            I + 1 == Lines.size() || Lines[I + 1].empty() || Lines[I + 1].starts_with(';');
+        if (I >= HeaderLines && Lines[I].starts_with('[') && LastOfHead)
+            continue;
+        Out.append(Lines[I]).append("\r\n");
+    }
+    if (From < Text.size())
+        Out.append(Text.substr(From));
+    return Out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+    const std::string Path = Folder().File("fuzz.ZQIni");
+    fuzz::WriteFile(Path, std::string_view(reinterpret_cast<const char*>(Data), Size));
+
+    zq::LastError = zq::TZQErrorRec{};
+    const std::string Once = LoadAndSave(Path);
+    const bool BadLine = zq::LastError.Ident == "InvalidParam";
+
+    zq::LastError = zq::TZQErrorRec{};
+    const std::string Twice = LoadAndSave(Path);
+    // A bad line is kept unread and so is found again; otherwise nothing is reported.
+    FUZZ_CHECK(BadLine ? zq::LastError.Ident == "InvalidParam" : !zq::HasLastError());
+    if (std::string_view(Once).find('\0') != std::string_view::npos ||
+        std::memchr(Data, 0, Size) != nullptr)
+        FUZZ_CHECK(LoadAndSave(Path) == Twice);
+    else
+        FUZZ_CHECK(WithoutEmptySections(Twice) == WithoutEmptySections(Once));
+    return 0;
+}
