@@ -1,10 +1,12 @@
 // The settings file loader on the input as the file's contents. Whatever the file holds,
 // loading it never fails as a whole, and what is saved afterwards reads back to itself:
 // loading the saved file and saving again gives the same bytes, without a report.
-// One exception: a String value is cut at a zero byte inside it, which can leave it ending
-// in bytes the next load trims away; from the second save on such a file is stable too.
-// A section without keys is written as its header, which alone makes no section when read:
-// it may go, and so is not compared.
+// Exceptions, the limits of a format without escapes: a String value that the load cut at
+// a zero byte inside it may end in bytes the next load trims away, and one that holds a
+// blank or tab followed by an apostrophe (the load kept it, an earlier " '" having ended
+// the line) loses its tail to the next load as a comment. From the second save on such a
+// file is stable too. A section without keys is written as its header, which alone makes
+// no section when read: it may go, and so is not compared.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -33,7 +35,12 @@ std::string LoadAndSave(const std::string& Path) {
 // not make a section when the file is read back, and an empty section holds nothing.
 // Lines kept unread at the end (after the first comment line past the file's own header)
 // stay as they are.
-std::string WithoutEmptySections(std::string_view Text) {
+struct Normalised {
+    std::string Text;
+    bool CommentMarkInValue = false;
+};
+
+Normalised WithoutEmptySections(std::string_view Text) {
     constexpr std::size_t HeaderLines = 18;
     std::vector<std::string_view> Lines;
     std::size_t From = 0;
@@ -46,16 +53,20 @@ std::string WithoutEmptySections(std::string_view Text) {
         if (Lines.size() > HeaderLines && Lines.back().starts_with(';'))
             break;
     }
-    std::string Out;
+    Normalised Out;
     for (std::size_t I = 0; I < Lines.size(); ++I) {
+        if (I >= HeaderLines && !Lines[I].starts_with(';') &&
+            (Lines[I].find(" '") != std::string_view::npos ||
+             Lines[I].find("\t'") != std::string_view::npos))
+            Out.CommentMarkInValue = true;
         const bool LastOfHead =
             I + 1 == Lines.size() || Lines[I + 1].empty() || Lines[I + 1].starts_with(';');
         if (I >= HeaderLines && Lines[I].starts_with('[') && LastOfHead)
             continue;
-        Out.append(Lines[I]).append("\r\n");
+        Out.Text.append(Lines[I]).append("\r\n");
     }
     if (From < Text.size())
-        Out.append(Text.substr(From));
+        Out.Text.append(Text.substr(From));
     return Out;
 }
 
@@ -73,10 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::string Twice = LoadAndSave(Path);
     // A bad line is kept unread and so is found again; otherwise nothing is reported.
     FUZZ_CHECK(BadLine ? zq::LastError.Ident == "InvalidParam" : !zq::HasLastError());
-    if (std::string_view(Once).find('\0') != std::string_view::npos ||
-        std::memchr(Data, 0, Size) != nullptr)
-        FUZZ_CHECK(LoadAndSave(Path) == Twice);
+    const Normalised First = WithoutEmptySections(Once);
+    const Normalised Second = WithoutEmptySections(Twice);
+    if (First.CommentMarkInValue || std::memchr(Data, 0, Size) != nullptr)
+        FUZZ_CHECK(WithoutEmptySections(LoadAndSave(Path)).Text == Second.Text);
     else
-        FUZZ_CHECK(WithoutEmptySections(Twice) == WithoutEmptySections(Once));
+        FUZZ_CHECK(Second.Text == First.Text);
     return 0;
 }
