@@ -53,15 +53,18 @@ Normalised WithoutEmptySections(std::string_view Text) {
         if (Lines.size() > HeaderLines && Lines.back().starts_with(';'))
             break;
     }
+    const auto EmptySection = [&](std::size_t J) {
+        return J >= HeaderLines && J < Lines.size() && Lines[J].starts_with('[') &&
+               (J + 1 == Lines.size() || Lines[J + 1].empty() || Lines[J + 1].starts_with(';'));
+    };
     Normalised Out;
     for (std::size_t I = 0; I < Lines.size(); ++I) {
         if (I >= HeaderLines && !Lines[I].starts_with(';') &&
             (Lines[I].find(" '") != std::string_view::npos ||
              Lines[I].find("\t'") != std::string_view::npos))
             Out.CommentMarkInValue = true;
-        const bool LastOfHead =
-            I + 1 == Lines.size() || Lines[I + 1].empty() || Lines[I + 1].starts_with(';');
-        if (I >= HeaderLines && Lines[I].starts_with('[') && LastOfHead)
+        // A section is written as an empty line and its header, then its keys.
+        if (EmptySection(I) || (Lines[I].empty() && EmptySection(I + 1)))
             continue;
         Out.Text.append(Lines[I]).append("\r\n");
     }
