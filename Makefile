@@ -75,14 +75,17 @@ fuzz-smoke: fuzz
 	    else echo "fuzz $${p#*:}: FINDING"; tail -40 $$logs/$${p#*:}.log; fail=1; fi; \
 	done; exit $$fail
 
-# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed.
+# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
+# computes long double in 64 bits, so the tests of the 80-bit range are left to the others.
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack
 memcheck: build
 	@set -e; fail=0; \
 	for t in $$(find $(BUILD)/tests -type f -executable -name '*_tests' | sort); do \
 	    echo "memcheck $$t"; \
 	    QT_QPA_PLATFORM=offscreen valgrind --quiet --error-exitcode=99 --leak-check=full \
 	        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 || fail=1; \
+	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 \
+	        --gtest_filter=-$(MEMCHECK_SKIP) || fail=1; \
 	done; exit $$fail
 
 clean:

@@ -1,14 +1,18 @@
 #include "tests/faults/FaultSupport.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <random>
+#include <system_error>
 
 #include <csignal>
 #include <ctime>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +158,34 @@ void SleepMs(int Milliseconds) {
     timespec Wait{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
     while (::nanosleep(&Wait, &Wait) != 0 && errno == EINTR) {
     }
+}
+
+SharedNumber::SharedNumber()
+    : FMemory(::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
+                     MAP_SHARED | MAP_ANONYMOUS, -1, 0)) {
+    if (FMemory == MAP_FAILED)
+        throw std::system_error(errno, std::generic_category(), "mmap");
+    new (FMemory) std::atomic<int>(0);
+}
+
+SharedNumber::~SharedNumber() {
+    ::munmap(FMemory, sizeof(std::atomic<int>));
+}
+
+void SharedNumber::Set(int Value) {
+    static_cast<std::atomic<int>*>(FMemory)->store(Value);
+}
+
+int SharedNumber::Get() const {
+    return static_cast<const std::atomic<int>*>(FMemory)->load();
+}
+
+bool WaitUntil(const std::function<bool()>& Done, int Seconds) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    while (!Done())
+        if (std::chrono::steady_clock::now() >= Deadline)
+            return false;
+    return true;
 }
 
 } // namespace faults

@@ -3,6 +3,7 @@
 // size limit), and killing such a child. Only the tests use it.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -64,7 +65,23 @@ private:
     int FPid = -1;
 };
 
+// A number that a parent and its forked children share.
+class SharedNumber {
+public:
+    SharedNumber();
+    ~SharedNumber();
+    SharedNumber(const SharedNumber&) = delete;
+    SharedNumber& operator=(const SharedNumber&) = delete;
+    void Set(int Value);
+    int Get() const;
+
+private:
+    void* FMemory;
+};
+
 // Milliseconds of sleep in this process.
 void SleepMs(int Milliseconds);
+// Polls Done (without pause) until it holds or Seconds have passed; whether it held.
+bool WaitUntil(const std::function<bool()>& Done, int Seconds);
 
 } // namespace faults

@@ -179,34 +179,47 @@ TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
     std::mt19937 Random(std::random_device{}());
     std::uniform_int_distribution<long> Delay(0, 4 * SaveMs);
 
-    int KilledMidSave = 0;
+    // 1 while the child is inside Save, building, writing or renaming the new file.
+    faults::SharedNumber InSave;
+    int KilledInSave = 0, LeftNewCopy = 0;
     int LastGen = 0;
     for (int Round = 0; Round < Rounds; ++Round) {
         SCOPED_TRACE("round " + std::to_string(Round));
+        InSave.Set(0);
         faults::RunningChild Child([&] {
             zq::TZQIniFile Ini(File.string());
             for (int Gen = LastGen + 1;; ++Gen) {
                 Fill(Ini, Gen, Keys);
+                InSave.Set(1);
                 Ini.Save();
+                InSave.Set(0);
             }
         });
         ASSERT_TRUE(Child.Started());
-        faults::SleepMs(static_cast<int>(Delay(Random)));
+        // Every other round waits for a save to begin, so that some kills surely land in
+        // one however slow the machine is; the others kill at a random moment.
+        if (Round % 2 == 1)
+            ASSERT_TRUE(faults::WaitUntil([&] { return InSave.Get() == 1; }, 60))
+                << "the child never began a save";
+        else
+            faults::SleepMs(static_cast<int>(Delay(Random)));
         ASSERT_TRUE(Child.Kill());
+        KilledInSave += InSave.Get();
 
         std::string Why;
         const int Gen = WholeGeneration(faults::ReadAll(File), Keys, Why);
         ASSERT_GE(Gen, LastGen) << Why;
         LastGen = Gen;
-        // A half-written new file left beside it shows the kill came in the middle of a save.
+        // A half-written new copy may stay beside the file; it is never read.
         for (const std::string& Name : FilesIn(Folder.Path()))
             if (Name != "prog.ZQIni") {
-                ++KilledMidSave;
+                ++LeftNewCopy;
                 faults::fs::remove(Folder / Name);
             }
     }
-    EXPECT_GT(KilledMidSave, 0) << "no kill came in the middle of a save";
-    RecordProperty("KilledMidSave", KilledMidSave);
+    EXPECT_GT(KilledInSave, 0) << "no kill came in the middle of a save";
+    RecordProperty("KilledInSave", KilledInSave);
+    RecordProperty("KilledWhileWritingTheNewCopy", LeftNewCopy);
 }
 
 } // namespace
