@@ -1,3 +1,78 @@
+// The program entry. Start: the toolkit, the watch on ending signals, library start-up,
+// then the application title, the main window and the message loop. End, on every way out
+// (the window closed, a signal, a fatal table): the forms are destroyed, each restorable
+// one storing its geometry, and only then does library shutdown write the settings file.
+//
+// Exit status 0 on every normal path; 1 when library start-up or shutdown met an
+// input/output error (the log not creatable, the settings file not writable), which is
+// shown in a message box and on standard error instead of ending the process abruptly.
+#include "app/UMainForm.h"
+#include "diag/UZQLibrary.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/TerminationSignals.h"
+#include "platform/os/CodePage1251.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+// The program takes no command-line options: the toolkit sees none either.
+int Argc = 1;
+char ProgramName[] = "tarabar";
+char* Argv[] = {ProgramName, nullptr};
+
+const std::string& Title() {
+    static const std::string Text = platform::Utf8ToCp1251("Тарабар");
+    return Text;
+}
+
+// Lead (UTF-8) + the error's own text, which names the operation, the file and the reason.
+void ShowFault(const char* Lead, const std::exception& E) {
+    const std::string Text = platform::Utf8ToCp1251(Lead) + "\r\n" + E.what();
+    std::fprintf(stderr, "tarabar: %s %s\n", Lead, E.what());
+    std::fflush(stderr);
+    platform::MessageBox(Text, Title(), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+bool StartLibrary() {
+    try {
+        zq::InitializeLibrary();
+        return true;
+    } catch (const std::exception& E) {
+        ShowFault("Программа не может начать работу:", E);
+        return false;
+    }
+}
+
+bool StopLibrary() {
+    try {
+        zq::FinalizeLibrary();
+        return true;
+    } catch (const std::exception& E) {
+        ShowFault("Настройки не сохранены:", E);
+        return false;
+    }
+}
+
+void RunMainWindow(platform::TApplication& Application) {
+    Application.Initialize();
+    Application.SetTitle(Title());
+    Application.CreateForm<tarabar::TForm1>();
+    Application.Run();
+}
+
+} // namespace
+
 int main() {
-    return 0;
+    platform::TApplication Application(Argc, Argv);
+    platform::CloseOnTerminationSignals();
+    bool Sound = StartLibrary();
+    if (Sound)
+        RunMainWindow(Application);
+    Application.DestroyForms();
+    Sound = StopLibrary() && Sound;
+    return Sound ? 0 : 1;
 }

@@ -60,10 +60,18 @@ std::string_view Trim(std::string_view Text) {
 // The marker is the first blank followed by an apostrophe, else the first such tab; the
 // marker and what follows go.
 std::string_view WithoutTrailingComment(std::string_view Line) {
-    auto Marker = Line.find(" '");
-    if (Marker == std::string_view::npos)
-        Marker = Line.find("\t'");
-    return Marker == std::string_view::npos ? Line : Trim(Line.substr(0, Marker));
+    // One pass over the apostrophes, which most lines do not have.
+    std::size_t TabMarker = std::string_view::npos;
+    for (auto Quote = Line.find('\''); Quote != std::string_view::npos;
+         Quote = Line.find('\'', Quote + 1)) {
+        if (Quote == 0)
+            continue;
+        if (Line[Quote - 1] == ' ')
+            return Trim(Line.substr(0, Quote - 1));
+        if (Line[Quote - 1] == '\t' && TabMarker == std::string_view::npos)
+            TabMarker = Quote - 1;
+    }
+    return TabMarker == std::string_view::npos ? Line : Trim(Line.substr(0, TabMarker));
 }
 
 // Runs a reporting conversion and tells whether it failed, keeping an earlier report

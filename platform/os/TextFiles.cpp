@@ -73,13 +73,17 @@ std::string ReadWholeFile(const std::string& FileName) {
     FileHandle File(::open(FileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (File.Get() < 0)
         throw IoError("open", FileName, errno);
-    std::string Bytes;
+    // Read straight into the result, sized by the file and grown if it grows meanwhile.
     struct stat Info {};
+    std::size_t Expected = 0;
     if (::fstat(File.Get(), &Info) == 0 && Info.st_size > 0)
-        Bytes.reserve(static_cast<std::size_t>(Info.st_size));
-    char Chunk[65536];
+        Expected = static_cast<std::size_t>(Info.st_size);
+    std::string Bytes(Expected + 1, '\0');
+    std::size_t Done = 0;
     for (;;) {
-        const ssize_t Got = ::read(File.Get(), Chunk, sizeof Chunk);
+        if (Done == Bytes.size())
+            Bytes.resize(Bytes.size() * 2 + 4096);
+        const ssize_t Got = ::read(File.Get(), Bytes.data() + Done, Bytes.size() - Done);
         if (Got < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,8 +91,9 @@ std::string ReadWholeFile(const std::string& FileName) {
         }
         if (Got == 0)
             break;
-        Bytes.append(Chunk, static_cast<std::size_t>(Got));
+        Done += static_cast<std::size_t>(Got);
     }
+    Bytes.resize(Done);
     return Bytes;
 }
 

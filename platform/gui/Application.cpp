@@ -1,0 +1,133 @@
+#include "platform/gui/Application.h"
+
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/Text1251.h"
+
+#include <QApplication>
+#include <QFont>
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+TApplication* GApplication = nullptr;
+
+// Exceptions must not cross the toolkit's own code: whatever an event raises on its way
+// is shown here, as a handler's error would be.
+class TQtApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* Receiver, QEvent* Event) override {
+        bool Result = false;
+        TApplication::Instance().Dispatch([&] { Result = QApplication::notify(Receiver, Event); });
+        return Result;
+    }
+};
+
+std::unique_ptr<QApplication> StartToolkit(int& Argc, char** Argv) {
+    if (GApplication != nullptr)
+        throw std::logic_error("TApplication: one application object per process");
+    return std::make_unique<TQtApplication>(Argc, Argv);
+}
+
+} // namespace
+
+void Halt() {
+    throw EHalt{};
+}
+
+TApplication::TApplication(int& Argc, char** Argv) : FQt(StartToolkit(Argc, Argv)) {
+    GApplication = this;
+    // Designs name the program's own platform's dialog font; take the nearest one here.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
+    // The loop ends with the main form only, not with the last window (a message box).
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    FQt.reset();
+    GApplication = nullptr;
+}
+
+TApplication& TApplication::Instance() {
+    if (GApplication == nullptr)
+        throw std::logic_error("TApplication: no application object");
+    return *GApplication;
+}
+
+void TApplication::SetTitle(const std::string& Title) {
+    FTitle = Title;
+    QApplication::setApplicationName(ToScreen(Title));
+}
+
+bool TApplication::CompleteForm(std::unique_ptr<TForm> Form) {
+    TForm* Raw = Form.get();
+    FForms.push_back(std::move(Form));
+    try {
+        Raw->BindEvents();
+        Raw->AfterConstruction();
+    } catch (const EHalt&) {
+        FTerminated = true;
+        return false;
+    }
+    if (FMainForm == nullptr)
+        FMainForm = Raw;
+    return true;
+}
+
+void TApplication::Run() {
+    if (FTerminated || FMainForm == nullptr)
+        return;
+    FInLoop = true;
+    FMainForm->Show();
+    if (!FTerminated)
+        QApplication::exec();
+    FInLoop = false;
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    if (FInLoop)
+        QApplication::quit();
+}
+
+void TApplication::DestroyForm(TForm* Form) {
+    const auto Found = std::find_if(FForms.begin(), FForms.end(),
+                                    [Form](const auto& Owned) { return Owned.get() == Form; });
+    if (Found == FForms.end())
+        return;
+    try {
+        Dispatch([Form] { Form->BeforeDestruction(); });
+    } catch (const EHalt&) {
+        // Already on the way out.
+    }
+    if (FMainForm == Form)
+        FMainForm = nullptr;
+    std::unique_ptr<TForm> Doomed = std::move(*Found);
+    FForms.erase(Found);
+}
+
+void TApplication::DestroyForms() {
+    while (!FForms.empty())
+        DestroyForm(FForms.back().get());
+}
+
+void TApplication::ShowException(const std::exception& E) {
+    std::string Text = E.what();
+    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    MessageBox(Text, FTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::ShowUnknownException() {
+    ShowException(std::runtime_error("Unknown exception"));
+}
+
+} // namespace platform

@@ -1,0 +1,116 @@
+// The application object: the title, the forms, the message loop and the error display.
+//
+// Forms are made and ended in two phases, since C++ calls no virtual hook from a
+// constructor or a destructor:
+//   CreateForm<T>(): construct, bind the design's events, then AfterConstruction();
+//   DestroyForm()/DestroyForms(): BeforeDestruction(), then delete.
+// Every event handler runs through Dispatch(): an exception it raises is shown by the
+// error display (a message box captioned with the title, the error icon and one OK button;
+// a full stop added when the text's last byte is above "."), and the program goes on.
+// Halt() ends the program from anywhere: the forms are destroyed and Run() returns.
+#pragma once
+
+#include "platform/gui/Forms.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QApplication;
+
+namespace platform {
+
+// Thrown by Halt(); it is no std::exception so that the error display lets it pass.
+struct EHalt {};
+
+// Ends the program: the current handler is left, the message loop (if running) stops, the
+// form being created is not completed. Run() and CreateForm() return; the forms stay for
+// DestroyForms().
+[[noreturn]] void Halt();
+
+class TApplication {
+public:
+    // Starts the window toolkit. Exactly one per process; Argc and Argv must outlive it.
+    TApplication(int& Argc, char** Argv);
+    // Destroys the forms still alive (as DestroyForms), then stops the toolkit.
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The one application object; it must exist.
+    static TApplication& Instance();
+
+    // Kept for the program entry's order of steps; the toolkit is already up.
+    void Initialize() {}
+
+    // Code page 1251; also the caption of the error display.
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& Title);
+
+    // Constructs a T from Args and adopts it, binds the design's events to T's handlers,
+    // runs AfterConstruction(). The first form completed becomes the main form. Returns
+    // the form, or nullptr when the program was halted meanwhile (the form is then kept
+    // for DestroyForms, incomplete). A design event whose handler T does not publish
+    // throws std::logic_error.
+    template <class T, class... TArgs> T* CreateForm(TArgs&&... Args) {
+        auto Form = std::make_unique<T>(std::forward<TArgs>(Args)...);
+        T* Raw = Form.get();
+        return CompleteForm(std::move(Form)) ? Raw : nullptr;
+    }
+
+    TForm* MainForm() const { return FMainForm; }
+
+    // Shows the main form and runs the message loop until the main form is closed or the
+    // program halted. Returns at once when halted before or when there is no main form.
+    void Run();
+
+    // Makes Run() return once the current handler is done.
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+
+    // BeforeDestruction() of the form, then deletes it. Unknown forms are left alone.
+    void DestroyForm(TForm* Form);
+    // Every form, the last created first.
+    void DestroyForms();
+
+    // The error display for E (what() is code page 1251).
+    void ShowException(const std::exception& E);
+
+    // Runs Handler; an exception it raises is shown by the error display. Returns true
+    // when Handler returned normally. Halt() passes: while the loop runs it terminates the
+    // loop (false is returned), otherwise it propagates.
+    template <class F> bool Dispatch(F&& Handler) {
+        try {
+            Handler();
+            return true;
+        } catch (const EHalt&) {
+            if (!FInLoop)
+                throw;
+            Terminate();
+        } catch (const std::exception& E) {
+            ShowException(E);
+        } catch (...) {
+            ShowUnknownException();
+        }
+        return false;
+    }
+
+private:
+    bool CompleteForm(std::unique_ptr<TForm> Form);
+    void ShowUnknownException();
+
+    std::unique_ptr<QApplication> FQt;
+    std::string FTitle;
+    std::vector<std::unique_ptr<TForm>> FForms;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    bool FInLoop = false;
+};
+
+// TApplication::Instance().Dispatch(Handler) for the controls.
+template <class F> bool Dispatch(F&& Handler) {
+    return TApplication::Instance().Dispatch(std::forward<F>(Handler));
+}
+
+} // namespace platform

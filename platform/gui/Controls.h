@@ -1,0 +1,168 @@
+// The controls a design can hold. Texts are code page 1251; events run through the
+// application's error display (Dispatch).
+//
+// Design properties (TControlDesign::Properties, values in UTF-8):
+//   every control   Flat           "True": a single flat line instead of a 3-D border
+//   TValueListEditor TitleCaptions  the two column titles, separated by "\n"
+//                    ColWidths      "<key> <value>" in pixels
+//                    Strings        "name=value" lines, separated by "\n"
+//   TMemo            ScrollBars     "ssNone" or "ssVertical"
+//   TStaticText      Caption        the text
+//                    BorderStyle    "sbsNone", "sbsSingle" or "sbsSunken"
+//                    BevelKind      "bkNone" or "bkFlat" (a flat line around it)
+//   TStatusBar       Panels         the panel widths, separated by " "
+//                    Align          "alBottom": along the bottom edge of the form
+// An unknown property or value throws std::logic_error while the form is built.
+#pragma once
+
+#include "platform/gui/Classes.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <string>
+
+class QLabel;
+
+namespace platform {
+
+// What the form needs of each control while building and binding it.
+class TControl : public TComponent {
+public:
+    using TComponent::TComponent;
+    virtual QWidget* Widget() = 0;
+    // Throws std::logic_error for an unknown property or value.
+    virtual void SetProperty(const std::string& Name, const std::string& Value);
+    // Binds Event to Handler; false when the control has no such event or Handler has
+    // another type.
+    virtual bool BindEvent(const std::string& Event, const TMethod& Handler);
+
+protected:
+    [[noreturn]] void BadProperty(const std::string& Name, const std::string& Value) const;
+};
+
+// Two columns, key and value, under a title row. ARow counts the title row as 0, so the
+// first key is row 1; ACol is 0 for keys, 1 for values. Keys are fixed: they can be
+// neither edited nor selected, and rows are neither added nor deleted by the user.
+//
+// OnValidate runs when the user leaves a value cell whose text was edited (typed into):
+// by selecting another cell, or by moving the focus to another control of the form. An
+// unedited cell is not validated. When the handler raises, its error is shown and the
+// leaving is undone: the selection stays (or the focus comes back to the grid), the cell
+// keeps the typed text and still counts as edited. When it returns, the cell counts as
+// unedited.
+class TValueListEditor : public QTableWidget, public TControl {
+public:
+    TValueListEditor(const std::string& Name, QWidget* Parent);
+    ~TValueListEditor() override;
+
+    QWidget* Widget() override { return this; }
+    void SetProperty(const std::string& Name, const std::string& Value) override;
+    bool BindEvent(const std::string& Event, const TMethod& Handler) override;
+
+    TValidateEvent OnValidate;
+
+    int RowCount() const { return rowCount() + 1; } // with the title row
+    // The text shown in the cell, the one being typed included; "" outside the grid.
+    std::string Cells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const std::string& Text);
+    // The current cell (always a value cell).
+    int Row() const { return currentRow() + 1; }
+    int Col() const { return 1; }
+    // Whether the current cell's text was typed into since it was last validated.
+    bool Modified() const { return FModified; }
+    // The open editor of the current cell, nullptr when none is open.
+    QLineEdit* InplaceEditor() const { return FEditor.data(); }
+
+    // Validates the current cell if it was edited; true when it may be left.
+    bool ValidateEdit();
+
+protected:
+    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+
+private:
+    class TDelegate;
+    friend class TDelegate;
+
+    void AddRow(const QString& Key, const QString& Value);
+    void FocusChanged(QWidget* Old, QWidget* Now);
+    bool Contains(const QWidget* Widget) const;
+
+    QPointer<QLineEdit> FEditor;
+    QString FCleanText; // the cell's text before the typing began
+    QMetaObject::Connection FFocusConnection;
+    bool FModified = false;
+    bool FValidating = false;
+};
+
+class TMemo : public QPlainTextEdit, public TControl {
+public:
+    TMemo(const std::string& Name, QWidget* Parent);
+
+    QWidget* Widget() override { return this; }
+    void SetProperty(const std::string& Name, const std::string& Value) override;
+
+    void Clear() { clear(); }
+    // The whole text, lines ending in "\n" as they were set.
+    std::string Text() const;
+    // Replaces the whole text in one step.
+    void SetText(const std::string& Text);
+    // Lines of the text; a final line break opens no further line.
+    int LineCount() const;
+    std::string Line(int Index) const;
+};
+
+enum class TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+
+// A text that serves as a button: it never takes the focus. OnClick runs when the left
+// button went down and comes up over the control, before OnMouseUp.
+class TStaticText : public QFrame, public TControl {
+public:
+    TStaticText(const std::string& Name, QWidget* Parent);
+
+    QWidget* Widget() override { return this; }
+    void SetProperty(const std::string& Name, const std::string& Value) override;
+    bool BindEvent(const std::string& Event, const TMethod& Handler) override;
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+
+    std::string Caption() const;
+    void SetCaption(const std::string& Caption);
+    TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TStaticBorderStyle Style);
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+    QLabel* FLabel;
+    TStaticBorderStyle FBorderStyle = TStaticBorderStyle::sbsNone;
+    bool FLeftDown = false;
+};
+
+class TStatusBar : public QStatusBar, public TControl {
+public:
+    TStatusBar(const std::string& Name, QWidget* Parent);
+
+    QWidget* Widget() override { return this; }
+    void SetProperty(const std::string& Name, const std::string& Value) override;
+
+    int PanelCount() const { return static_cast<int>(FPanels.size()); }
+    std::string PanelText(int Index) const;
+    bool AlignedBottom() const { return FAlignBottom; }
+
+private:
+    std::vector<QLabel*> FPanels;
+    bool FAlignBottom = false;
+};
+
+} // namespace platform

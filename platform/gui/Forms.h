@@ -1,0 +1,131 @@
+// A form built from its stored design: the design is data (TFormDesign), the form class
+// adds handlers and publishes them by name (FindMethod), and the application object
+// creates and destroys it in two phases (see Application.h).
+//
+// Geometry follows the program's own platform: Left and Top are the outer frame's
+// position, Width and Height its outer size, the window manager's decoration included.
+// Until the window manager has framed the shown window (and on screens without frames)
+// the frame is taken to be the design's (outer size less client size); once the real frame
+// is known, the window keeps its outer size and the minimum outer size holds for it, so a
+// size read back and set again gives the same window.
+#pragma once
+
+#include "platform/gui/Classes.h"
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum TAnchorKind : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+enum class TControlKind { ValueListEditor, Memo, StaticText, StatusBar };
+
+// A design entry: a property and its value, or an event and the handler's name. Texts in
+// UTF-8.
+struct TDesignValue {
+    std::string Name;
+    std::string Value;
+};
+
+// Bounds in pixels inside the form's client area. Anchors keep the distance to the named
+// edges when the form is resized. TabOrder < 0: the control takes no focus.
+struct TControlDesign {
+    std::string Name;
+    TControlKind Kind;
+    int Left, Top, Width, Height;
+    unsigned Anchors;
+    int TabOrder;
+    std::vector<TDesignValue> Properties; // the control's own, see Controls.h
+    std::vector<TDesignValue> Events;     // event name ("OnClick") -> handler name
+};
+
+struct TFormDesign {
+    std::string Name;
+    std::string Caption; // UTF-8
+    int Left, Top, Width, Height;
+    int ClientWidth, ClientHeight;
+    int MinWidth, MinHeight; // outer, 0: none
+    std::string FontName;
+    int FontHeight;                   // pixels
+    bool ScreenCenter;                // centred on the screen when first shown
+    std::vector<TDesignValue> Events; // "OnCreate" -> handler name
+    std::vector<TControlDesign> Controls;
+};
+
+class TApplication;
+
+class TForm : public QWidget, public TComponent {
+public:
+    // Builds the window and its controls from Design (which must outlive the form).
+    explicit TForm(const TFormDesign& Design);
+    ~TForm() override;
+
+    // Phase two of creation: runs the OnCreate handler through the error display.
+    virtual void AfterConstruction();
+    // Phase one of destruction: runs the OnDestroy handler through the error display.
+    virtual void BeforeDestruction();
+
+    // Code page 1251.
+    std::string Caption() const;
+    void SetCaption(const std::string& Caption);
+
+    // The outer frame; sizes are limited by the minimum size as any change of size.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void SetLeft(int Value);
+    void SetTop(int Value);
+    void SetWidth(int Value);
+    void SetHeight(int Value);
+    void SetBounds(int Left, int Top, int Width, int Height);
+
+    // Shows the form (centred on the screen the first time when its design says so) and
+    // gives the focus to its first control in tab order.
+    void Show();
+    bool Visible() const { return isVisible(); }
+
+    // The control of the design called Name, or nullptr when there is none of type T.
+    template <class T> T* FindComponent(const std::string& ComponentName) const {
+        for (TComponent* Component : FComponents)
+            if (Component->Name() == ComponentName)
+                return dynamic_cast<T*>(Component);
+        return nullptr;
+    }
+
+    const TFormDesign& Design() const { return FDesign; }
+
+protected:
+    // The handler published under Name; monostate when the class has none. The form base
+    // publishes nothing.
+    virtual TMethod FindMethod(const std::string& Name);
+
+    void resizeEvent(QResizeEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    friend class TApplication;
+    struct TPlacement;
+
+    void BuildControls();
+    void BindEvents(); // called by the application between construction and AfterConstruction
+    void PlaceControls();
+    void ApplyMinimumSize();
+    void TrackFrame(); // takes over the window manager's frame once it is known
+    int FrameWidth() const { return FFrameWidth; }
+    int FrameHeight() const { return FFrameHeight; }
+
+    const TFormDesign& FDesign;
+    std::vector<TComponent*> FComponents; // the controls, owned as child widgets
+    std::vector<TPlacement> FPlacements;
+    TNotifyEvent FOnCreate;
+    TNotifyEvent FOnDestroy;
+    bool FShownOnce = false;
+    int FFrameWidth;
+    int FFrameHeight;
+};
+
+} // namespace platform

@@ -1,0 +1,462 @@
+// The main window, headless: its design, the parameter grid's validation as the user meets
+// it, the create button, and the table outcomes of its creation.
+#include "app/UMainForm.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/MessageBox.h"
+#include "platform/gui/Text1251.h"
+#include "platform/os/CodePage1251.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using platform::Utf8ToCp1251;
+using tarabar::TForm1;
+
+std::string Utf8(const std::string& Cp1251) {
+    return platform::Cp1251ToUtf8(Cp1251);
+}
+
+const std::string NotANumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
+const std::string TooShort = "Не хами, вводи больше двух.";
+const std::string Negative = "Головой думать нужно иногда.\r\n"
+                             "Количество вариантов не может быть отрицательным числом.";
+const std::string Create = "Создать";
+const std::string CreateMore = "Еще создать";
+
+// A table of Latin syllables: every word is letters of the table only.
+const std::string SmallTable = "ba be bi\r\nko ku\r\nna ne ni no\r\n";
+
+struct TShown {
+    std::string Text; // UTF-8
+    std::string Caption;
+    unsigned Type;
+    bool WindowVisible; // a top-level window was visible while the box was up
+    bool ButtonSunken;  // the create button looked pressed while the box was up
+};
+
+// One application object per test, a table folder of its own, and every message box
+// captured instead of shown.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = std::filesystem::temp_directory_path() /
+                 ("tarabar_window_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Folder);
+        PreviousHook = platform::SetMessageBoxHook(
+            [this](const std::string& Text, const std::string& Caption, unsigned Type) {
+                bool Visible = false;
+                for (const QWidget* Window : QApplication::topLevelWidgets())
+                    Visible = Visible || Window->isVisible();
+                const bool Sunken = Form != nullptr && Form->StaticText1->BorderStyle() ==
+                                                           platform::TStaticBorderStyle::sbsSunken;
+                Shown.push_back({Utf8(Text), Utf8(Caption), Type, Visible, Sunken});
+                return platform::IDOK;
+            });
+        Application = std::make_unique<platform::TApplication>(Argc, Argv);
+        Application->SetTitle(Utf8ToCp1251("Тарабар"));
+    }
+
+    void TearDown() override {
+        Application.reset();
+        platform::SetMessageBoxHook(PreviousHook);
+        std::filesystem::remove_all(Folder);
+    }
+
+    void WriteTable(const std::string& Bytes) {
+        std::ofstream(Folder / "table.txt", std::ios::binary) << Bytes;
+    }
+
+    // The program's start: create the form and show it as the message loop would.
+    TForm1* Start(const std::string& Table = SmallTable) {
+        WriteTable(Table);
+        Form = Application->CreateForm<TForm1>(Folder.string() + "/");
+        if (Form != nullptr) {
+            Form->Show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
+        }
+        return Form;
+    }
+
+    platform::TValueListEditor* Grid() const { return Form->ValueListEditor1; }
+
+    QRect CellRect(int ARow, int ACol) const {
+        return Grid()->visualItemRect(Grid()->item(ARow - 1, ACol));
+    }
+
+    // Types Text into the value cell of ARow as the user does: the cell is selected with
+    // the mouse, the editor opened, its text replaced key by key.
+    void TypeInto(int ARow, const std::string& Text) {
+        if (Grid()->Row() != ARow)
+            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(ARow, 1).center());
+        ASSERT_EQ(Grid()->Row(), ARow);
+        QTest::keyClick(Grid(), Qt::Key_F2);
+        QLineEdit* Editor = Grid()->InplaceEditor();
+        ASSERT_NE(Editor, nullptr);
+        Editor->selectAll();
+        if (Text.empty())
+            QTest::keyClick(Editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(Editor, QString::fromStdString(Text));
+    }
+
+    // Leaves the current cell by selecting the value cell of the other row.
+    void LeaveBySelecting() {
+        const int Other = Grid()->Row() == 1 ? 2 : 1;
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(Other, 1).center());
+    }
+
+    // Leaves the grid by moving the focus into the text area.
+    void LeaveByFocus() { Form->Memo1->setFocus(Qt::TabFocusReason); }
+
+    void Press() { QTest::mouseClick(Form->StaticText1, Qt::LeftButton); }
+
+    std::vector<std::string> Words() const {
+        std::vector<std::string> Lines;
+        for (int I = 0; I < Form->Memo1->LineCount(); ++I)
+            Lines.push_back(Form->Memo1->Line(I));
+        return Lines;
+    }
+
+    std::string Cell(int ARow) const { return Utf8(Grid()->Cells(1, ARow)); }
+    std::string ButtonCaption() const { return Utf8(Form->StaticText1->Caption()); }
+
+    int Argc = 1;
+    char Name[8] = "tarabar";
+    char* Argv[2] = {Name, nullptr};
+    std::filesystem::path Folder;
+    platform::TMessageBoxHook PreviousHook;
+    std::unique_ptr<platform::TApplication> Application;
+    TForm1* Form = nullptr;
+    std::vector<TShown> Shown;
+};
+
+TEST_F(MainWindowTest, DesignAtStart) {
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(Utf8(Form->Caption()), "Тарабар [ Версия 1.0 Build 0 ]");
+    EXPECT_EQ(Form->Name(), "Form1");
+    EXPECT_EQ(Form->Width(), 337);
+    EXPECT_EQ(Form->Height(), 468);
+    EXPECT_EQ(Form->width(), 329);
+    EXPECT_EQ(Form->height(), 441);
+    const QRect Screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(Form->Left(), (Screen.width() - 337) / 2);
+    EXPECT_EQ(Form->Top(), (Screen.height() - 468) / 2);
+
+    EXPECT_EQ(Grid()->RowCount(), 3);
+    EXPECT_EQ(Utf8(Grid()->Cells(0, 0)), "Параметр");
+    EXPECT_EQ(Utf8(Grid()->Cells(1, 0)), "Значение");
+    EXPECT_EQ(Utf8(Grid()->Cells(0, 1)), "Из скольки буков делать");
+    EXPECT_EQ(Cell(1), "8");
+    EXPECT_EQ(Utf8(Grid()->Cells(0, 2)), "По сколько вариантов предлагать");
+    EXPECT_EQ(Cell(2), "20");
+    EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 328, 58));
+    EXPECT_EQ(Grid()->columnWidth(0), 193);
+    EXPECT_TRUE(QApplication::focusWidget() == Grid() ||
+                Grid()->isAncestorOf(QApplication::focusWidget()));
+
+    EXPECT_EQ(ButtonCaption(), Create);
+    EXPECT_EQ(Form->StaticText1->geometry(), QRect(0, 60, 328, 19));
+    EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
+    EXPECT_EQ(Form->StaticText1->focusPolicy(), Qt::NoFocus);
+
+    EXPECT_EQ(Form->Memo1->geometry(), QRect(0, 81, 328, 340));
+    EXPECT_TRUE(Form->Memo1->Text().empty());
+    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 422, 329, 19));
+    ASSERT_EQ(Form->StatusBar1->PanelCount(), 1);
+    EXPECT_EQ(Form->StatusBar1->PanelText(0), "");
+
+    EXPECT_EQ(Form->Generator().FWordLength, 8);
+    EXPECT_EQ(Form->Generator().FWordCount, 20);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, AnchorsAndMinimumSize) {
+    ASSERT_NE(Start(), nullptr);
+    Form->SetWidth(437);
+    Form->SetHeight(518);
+    // 100 wider and 50 higher than designed, whatever frame the screen draws around it.
+    ASSERT_EQ(Form->Width(), 437);
+    ASSERT_EQ(Form->Height(), 518);
+    const int GrowX = Form->width() - 329, GrowY = Form->height() - 441;
+    EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 328 + GrowX, 58));
+    EXPECT_EQ(Form->StaticText1->geometry(), QRect(0, 60, 328 + GrowX, 19));
+    EXPECT_EQ(Form->Memo1->geometry(), QRect(0, 81, 328 + GrowX, 340 + GrowY));
+    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 422 + GrowY, 329 + GrowX, 19));
+    Form->SetWidth(100);
+    Form->SetHeight(0);
+    EXPECT_EQ(Form->Width(), 337);
+    EXPECT_EQ(Form->Height(), 439);
+}
+
+TEST_F(MainWindowTest, PressFillsTheTextAreaWithWordsOfTheTable) {
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+    const std::vector<std::string> Lines = Words();
+    ASSERT_EQ(Lines.size(), 20u);
+    for (const std::string& Word : Lines) {
+        ASSERT_EQ(Word.size(), 8u) << Word;
+        EXPECT_TRUE(Word[0] >= 'A' && Word[0] <= 'Z') << Word;
+        EXPECT_EQ(Word.find_first_not_of("abeiknouABEIKNOU"), std::string::npos) << Word;
+    }
+    Press();
+    EXPECT_EQ(Words().size(), 20u);
+    EXPECT_NE(Words(), Lines);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, ButtonLooksPressedFromMouseDownToMouseUp) {
+    ASSERT_NE(Start(), nullptr);
+    for (Qt::MouseButton Button : {Qt::RightButton, Qt::LeftButton}) {
+        QTest::mousePress(Form->StaticText1, Button);
+        EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsSunken);
+        EXPECT_EQ(ButtonCaption(), Create) << "no click before the button comes up";
+        QTest::mouseRelease(Form->StaticText1, Button);
+        EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
+        EXPECT_EQ(ButtonCaption(), Button == Qt::LeftButton ? CreateMore : Create)
+            << "only the left button clicks";
+    }
+    EXPECT_EQ(Words().size(), 20u);
+}
+
+struct TValidationCase {
+    const char* Label;
+    int ARow;
+    std::string Typed;
+    std::string Message; // "" when accepted
+    int Length;          // the parameters in force afterwards
+    int Count;
+};
+
+const TValidationCase ValidationCases[] = {
+    {"one letter", 1, "1", TooShort, 8, 20},
+    {"two letters", 1, "2", "", 2, 20},
+    {"hex letters", 1, "$10", "", 16, 20},
+    {"letters not a number", 1, "12abc", NotANumber, 8, 20},
+    {"empty", 1, "", NotANumber, 8, 20},
+    {"eleven digits", 2, "12345678901", NotANumber, 8, 20},
+    {"trailing blank", 2, "5 ", NotANumber, 8, 20},
+    {"leading blanks", 2, "  5", "", 8, 5},
+    {"negative count", 2, "-1", Negative, 8, 20},
+    {"zero count", 2, "0", "", 8, 0},
+    {"wrapped hex count", 2, "0xFFFFFFFF", Negative, 8, 20},
+};
+
+class ValidationTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<std::tuple<TValidationCase, bool>> {};
+
+TEST_P(ValidationTest, LeavingAnEditedCell) {
+    const auto& [Case, ByFocus] = GetParam();
+    ASSERT_NE(Start(), nullptr);
+    Press(); // "Еще создать": only a successful validation relabels the button
+    TypeInto(Case.ARow, Case.Typed);
+    ASSERT_TRUE(Grid()->Modified());
+    if (ByFocus)
+        LeaveByFocus();
+    else
+        LeaveBySelecting();
+
+    EXPECT_EQ(Form->Generator().FWordLength, Case.Length);
+    EXPECT_EQ(Form->Generator().FWordCount, Case.Count);
+    QWidget* Focus = QApplication::focusWidget();
+    const bool FocusInGrid = Focus == Grid() || Grid()->isAncestorOf(Focus);
+    if (Case.Message.empty()) {
+        EXPECT_TRUE(Shown.empty());
+        EXPECT_EQ(ButtonCaption(), Create);
+        EXPECT_FALSE(Grid()->Modified());
+        if (ByFocus)
+            EXPECT_EQ(Focus, Form->Memo1);
+        else
+            EXPECT_NE(Grid()->Row(), Case.ARow);
+        return;
+    }
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, Case.Message);
+    EXPECT_EQ(Shown[0].Caption, "Тарабар");
+    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+    EXPECT_EQ(Grid()->Row(), Case.ARow) << "the selection stays";
+    EXPECT_TRUE(FocusInGrid) << "the focus stays in, or comes back to, the grid";
+    EXPECT_EQ(Cell(Case.ARow), Case.Typed) << "the typed text stays";
+    EXPECT_TRUE(Grid()->Modified());
+
+    // Still edited: leaving again asks again.
+    if (ByFocus)
+        LeaveByFocus();
+    else
+        LeaveBySelecting();
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1].Text, Case.Message);
+    EXPECT_EQ(Grid()->Row(), Case.ARow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidationTest,
+    ::testing::Combine(::testing::ValuesIn(ValidationCases), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<TValidationCase, bool>>& Info) {
+        std::string Name = std::string(std::get<0>(Info.param).Label) +
+                           (std::get<1>(Info.param) ? " by focus" : " by selecting");
+        for (char& C : Name)
+            if (!std::isalnum(static_cast<unsigned char>(C)))
+                C = '_';
+        return Name;
+    });
+
+TEST_F(MainWindowTest, UneditedCellIsNotValidated) {
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    LeaveBySelecting();
+    LeaveBySelecting();
+    LeaveByFocus();
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(ButtonCaption(), CreateMore) << "no validation ran";
+}
+
+TEST_F(MainWindowTest, SameValueTypedAgainRelabelsTheButton) {
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    TypeInto(1, "8");
+    LeaveBySelecting();
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(ButtonCaption(), Create);
+}
+
+TEST_F(MainWindowTest, PressWithoutLeavingTheCellUsesTheValueInForce) {
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(1, "3");
+    Press();
+    EXPECT_TRUE(Shown.empty()) << "no validation";
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+    ASSERT_EQ(Words().size(), 20u);
+    EXPECT_EQ(Words()[0].size(), 8u);
+    EXPECT_EQ(Form->Generator().FWordLength, 8);
+    EXPECT_TRUE(Grid()->Modified());
+    EXPECT_EQ(Cell(1), "3");
+    LeaveBySelecting();
+    EXPECT_EQ(Form->Generator().FWordLength, 3);
+}
+
+TEST_F(MainWindowTest, RefusedValueLeavesTheOldOneForPresses) {
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(1, "1");
+    LeaveBySelecting();
+    ASSERT_EQ(Shown.size(), 1u);
+    Press();
+    ASSERT_EQ(Words().size(), 20u);
+    for (const std::string& Word : Words())
+        EXPECT_EQ(Word.size(), 8u);
+}
+
+TEST_F(MainWindowTest, HexLengthAndZeroCountAtWork) {
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(1, "$10");
+    LeaveBySelecting();
+    Press();
+    ASSERT_EQ(Words().size(), 20u);
+    for (const std::string& Word : Words())
+        EXPECT_EQ(Word.size(), 16u) << Word;
+    TypeInto(2, "0");
+    LeaveBySelecting();
+    Press();
+    EXPECT_TRUE(Form->Memo1->Text().empty());
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, TypingStartsEditingAndTabLeaves) {
+    ASSERT_NE(Start(), nullptr);
+    QTest::keyClick(Grid(), Qt::Key_1); // any key opens the editor with that key
+    ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+    EXPECT_EQ(Cell(1), "1");
+    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Tab);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, TooShort);
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(Cell(1), "1");
+}
+
+TEST_F(MainWindowTest, EscapeBackToTheOldTextLeavesNothingToValidate) {
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    TypeInto(1, "1");
+    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Escape);
+    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    EXPECT_EQ(Cell(1), "8");
+    EXPECT_FALSE(Grid()->Modified());
+    LeaveBySelecting();
+    EXPECT_TRUE(Shown.empty());
+    EXPECT_EQ(ButtonCaption(), CreateMore) << "no validation ran";
+}
+
+TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
+    ASSERT_NE(Start(""), nullptr);
+    EXPECT_TRUE(Shown.empty()) << "a zero-byte table opens the window";
+    for (int I = 0; I < 2; ++I) {
+        Press();
+        ASSERT_EQ(Shown.size(), static_cast<std::size_t>(I + 1));
+        EXPECT_EQ(Shown[I].Text, "List index out of bounds (0)");
+        EXPECT_EQ(Shown[I].Caption, "Тарабар");
+        EXPECT_EQ(Shown[I].Type, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_TRUE(Shown[I].ButtonSunken) << "the click runs before the mouse-up";
+        EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
+        EXPECT_TRUE(Form->Memo1->Text().empty());
+        EXPECT_EQ(ButtonCaption(), CreateMore);
+    }
+    EXPECT_FALSE(Application->Terminated());
+}
+
+struct TFatalCase {
+    const char* Label;
+    const char* Table; // nullptr: no table.txt
+    std::string Text;
+};
+
+class FatalTableTest : public MainWindowTest, public ::testing::WithParamInterface<TFatalCase> {};
+
+TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
+    const TFatalCase& Case = GetParam();
+    Form = Case.Table != nullptr ? Start(Case.Table)
+                                 : Application->CreateForm<TForm1>(Folder.string() + "/missing/");
+    EXPECT_EQ(Form, nullptr);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Caption, "Ашипка");
+    EXPECT_EQ(Shown[0].Text, Case.Text);
+    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_FALSE(Shown[0].WindowVisible);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(Application->MainForm(), nullptr);
+    Application->Run(); // returns at once: no window is ever shown
+    for (const QWidget* Window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(Window->isVisible());
+    Application->DestroyForms();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FatalTableTest,
+    ::testing::Values(
+        TFatalCase{"BadField", "ba be\r\nkou\r\n",
+                   "Неправильный файл 'table.txt'.\r\n"
+                   "Он должен состоять из слогов по 2 буквы. Без этого работать не могу."},
+        TFatalCase{"Utf8Syllables", "ба бе\r\n",
+                   "Неправильный файл 'table.txt'.\r\n"
+                   "Он должен состоять из слогов по 2 буквы. Без этого работать не могу."},
+        TFatalCase{"Missing", nullptr,
+                   "Не могу загрузить 'table.txt'.\r\nКуда дел? И какой мне смысл запускаться?"}),
+    [](const ::testing::TestParamInfo<TFatalCase>& Info) { return std::string(Info.param.Label); });
+
+TEST(VersionStringTest, FileWithoutVersionBlockGivesNoText) {
+    EXPECT_EQ(tarabar::VersionStringOf("/nonexistent"), "");
+    EXPECT_EQ(Utf8(tarabar::VersionString()), "Версия 1.0 Build 0");
+}
+
+} // namespace

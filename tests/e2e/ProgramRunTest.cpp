@@ -1,0 +1,491 @@
+// The real program in a folder of its own (the settings file and the log live beside the
+// executable), without a screen, ended by signal as a session ends it.
+#include "../diag/CatalogueEntries.h"
+#include "platform/os/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadAll(const fs::path& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& Path, const std::string& Text) {
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    Out << Text;
+}
+
+// Polls Done every 20 ms for at most Seconds.
+bool WaitUntil(const std::function<bool()>& Done, double Seconds) {
+    const auto Deadline = Clock::now() + std::chrono::duration<double>(Seconds);
+    while (!Done()) {
+        if (Clock::now() >= Deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The key lines of section Name in a written settings file, key -> "Type@value".
+std::map<std::string, std::string> SectionOf(const std::string& File, const std::string& Name) {
+    std::map<std::string, std::string> Keys;
+    const std::string Header = "\r\n[" + Name + "]\r\n";
+    std::size_t At = File.find(Header);
+    if (At == std::string::npos)
+        return Keys;
+    At += Header.size();
+    while (At < File.size()) {
+        const std::size_t End = File.find("\r\n", At);
+        const std::string Line = File.substr(At, End - At);
+        if (Line.empty() || End == std::string::npos)
+            break;
+        const std::size_t Eq = Line.find('=');
+        Keys[Line.substr(0, Eq)] = Line.substr(Eq + 1);
+        At = End + 2;
+    }
+    return Keys;
+}
+
+// The "ZQErrors" section as the program writes it: every registered entry in key order.
+std::string FullCatalogueSection() {
+    std::vector<zq::testdata::Entry> Sorted = zq::testdata::RegisteredEntries();
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const auto& A, const auto& B) { return A.Key < B.Key; });
+    std::string Text = "\r\n[ZQErrors]\r\n";
+    for (const auto& E : Sorted)
+        Text += E.Key + "=String@" + E.Text + "\r\n";
+    return Text;
+}
+
+std::string GeometrySection(int Left, int Top, int Width, int Height) {
+    return "[Form_Form1]\r\nDesign=Boolean@True\r\nHeight=Integer@" + std::to_string(Height) +
+           "\r\nLeft=Integer@" + std::to_string(Left) + "\r\nTop=Integer@" + std::to_string(Top) +
+           "\r\nWidth=Integer@" + std::to_string(Width) + "\r\n";
+}
+
+struct TOutcome {
+    int ExitCode = -1;
+    int EndSignal = 0;
+    std::string Stderr;
+};
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device Rd;
+        Dir = fs::temp_directory_path() /
+              ("tarabar-run-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
+        fs::create_directories(Dir);
+        Exe = Dir / "tarabar";
+        fs::copy_file(TARABAR_EXE, Exe);
+        fs::copy_file(TARABAR_TABLE, Dir / "table.txt");
+        Ini = Dir / "tarabar.ZQIni";
+        Log = Dir / "tarabar.Log";
+        Err = Dir / "stderr.txt";
+    }
+    void TearDown() override {
+        std::error_code Ec;
+        fs::remove_all(Dir, Ec);
+    }
+
+    // Starts the program headless; false (and a test failure) when it cannot be started.
+    bool Start(platform::ChildProcess& Child, long long FileSizeLimit = 0) {
+        platform::ChildProcess::Options Opts;
+        Opts.WorkDir = Dir.string();
+        Opts.Env = Env;
+        Opts.StderrFile = Err.string();
+        Opts.StdoutFile = (Dir / "stdout.txt").string();
+        Opts.FileSizeLimit = FileSizeLimit;
+        const bool Started = Child.Start(Exe.string(), {Exe.string()}, Opts);
+        EXPECT_TRUE(Started);
+        return Started;
+    }
+
+    // The log exists once start-up has watched the signals and opened the log; the short
+    // pause lets the window come up, which a signal must not overtake anyway.
+    void WaitForStart(platform::ChildProcess& Child) {
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+            << "no log file";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // A fault box of the program: announced on standard error before it shows.
+    void WaitForFault(platform::ChildProcess& Child) {
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ReadAll(Err).find("tarabar:") != std::string::npos || !Child.Running(); },
+            15))
+            << "no fault reported";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+    TOutcome Finish(platform::ChildProcess& Child) {
+        if (!Child.WaitFor(15000)) {
+            ADD_FAILURE() << "the program did not end";
+            Child.SendSignal(SIGKILL);
+            Child.WaitFor(5000);
+        }
+        return {Child.ExitCode(), Child.EndSignal(), ReadAll(Err)};
+    }
+
+    // One run that the session ends with Signal once the program is up.
+    TOutcome Run(int Signal = SIGTERM) {
+        platform::ChildProcess Child;
+        if (!Start(Child))
+            return {};
+        WaitForStart(Child);
+        Child.SendSignal(Signal);
+        return Finish(Child);
+    }
+
+    fs::path Dir, Exe, Ini, Log, Err;
+    std::vector<std::pair<std::string, std::string>> Env{{"QT_QPA_PLATFORM", "offscreen"}};
+};
+
+TEST_F(ProgramRun, FirstRunWritesGeometryAndCatalogueAndTheLogBegins) {
+    const TOutcome First = Run();
+    EXPECT_EQ(First.ExitCode, 0) << First.Stderr;
+    EXPECT_EQ(First.EndSignal, 0);
+    const std::string File = ReadAll(Ini);
+    EXPECT_EQ(File.rfind("; ZQIniFile\r\n; Version 1.01\r\n", 0), 0u);
+    const auto Form = SectionOf(File, "Form_Form1");
+    EXPECT_EQ(Form.size(), 5u);
+    EXPECT_EQ(Form.count("Design") ? Form.at("Design") : "", "Boolean@True");
+    EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "", "Integer@337");
+    EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@468");
+    for (const char* Key : {"Left", "Top"})
+        EXPECT_EQ((Form.count(Key) ? Form.at(Key) : "").rfind("Integer@", 0), 0u) << Key;
+    const std::string Catalogue = FullCatalogueSection();
+    ASSERT_GE(File.size(), Catalogue.size());
+    EXPECT_EQ(File.substr(File.size() - Catalogue.size()), Catalogue);
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+
+    // A second run finds everything in place and writes the same file again, but for the
+    // one catalogue text that ends in a blank: the reader trims every line.
+    const TOutcome Second = Run();
+    EXPECT_EQ(Second.ExitCode, 0) << Second.Stderr;
+    std::string Trimmed = File;
+    const std::string Blank = "(%p1) \r\n";
+    ASSERT_NE(Trimmed.find(Blank), std::string::npos);
+    Trimmed.replace(Trimmed.find(Blank), Blank.size(), "(%p1)\r\n");
+    EXPECT_EQ(ReadAll(Ini), Trimmed);
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+}
+
+// Each ending signal ends the program the normal way, and the window opened at the stored
+// size (limited by the minimum size), which is what it stores again.
+TEST_F(ProgramRun, WindowOpensAtTheStoredSizeWhicheverSignalEndsIt) {
+    struct Case {
+        const char* Name;
+        int Signal;
+        int Width, Height;
+        int OpenedWidth, OpenedHeight;
+    };
+    const Case Cases[] = {
+        {"SIGTERM", SIGTERM, 500, 600, 500, 600},
+        {"SIGINT", SIGINT, 640, 480, 640, 480},
+        {"SIGHUP below the minimum", SIGHUP, 100, 100, 337, 439},
+    };
+    for (const Case& C : Cases) {
+        WriteAll(Ini, GeometrySection(10, 20, C.Width, C.Height));
+        const TOutcome Out = Run(C.Signal);
+        EXPECT_EQ(Out.ExitCode, 0) << C.Name << ": " << Out.Stderr;
+        EXPECT_EQ(Out.EndSignal, 0) << C.Name;
+        const auto Form = SectionOf(ReadAll(Ini), "Form_Form1");
+        EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "",
+                  "Integer@" + std::to_string(C.OpenedWidth))
+            << C.Name;
+        EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "",
+                  "Integer@" + std::to_string(C.OpenedHeight))
+            << C.Name;
+        // Centred when shown: the stored position is not where it opened.
+        EXPECT_NE(Form.count("Left") ? Form.at("Left") : "", "Integer@10") << C.Name;
+    }
+}
+
+TEST_F(ProgramRun, DesignFalseOpensAtTheDesignedSize) {
+    WriteAll(Ini, "[Form_Form1]\r\nDesign=Boolean@False\r\nHeight=Integer@600\r\n"
+                  "Left=Integer@10\r\nTop=Integer@20\r\nWidth=Integer@500\r\n");
+    const TOutcome Out = Run();
+    EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+    const auto Form = SectionOf(ReadAll(Ini), "Form_Form1");
+    EXPECT_EQ(Form.count("Design") ? Form.at("Design") : "", "Boolean@True");
+    EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "", "Integer@337");
+    EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@468");
+}
+
+// The fatal box "Ашипка" is closed by the signal as by its OK button; the window, never
+// shown, stores its designed geometry over the stored one.
+TEST_F(ProgramRun, BadTableStoresTheDesignedGeometry) {
+    WriteAll(Dir / "table.txt", "ba ro abc\r\n");
+    WriteAll(Ini, GeometrySection(10, 20, 500, 600));
+    const TOutcome Out = Run();
+    EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+    EXPECT_EQ(Out.EndSignal, 0);
+    const std::string File = ReadAll(Ini);
+    EXPECT_NE(File.find("\r\n" + GeometrySection(366, 206, 337, 468)), std::string::npos)
+        << File.substr(0, 1200);
+    EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+}
+
+TEST_F(ProgramRun, SectionsOfOthersComeBackInTheirWrittenForms) {
+    WriteAll(Ini, "; a comment of the user\r\n"
+                  "[Other]\r\n"
+                  "Caption=abc\r\n"
+                  "Msg=String@a@b=c\r\n"
+                  "Count=integer@-5\r\n"
+                  "Big=Int64@12345678901\r\n"
+                  "Flag=boolean@True\r\n"
+                  "Ratio=Extended@ 1.50000000000000E+0000\r\n"
+                  "Half=Double@ 5.00000000000000E-0001\r\n");
+    const TOutcome Out = Run();
+    EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+    const std::string File = ReadAll(Ini);
+    EXPECT_NE(File.find("\r\n[Other]\r\n"
+                        "Big=Int64@12345678901\r\n"
+                        "Caption=String@abc\r\n"
+                        "Count=Integer@-5\r\n"
+                        "Flag=Boolean@True\r\n"
+                        "Half=Double@ 5.00000000000000E-0001\r\n"
+                        "Msg=String@a@b=c\r\n"
+                        "Ratio=Extended@ 1.50000000000000E+0000\r\n"
+                        "\r\n[ZQErrors]\r\n"),
+              std::string::npos)
+        << File.substr(0, 1500);
+}
+
+// The settings file cannot be written at exit (here: the disc fills up): the user is told
+// which file and why, the previous file stays whole and no stray file is left beside it.
+TEST_F(ProgramRun, SettingsNotWritableIsShownAndThePreviousFileStays) {
+    ASSERT_EQ(Run().ExitCode, 0);
+    const std::string Previous = ReadAll(Ini);
+    ASSERT_GT(Previous.size(), 2048u);
+
+    platform::ChildProcess Child;
+    ASSERT_TRUE(Start(Child, 2048));
+    WaitForStart(Child);
+    Child.SendSignal(SIGTERM); // closes the window
+    WaitForFault(Child);
+    Child.SendSignal(SIGTERM); // closes the box as its OK button would
+    const TOutcome Out = Finish(Child);
+    EXPECT_EQ(Out.ExitCode, 1);
+    EXPECT_EQ(Out.EndSignal, 0);
+    EXPECT_NE(Out.Stderr.find(Ini.string()), std::string::npos) << Out.Stderr;
+    EXPECT_EQ(ReadAll(Ini), Previous);
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Dir))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(Names, (std::vector<std::string>{"stderr.txt", "stdout.txt", "table.txt", "tarabar",
+                                               "tarabar.Log", "tarabar.ZQIni"}));
+}
+
+// The log cannot be created: the user is told which file, no window opens, the library
+// still shuts down (the settings file is written) and the program ends without a core.
+TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
+    fs::create_directory(Log);
+    platform::ChildProcess Child;
+    ASSERT_TRUE(Start(Child));
+    WaitForFault(Child);
+    Child.SendSignal(SIGTERM);
+    const TOutcome Out = Finish(Child);
+    EXPECT_EQ(Out.ExitCode, 1);
+    EXPECT_EQ(Out.EndSignal, 0);
+    EXPECT_NE(Out.Stderr.find(Log.string()), std::string::npos) << Out.Stderr;
+    const std::string File = ReadAll(Ini);
+    EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
+    EXPECT_EQ(File.find("[Form_Form1]"), std::string::npos);
+}
+
+// ---- Under a real X server with a window manager, where the window has a frame ----------
+
+// The full path of Name in PATH; "" when it is not installed.
+std::string FindInPath(const std::string& Name) {
+    const char* Path = std::getenv("PATH");
+    std::stringstream Dirs(Path != nullptr ? Path : "/usr/bin:/bin");
+    for (std::string Folder; std::getline(Dirs, Folder, ':');) {
+        const fs::path Candidate = fs::path(Folder) / Name;
+        std::error_code Ec;
+        if (!Folder.empty() && fs::is_regular_file(Candidate, Ec))
+            return Candidate.string();
+    }
+    return {};
+}
+
+class ProgramUnderX11 : public ProgramRun {
+protected:
+    void SetUp() override {
+        for (const char* Name : {"Xvfb", "openbox", "xprop", "xwininfo"}) {
+            Tools[Name] = FindInPath(Name);
+            if (Tools[Name].empty())
+                GTEST_SKIP() << Name << " is not installed (make deps installs it)";
+        }
+        ProgramRun::SetUp();
+        ASSERT_TRUE(StartServer()) << "no private X server came up";
+        Env = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", Display}};
+        platform::ChildProcess::Options Opts;
+        Opts.Env = Env;
+        Opts.StdoutFile = Opts.StderrFile = (Dir / "openbox.txt").string();
+        ASSERT_TRUE(Wm.Start(Tools["openbox"], {"openbox", "--sm-disable"}, Opts));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return Query("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
+                       std::string::npos;
+            },
+            15))
+            << "openbox did not come up on " << Display << ":\n"
+            << ReadAll(Dir / "openbox.txt") << ReadAll(Dir / "query-err.txt");
+    }
+    void TearDown() override {
+        for (platform::ChildProcess* Child : {&Wm, &Server}) {
+            Child->SendSignal(SIGTERM);
+            if (!Child->WaitFor(5000))
+                Child->SendSignal(SIGKILL);
+            Child->WaitFor(5000);
+        }
+        if (!Dir.empty())
+            ProgramRun::TearDown();
+    }
+
+    // A display number of our own: the first one from a random start whose server comes up.
+    bool StartServer() {
+        std::random_device Rd;
+        const int First = 200 + static_cast<int>(Rd() % 400);
+        for (int N = First; N < First + 20; ++N) {
+            if (fs::exists("/tmp/.X" + std::to_string(N) + "-lock") ||
+                fs::exists("/tmp/.X11-unix/X" + std::to_string(N)))
+                continue;
+            platform::ChildProcess::Options Opts;
+            Opts.StdoutFile = Opts.StderrFile = (Dir / "xvfb.txt").string();
+            Display = ":" + std::to_string(N);
+            if (!Server.Start(Tools["Xvfb"],
+                              {"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                              Opts))
+                return false;
+            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
+            // The socket comes before the server takes clients: wait until one is served.
+            if (WaitUntil(
+                    [&] {
+                        return !Server.Running() ||
+                               (fs::exists(Socket) &&
+                                Query("xwininfo", {"-root"}).find("Width:") != std::string::npos);
+                    },
+                    10) &&
+                Server.Running())
+                return true;
+            Server.SendSignal(SIGKILL);
+            Server.WaitFor(5000);
+        }
+        return false;
+    }
+
+    // What an X tool prints about our display.
+    std::string Query(const std::string& Tool, const std::vector<std::string>& Args) {
+        platform::ChildProcess Child;
+        platform::ChildProcess::Options Opts;
+        Opts.Env = {{"DISPLAY", Display}};
+        Opts.StdoutFile = (Dir / "query.txt").string();
+        Opts.StderrFile = (Dir / "query-err.txt").string();
+        std::vector<std::string> Argv{Tool};
+        Argv.insert(Argv.end(), Args.begin(), Args.end());
+        if (!Child.Start(Tools[Tool], Argv, Opts) || !Child.WaitFor(5000))
+            return {};
+        return ReadAll(Opts.StdoutFile);
+    }
+
+    // The numbers after Label in Text ("Width: 335", "= 1, 1, 20, 5").
+    static std::vector<int> NumbersAfter(const std::string& Text, const std::string& Label) {
+        std::vector<int> Numbers;
+        std::size_t At = Text.find(Label);
+        if (At == std::string::npos)
+            return Numbers;
+        std::stringstream In(Text.substr(At + Label.size(), Text.find('\n', At) - At));
+        for (std::string Part; std::getline(In, Part, ',');)
+            Numbers.push_back(std::atoi(Part.c_str()));
+        return Numbers;
+    }
+
+    // The managed window's outer frame as the X server has it: left, top, width, height.
+    std::vector<int> OuterFrame() {
+        const std::string Clients = Query("xprop", {"-root", "_NET_CLIENT_LIST"});
+        const std::size_t Id = Clients.find("0x");
+        if (Id == std::string::npos)
+            return {};
+        const std::string Window = Clients.substr(Id, Clients.find_first_of(",\n", Id) - Id);
+        const std::string Info = Query("xwininfo", {"-id", Window});
+        const auto Extents =
+            NumbersAfter(Query("xprop", {"-id", Window, "_NET_FRAME_EXTENTS"}), "= ");
+        const auto X = NumbersAfter(Info, "Absolute upper-left X:");
+        const auto Y = NumbersAfter(Info, "Absolute upper-left Y:");
+        const auto W = NumbersAfter(Info, "Width:");
+        const auto H = NumbersAfter(Info, "Height:");
+        if (Extents.size() != 4 || X.size() != 1 || Y.size() != 1 || W.size() != 1 || H.size() != 1)
+            return {};
+        return {X[0] - Extents[0], Y[0] - Extents[2], W[0] + Extents[0] + Extents[1],
+                H[0] + Extents[2] + Extents[3]};
+    }
+
+    std::map<std::string, std::string> Tools;
+    std::string Display;
+    platform::ChildProcess Server, Wm;
+};
+
+// Start after start, the window's outer frame on the screen is the stored size, centred;
+// closing it stores that frame again, so nothing grows by the window manager's frame.
+TEST_F(ProgramUnderX11, OuterFrameRoundTripsFromStartToStart) {
+    struct Case {
+        int Width, Height; // stored before the run; the first run has no settings file
+    };
+    const Case Runs[] = {{337, 468}, {500, 600}, {500, 600}, {500, 600}};
+    for (std::size_t Run = 0; Run < std::size(Runs); ++Run) {
+        const Case& C = Runs[Run];
+        if (Run > 0)
+            WriteAll(Ini, GeometrySection(0, 0, C.Width, C.Height));
+        platform::ChildProcess Child;
+        ASSERT_TRUE(Start(Child));
+        const std::vector<int> Centred{(1024 - C.Width) / 2, (768 - C.Height) / 2, C.Width,
+                                       C.Height};
+        std::vector<int> Seen;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Seen = OuterFrame();
+                return Seen == Centred || !Child.Running();
+            },
+            15))
+            << "run " << Run << ": outer frame "
+            << (Seen.size() == 4
+                    ? std::to_string(Seen[2]) + "x" + std::to_string(Seen[3]) + " at " +
+                          std::to_string(Seen[0]) + "," + std::to_string(Seen[1])
+                    : std::string("not seen"));
+        Child.SendSignal(SIGTERM);
+        const TOutcome Out = Finish(Child);
+        EXPECT_EQ(Out.ExitCode, 0) << "run " << Run << ": " << Out.Stderr;
+        EXPECT_NE(
+            ReadAll(Ini).find(GeometrySection(Centred[0], Centred[1], Centred[2], Centred[3])),
+            std::string::npos)
+            << "run " << Run << ":\n"
+            << ReadAll(Ini).substr(0, 900);
+    }
+}
+
+} // namespace
