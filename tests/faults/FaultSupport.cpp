@@ -89,6 +89,10 @@ int Reap(int Pid) {
 
 } // namespace
 
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
 bool CanRunUnprivileged(std::string& Why) {
     if (::geteuid() != 0)
         return true;

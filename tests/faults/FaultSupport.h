@@ -39,6 +39,7 @@ struct ChildFault {
     long FileSizeLimit = 0;
 };
 
+bool RunningAsRoot();
 // Whether an unprivileged child can be made here, and if not, why.
 bool CanRunUnprivileged(std::string& Why);
 // The user and group an unprivileged child runs as (the current ones when not root).
