@@ -1,5 +1,6 @@
-// A scratch folder for the targets that read real files: in memory (/dev/shm) when the
-// machine has it, removed when the process ends.
+// Files for the targets that read real files: in memory (/dev/shm) when the machine has
+// it. libFuzzer ends the process without running destructors, so each input removes its
+// file again itself (RemovedAfterUse).
 #pragma once
 
 #include <filesystem>
@@ -10,25 +11,31 @@
 
 namespace fuzz {
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        namespace fs = std::filesystem;
+// A path of this process's own, the same for every input.
+inline std::string ScratchFile(std::string_view Name) {
+    namespace fs = std::filesystem;
+    static const std::string Prefix = [] {
         const fs::path Base =
             fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::random_device Random;
-        do
-            FPath = Base / ("tarabar-fuzz-" + std::to_string(Random()));
-        while (!fs::create_directory(FPath));
-    }
-    ~ScratchFolder() {
+        return (Base / ("tarabar-fuzz-" + std::to_string(std::random_device{}()) + "-")).string();
+    }();
+    return Prefix + std::string(Name);
+}
+
+// Removes the file when the input is done with it.
+class RemovedAfterUse {
+public:
+    explicit RemovedAfterUse(std::string Path) : FPath(std::move(Path)) {}
+    ~RemovedAfterUse() {
         std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
+        std::filesystem::remove(FPath, Ignored);
     }
-    std::string File(std::string_view Name) const { return (FPath / Name).string(); }
+    RemovedAfterUse(const RemovedAfterUse&) = delete;
+    RemovedAfterUse& operator=(const RemovedAfterUse&) = delete;
+    const std::string& Path() const { return FPath; }
 
 private:
-    std::filesystem::path FPath;
+    std::string FPath;
 };
 
 inline void WriteFile(const std::string& Path, std::string_view Bytes) {

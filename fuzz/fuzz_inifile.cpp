@@ -20,11 +20,6 @@
 
 namespace {
 
-const fuzz::ScratchFolder& Folder() {
-    static const fuzz::ScratchFolder F;
-    return F;
-}
-
 // Loads the file and lets the settings file write it anew, as the program's end does.
 std::string LoadAndSave(const std::string& Path) {
     { zq::TZQIniFile Ini(Path); }
@@ -76,7 +71,8 @@ Normalised WithoutEmptySections(std::string_view Text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-    const std::string Path = Folder().File("fuzz.ZQIni");
+    const fuzz::RemovedAfterUse File(fuzz::ScratchFile("fuzz.ZQIni"));
+    const std::string& Path = File.Path();
     fuzz::WriteFile(Path, std::string_view(reinterpret_cast<const char*>(Data), Size));
 
     zq::LastError = zq::TZQErrorRec{};

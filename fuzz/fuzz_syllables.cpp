@@ -10,18 +10,10 @@
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFiles.h"
 
-namespace {
-
-const fuzz::ScratchFolder& Folder() {
-    static const fuzz::ScratchFolder F;
-    return F;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);
-    const std::string Path = Folder().File("table.txt");
+    const fuzz::RemovedAfterUse File(fuzz::ScratchFile("table.txt"));
+    const std::string& Path = File.Path();
     fuzz::WriteFile(Path, Bytes);
 
     tarabar::TWordGenerator G;
