@@ -61,28 +61,34 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # Every target for FUZZ_SECONDS on a scratch copy of its corpus, all at once; any finding fails.
+# The scratch folder goes at the end; a finding's input stays in $(FUZZ_BUILD)/findings/.
 fuzz-smoke: fuzz
-	@set -e; pids=""; logs=$$(mktemp -d); \
+	@set -e; pids=""; scratch=$$(mktemp -d); trap 'rm -rf "$$scratch"' EXIT; \
+	mkdir -p $(FUZZ_BUILD)/findings; \
 	for c in fuzz/corpus/*/; do \
 	    [ -d "$$c" ] || continue; t=$$(basename $$c); exe=$(FUZZ_BUILD)/fuzz/fuzz_$$t; \
 	    [ -x $$exe ] || { echo "missing fuzz target $$exe"; exit 1; }; \
-	    work=$$(mktemp -d); \
-	    $$exe -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$work $$c \
-	        >$$logs/$$t.log 2>&1 & pids="$$pids $$!:$$t"; \
+	    mkdir $$scratch/$$t; \
+	    $$exe -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $$scratch/$$t $$c \
+	        >$$scratch/$$t.log 2>&1 & pids="$$pids $$!:$$t"; \
 	done; \
 	fail=0; for p in $$pids; do \
-	    if wait $${p%%:*}; then echo "fuzz $${p#*:}: ok ($$(grep -o 'stat::number_of_executed_units: *[0-9]*' $$logs/$${p#*:}.log | grep -o '[0-9]*$$') runs)"; \
-	    else echo "fuzz $${p#*:}: FINDING"; tail -40 $$logs/$${p#*:}.log; fail=1; fi; \
+	    if wait $${p%%:*}; then echo "fuzz $${p#*:}: ok ($$(grep -o 'stat::number_of_executed_units: *[0-9]*' $$scratch/$${p#*:}.log | grep -o '[0-9]*$$') runs)"; \
+	    else echo "fuzz $${p#*:}: FINDING"; tail -40 $$scratch/$${p#*:}.log; fail=1; fi; \
 	done; exit $$fail
 
-# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed.
+# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
+# computes long double in 64 bits, so the tests of the 80-bit range are left to the others.
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack
 memcheck: build
 	@set -e; fail=0; \
 	for t in $$(find $(BUILD)/tests -type f -executable -name '*_tests' | sort); do \
 	    echo "memcheck $$t"; \
 	    QT_QPA_PLATFORM=offscreen valgrind --quiet --error-exitcode=99 --leak-check=full \
 	        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 || fail=1; \
+	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 \
+	        --gtest_filter=-$(MEMCHECK_SKIP) || fail=1; \
 	done; exit $$fail
 
 clean:

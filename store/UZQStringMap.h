@@ -198,7 +198,11 @@ public:
     // later value. Stops at the first entry that fails (a failed read, a negative or
     // oversized length, an unregistered class name: silently; an unknown code: reported);
     // the entries before it stay. Objects are created through FindPersistentClass.
+    // Object entries nest at most MaxLoadNesting objects deep below the map loaded; an
+    // object entry deeper than that fails silently like an unregistered class, so a forged
+    // stream cannot exhaust the stack.
     void LoadFromStream(TZQStream& Stream) override;
+    static constexpr std::int32_t MaxLoadNesting = 1000;
     // CR LF, then per entry: Key="<GetValueAsString>" CR LF; for an Object entry holding a
     // TZQObject: Key= CR LF, class name CR LF, its GetAsText, CR LF; for one holding another
     // object: Key=Object of <class name> CR LF; for an empty reference: Key=[VOID] CR LF.

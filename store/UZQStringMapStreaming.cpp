@@ -30,6 +30,17 @@ TZQData WordData(std::uint32_t Bits) {
     return Data;
 }
 
+// How deep the loads on this thread are inside object entries: each nested map's load
+// runs on the stack of the one around it.
+thread_local std::int32_t LoadNesting = 0;
+
+struct NestingGuard {
+    NestingGuard() { ++LoadNesting; }
+    ~NestingGuard() { --LoadNesting; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+};
+
 } // namespace
 
 // ---- saving ----
@@ -160,9 +171,12 @@ bool TZQStringMap::LoadEntry(TZQStream& Stream) {
         const TZQClass* Class = FindPersistentClass(ClassName);
         if (!Class)
             return false;
+        if (LoadNesting >= MaxLoadNesting)
+            return false;
         std::unique_ptr<TZQObject> Object = Class->Create();
         if (!Object)
             return false; // an abstract class has no instances to read
+        const NestingGuard Nested;
         Object->LoadFromStream(Stream);
         AddObject(Key, Object.release());
         return true;

@@ -239,6 +239,12 @@ struct TValidationCase {
     int Count;
 };
 
+// GoogleTest would otherwise print the raw bytes of a case, padding and unused string
+// buffer included, which are not initialised.
+void PrintTo(const TValidationCase& Case, std::ostream* Out) {
+    *Out << Case.Label;
+}
+
 const TValidationCase ValidationCases[] = {
     {"one letter", 1, "1", TooShort, 8, 20},
     {"two letters", 1, "2", "", 2, 20},
@@ -420,6 +426,10 @@ struct TFatalCase {
     const char* Table; // nullptr: no table.txt
     std::string Text;
 };
+
+void PrintTo(const TFatalCase& Case, std::ostream* Out) {
+    *Out << Case.Label;
+}
 
 class FatalTableTest : public MainWindowTest, public ::testing::WithParamInterface<TFatalCase> {};
 

@@ -1,0 +1,148 @@
+// The real program, run as an unprivileged user in a folder of its own, when it may not
+// write its settings file or the folder that holds it: it starts and ends, tells the user
+// that the settings were not saved, naming the file, ends with status 1, and the previous
+// file stays whole.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/os/ChildProcess.h"
+#include "tests/faults/FaultSupport.h"
+
+namespace {
+
+namespace fs = faults::fs;
+using P = fs::perms;
+
+class ProgramFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string Why;
+        if (!faults::CanRunUnprivileged(Why))
+            GTEST_SKIP() << Why;
+        if (faults::RunningAsRoot() && !fs::exists(Setpriv))
+            GTEST_SKIP() << "running as root and " << Setpriv
+                         << " (util-linux) is missing to drop to an unprivileged user";
+        fs::copy_file(TARABAR_EXE, Exe);
+        fs::copy_file(TARABAR_TABLE, Folder / "table.txt");
+        // The toolkit's runtime folder, which it would otherwise make in /tmp.
+        fs::create_directory(Runtime);
+        fs::permissions(Runtime, P::owner_all);
+        for (const fs::path& P : {Folder.Path(), Exe, Folder / "table.txt", Runtime})
+            faults::GiveToUnprivileged(P);
+    }
+
+    // Program with Args as the unprivileged user; its standard error goes to Err.
+    bool Start(platform::ChildProcess& Child, const std::vector<std::string>& Command) {
+        std::vector<std::string> Args;
+        if (faults::RunningAsRoot())
+            Args = {Setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+        Args.insert(Args.end(), Command.begin(), Command.end());
+        platform::ChildProcess::Options Opts;
+        Opts.WorkDir = Folder.Path().string();
+        Opts.Env = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", Runtime.string()}};
+        Opts.StderrFile = Err.string();
+        Opts.StdoutFile = (Folder / "stdout.txt").string();
+        return Child.Start(Args.front(), Args, Opts);
+    }
+
+    // Whether the unprivileged user can write: a shell that appends nothing to File.
+    bool UserCanAppend(const fs::path& File) {
+        platform::ChildProcess Shell;
+        if (!Start(Shell, {"/bin/sh", "-c", ": >> '" + File.string() + "'"}) ||
+            !Shell.WaitFor(10000))
+            return true;
+        std::error_code Ignored;
+        if (File.filename() == "probe")
+            fs::remove(File, Ignored);
+        return Shell.ExitCode() == 0;
+    }
+
+    struct Outcome {
+        int ExitCode = -1;
+        std::string Stderr;
+    };
+
+    // One run of the program, ended as a session ends it. With a fault at the end, the
+    // second signal closes the box that tells of it, as its OK button would.
+    Outcome Run(bool ExpectFault) {
+        platform::ChildProcess Child;
+        EXPECT_TRUE(Start(Child, {Exe.string()}));
+        EXPECT_TRUE(faults::WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+            << "the program did not start";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Child.SendSignal(SIGTERM);
+        if (ExpectFault) {
+            EXPECT_TRUE(faults::WaitUntil(
+                [&] {
+                    return faults::ReadAll(Err).find("tarabar:") != std::string::npos ||
+                           !Child.Running();
+                },
+                15))
+                << "no fault reported";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            Child.SendSignal(SIGTERM);
+        }
+        if (!Child.WaitFor(15000)) {
+            ADD_FAILURE() << "the program did not end";
+            Child.SendSignal(SIGKILL);
+            Child.WaitFor(5000);
+        }
+        return {Child.EndSignal() == 0 ? Child.ExitCode() : 128 + Child.EndSignal(),
+                faults::ReadAll(Err)};
+    }
+
+    const std::string Setpriv = "/usr/bin/setpriv";
+    faults::ScratchFolder Folder;
+    const fs::path Exe = Folder / "tarabar";
+    const fs::path Ini = Folder / "tarabar.ZQIni";
+    const fs::path Log = Folder / "tarabar.Log";
+    const fs::path Err = Folder / "stderr.txt";
+    const fs::path Runtime = Folder / "runtime";
+};
+
+struct LockCase {
+    const char* Name;
+    bool LockFile;
+    bool LockFolder;
+};
+
+TEST_F(ProgramFaults, SettingsNotWritableIsShownAndThePreviousFileStays) {
+    const LockCase Cases[] = {
+        {"read-only settings file", true, false},
+        {"folder without write permission", false, true},
+    };
+    for (const LockCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        fs::permissions(Folder.Path(), P::owner_all | P::others_read | P::others_exec);
+        const Outcome First = Run(false);
+        ASSERT_EQ(First.ExitCode, 0) << First.Stderr;
+        const std::string Previous = faults::ReadAll(Ini);
+        ASSERT_FALSE(Previous.empty());
+
+        if (C.LockFile)
+            fs::permissions(Ini, P::owner_read | P::others_read);
+        if (C.LockFolder)
+            fs::permissions(Folder.Path(),
+                            P::owner_read | P::owner_exec | P::others_read | P::others_exec);
+        // The fault must be real for the user the program runs as.
+        ASSERT_FALSE(UserCanAppend(C.LockFile ? Ini : Folder / "probe"));
+
+        const Outcome Faulty = Run(true);
+        EXPECT_EQ(Faulty.ExitCode, 1) << Faulty.Stderr;
+        EXPECT_NE(Faulty.Stderr.find(Ini.string()), std::string::npos) << Faulty.Stderr;
+        EXPECT_EQ(faults::ReadAll(Ini), Previous);
+        for (const auto& Entry : fs::directory_iterator(Folder.Path()))
+            EXPECT_EQ(Entry.path().filename().string().find(".tmp"), std::string::npos)
+                << Entry.path();
+
+        fs::permissions(Folder.Path(), P::owner_all | P::others_read | P::others_exec);
+        fs::permissions(Ini, P::owner_read | P::owner_write | P::others_read);
+    }
+}
+
+} // namespace

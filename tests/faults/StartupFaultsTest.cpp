@@ -1,0 +1,78 @@
+// Library start-up when its log cannot be created: the error names the log file and the
+// library still shuts down, writing the settings file when it can.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "diag/UZQGlobals.h"
+#include "diag/UZQLibrary.h"
+#include "platform/os/TextFiles.h"
+#include "tests/faults/FaultSupport.h"
+
+namespace {
+
+enum : int {
+    Named = 0, // start-up raised IoError naming the log; shutdown then behaved
+    FaultNotMade = 10,
+    Started = 11, // start-up went through
+    OtherError = 12,
+    ShutdownFailed = 13
+};
+
+class StartupFaults : public ::testing::Test {
+protected:
+    // Starts and stops the library in a child; LockedFolder: the child may not write in
+    // the folder at all, so shutdown must refuse the settings file too, naming it.
+    int StartAndStop(bool LockedFolder) {
+        return faults::RunInChild({.Unprivileged = LockedFolder}, [&] {
+            if (LockedFolder) {
+                if (std::FILE* F = std::fopen(Log.c_str(), "w")) {
+                    std::fclose(F);
+                    return static_cast<int>(FaultNotMade);
+                }
+            }
+            int Outcome = Started;
+            try {
+                zq::InitializeLibrary(Exe);
+            } catch (const platform::IoError& E) {
+                const bool NamesLog =
+                    E.FileName() == Log && std::string(E.what()).find(Log) != std::string::npos;
+                Outcome = NamesLog ? Named : OtherError;
+            }
+            try {
+                zq::FinalizeLibrary();
+                if (LockedFolder)
+                    return static_cast<int>(ShutdownFailed);
+            } catch (const platform::IoError& E) {
+                // The new copy that could not be made beside it bears its name.
+                if (!LockedFolder || !E.FileName().starts_with(Ini))
+                    return static_cast<int>(ShutdownFailed);
+            }
+            return Outcome;
+        });
+    }
+
+    faults::ScratchFolder Folder;
+    const std::string Exe = (Folder / "prog").string();
+    const std::string Log = Exe + ".Log";
+    const std::string Ini = Exe + ".ZQIni";
+};
+
+TEST_F(StartupFaults, LogNameTakenByAFolder) {
+    faults::fs::create_directory(Log);
+    EXPECT_EQ(StartAndStop(false), Named);
+    EXPECT_TRUE(faults::fs::is_regular_file(Ini)) << "settings not written at shutdown";
+}
+
+TEST_F(StartupFaults, FolderWithoutWritePermission) {
+    std::string Why;
+    if (!faults::CanRunUnprivileged(Why))
+        GTEST_SKIP() << Why;
+    faults::GiveToUnprivileged(Folder.Path());
+    faults::fs::permissions(Folder.Path(),
+                            faults::fs::perms::owner_read | faults::fs::perms::owner_exec);
+    EXPECT_EQ(StartAndStop(true), Named);
+}
+
+} // namespace
