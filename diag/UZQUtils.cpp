@@ -4,6 +4,7 @@
 #include "platform/os/Files.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -135,6 +136,50 @@ Extended ReadSubnormal(const FloatText& F) {
     return Value / 1e64L;
 }
 
+// Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
+constexpr int ExactPow10Max = 27;
+constexpr auto ExactPow10 = [] {
+    std::array<Extended, ExactPow10Max + 1> P{};
+    Extended V = 1;
+    for (auto& E : P) {
+        E = V;
+        V *= 10;
+    }
+    return P;
+}();
+
+// The form the writer writes, ' d.ddddddddddddddE+dddd' (or "-" first): the 15 digits N
+// are exact and so is 10^(E-14) within ExactPow10, so one multiplication or division gives
+// the correctly rounded value that the general parse gives. False for any other text.
+bool ReadWrittenForm(std::string_view Text, Extended& Value) {
+    if (Text.size() != 23 || (Text[0] != ' ' && Text[0] != '-') || Text[2] != '.' ||
+        Text[17] != 'E' || (Text[18] != '+' && Text[18] != '-'))
+        return false;
+    std::uint64_t Digits = 0;
+    for (std::size_t I = 1; I <= 16; ++I) {
+        if (I == 2)
+            continue;
+        if (!IsDigit(Text[I]))
+            return false;
+        Digits = Digits * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    }
+    int Exponent = 0;
+    for (std::size_t I = 19; I <= 22; ++I) {
+        if (!IsDigit(Text[I]))
+            return false;
+        Exponent = Exponent * 10 + (Text[I] - '0');
+    }
+    const int Scale = (Text[18] == '-' ? -Exponent : Exponent) - 14;
+    if (Scale < -ExactPow10Max || Scale > ExactPow10Max)
+        return false;
+    const auto N = static_cast<Extended>(Digits);
+    Value = Scale >= 0 ? N * ExactPow10[static_cast<std::size_t>(Scale)]
+                       : N / ExactPow10[static_cast<std::size_t>(-Scale)];
+    if (Text[0] == '-')
+        Value = -Value;
+    return true;
+}
+
 // The 23-character form from a sign, 15 significant digits and a decimal exponent.
 std::string FormatScientific(bool Negative, std::string_view Digits15, int Exponent) {
     std::string Out(23, ' ');
@@ -194,8 +239,10 @@ float StrToSingle(std::string_view Text) {
 }
 
 Extended StrToExtended(std::string_view Text) {
-    const auto F = ParseFloatText(Text);
     Extended Value = 0;
+    if (ReadWrittenForm(Text, Value))
+        return Value;
+    const auto F = ParseFloatText(Text);
     if (!F) {
         ReportConversion("StrToExtended", 4);
         return 0;
