@@ -77,15 +77,16 @@ std::string_view WithoutTrailingComment(std::string_view Line) {
 // Runs a reporting conversion and tells whether it failed, keeping an earlier report
 // that the caller had not taken when it succeeds.
 template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
-    const bool HadError = HasLastError();
-    TZQErrorRec Earlier;
-    if (HadError) {
-        Earlier = LastError;
-        LastError.Ident.clear();
+    if (!HasLastError()) {
+        auto Value = Conversion();
+        Failed = HasLastError();
+        return Value;
     }
+    TZQErrorRec Earlier = LastError;
+    LastError.Ident.clear();
     auto Value = Conversion();
     Failed = HasLastError();
-    if (!Failed && HadError)
+    if (!Failed)
         LastError = std::move(Earlier);
     return Value;
 }
