@@ -471,16 +471,22 @@ std::string TZQStringMap::GetTypeIdent(std::int32_t Index) {
 
 namespace {
 
-// Bytes packed into one word, the first byte lowest, zeros beyond the end.
+// Five to eight bytes packed into one word, the first byte lowest, zeros beyond the end:
+// two overlapping four-byte loads, combined in registers.
 template <std::size_t N> std::uint64_t PackedWord(const char* Bytes) {
-    std::uint64_t Word = 0;
+    static_assert(N >= 4 && N <= 8);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&Word, Bytes, N);
+        std::uint32_t Low = 0;
+        std::uint32_t High = 0;
+        std::memcpy(&Low, Bytes, 4);
+        std::memcpy(&High, Bytes + N - 4, 4);
+        return Low | static_cast<std::uint64_t>(High) << (8 * (N - 4));
     } else {
+        std::uint64_t Word = 0;
         for (std::size_t I = 0; I < N; ++I)
             Word |= static_cast<std::uint64_t>(static_cast<unsigned char>(Bytes[I])) << (8 * I);
+        return Word;
     }
-    return Word;
 }
 
 // "a".."z" folded to "A".."Z" in each byte of a packed word: a byte below 0x80, at least
