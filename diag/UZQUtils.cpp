@@ -4,6 +4,8 @@
 #include "platform/os/Files.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -135,6 +137,50 @@ Extended ReadSubnormal(const FloatText& F) {
     return Value / 1e64L;
 }
 
+// Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
+constexpr int ExactPow10Max = 27;
+constexpr auto ExactPow10 = [] {
+    std::array<Extended, ExactPow10Max + 1> P{};
+    Extended V = 1;
+    for (auto& E : P) {
+        E = V;
+        V *= 10;
+    }
+    return P;
+}();
+
+// The form the writer writes, ' d.ddddddddddddddE+dddd' (or "-" first): the 15 digits N
+// are exact and so is 10^(E-14) within ExactPow10, so one multiplication or division gives
+// the correctly rounded value that the general parse gives. False for any other text.
+bool ReadWrittenForm(std::string_view Text, Extended& Value) {
+    if (Text.size() != 23 || (Text[0] != ' ' && Text[0] != '-') || Text[2] != '.' ||
+        Text[17] != 'E' || (Text[18] != '+' && Text[18] != '-'))
+        return false;
+    std::uint64_t Digits = 0;
+    for (std::size_t I = 1; I <= 16; ++I) {
+        if (I == 2)
+            continue;
+        if (!IsDigit(Text[I]))
+            return false;
+        Digits = Digits * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    }
+    int Exponent = 0;
+    for (std::size_t I = 19; I <= 22; ++I) {
+        if (!IsDigit(Text[I]))
+            return false;
+        Exponent = Exponent * 10 + (Text[I] - '0');
+    }
+    const int Scale = (Text[18] == '-' ? -Exponent : Exponent) - 14;
+    if (Scale < -ExactPow10Max || Scale > ExactPow10Max)
+        return false;
+    const auto N = static_cast<Extended>(Digits);
+    Value = Scale >= 0 ? N * ExactPow10[static_cast<std::size_t>(Scale)]
+                       : N / ExactPow10[static_cast<std::size_t>(-Scale)];
+    if (Text[0] == '-')
+        Value = -Value;
+    return true;
+}
+
 // The 23-character form from a sign, 15 significant digits and a decimal exponent.
 std::string FormatScientific(bool Negative, std::string_view Digits15, int Exponent) {
     std::string Out(23, ' ');
@@ -194,8 +240,10 @@ float StrToSingle(std::string_view Text) {
 }
 
 Extended StrToExtended(std::string_view Text) {
-    const auto F = ParseFloatText(Text);
     Extended Value = 0;
+    if (ReadWrittenForm(Text, Value))
+        return Value;
+    const auto F = ParseFloatText(Text);
     if (!F) {
         ReportConversion("StrToExtended", 4);
         return 0;
@@ -353,14 +401,29 @@ void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count) {
         Bytes[I] = static_cast<unsigned char>(Nibble(Text[2 * I]) * 16 + Nibble(Text[2 * I + 1]));
 }
 
+namespace {
+
+// 1 for a byte that may begin an identifier, 2 for one that may only follow.
+constexpr auto IdentifierBytes = [] {
+    std::array<std::uint8_t, 256> T{};
+    for (int C = 0; C < 256; ++C)
+        T[static_cast<std::size_t>(C)] =
+            (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'
+                ? 1
+                : (C >= '0' && C <= '9' ? 2 : 0);
+    return T;
+}();
+
+std::uint8_t IdentifierByte(char C) {
+    return IdentifierBytes[static_cast<unsigned char>(C)];
+}
+
+} // namespace
+
 bool IsIdentifier(std::string_view Text) {
-    const auto IsLetter = [](char C) {
-        return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-    };
-    if (Text.empty() || !IsLetter(Text.front()))
+    if (Text.empty() || IdentifierByte(Text.front()) != 1)
         return false;
-    return std::all_of(Text.begin() + 1, Text.end(),
-                       [&](char C) { return IsLetter(C) || IsDigit(C); });
+    return std::all_of(Text.begin() + 1, Text.end(), [](char C) { return IdentifierByte(C) != 0; });
 }
 
 bool FileExists(const std::string& FileName) {
@@ -425,7 +488,23 @@ template <typename Fold> int CompareBytes(std::string_view A, std::string_view B
 } // namespace
 
 int CompareStrExact(std::string_view A, std::string_view B) {
-    return CompareBytes(A, B, [](int C) { return C; });
+    // Eight bytes at a time up to the first differing word; the byte order of the load
+    // tells which of its bytes comes first.
+    const std::size_t Common = std::min(A.size(), B.size());
+    std::size_t I = 0;
+    for (; I + 8 <= Common; I += 8) {
+        std::uint64_t X = 0;
+        std::uint64_t Y = 0;
+        std::memcpy(&X, A.data() + I, 8);
+        std::memcpy(&Y, B.data() + I, 8);
+        if (X != Y) {
+            const int Bit = std::endian::native == std::endian::little ? std::countr_zero(X ^ Y)
+                                                                       : std::countl_zero(X ^ Y);
+            I += static_cast<std::size_t>(Bit / 8);
+            break;
+        }
+    }
+    return CompareBytes(A.substr(I), B.substr(I), [](int C) { return C; });
 }
 
 int CompareStrNoCase(std::string_view A, std::string_view B) {
@@ -446,9 +525,11 @@ namespace {
 
 // A zero-filled block of Size bytes that starts with the Used bytes at Bytes.
 HeapCell NewCell(const void* Bytes, std::size_t Used, std::size_t Size) {
-    HeapCell Cell{std::make_unique<std::byte[]>(Size), Size};
+    HeapCell Cell{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
     if (Used > 0)
         std::memcpy(Cell.Data.get(), Bytes, Used);
+    for (std::size_t I = Used; I < Size; ++I) // the terminating zero of a string, at most
+        Cell.Data[I] = std::byte{0};
     return Cell;
 }
 

@@ -77,15 +77,16 @@ std::string_view WithoutTrailingComment(std::string_view Line) {
 // Runs a reporting conversion and tells whether it failed, keeping an earlier report
 // that the caller had not taken when it succeeds.
 template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
-    const bool HadError = HasLastError();
-    TZQErrorRec Earlier;
-    if (HadError) {
-        Earlier = LastError;
-        LastError.Ident.clear();
+    if (!HasLastError()) {
+        auto Value = Conversion();
+        Failed = HasLastError();
+        return Value;
     }
+    TZQErrorRec Earlier = LastError;
+    LastError.Ident.clear();
     auto Value = Conversion();
     Failed = HasLastError();
-    if (!Failed && HadError)
+    if (!Failed)
         LastError = std::move(Earlier);
     return Value;
 }
@@ -194,6 +195,8 @@ void TZQIniFile::Load() {
     TZQStringMap* Current = nullptr; // its map, once a key line has asked for it
     std::int32_t LineNo = 0;
     std::size_t Start = 0;
+    // The file's next apostrophe: a line that ends before it has no trailing comment.
+    std::size_t NextQuote = All.find('\'');
     while (Start < All.size()) {
         auto End = All.find('\n', Start);
         if (End == std::string_view::npos)
@@ -207,9 +210,13 @@ void TZQIniFile::Load() {
         Line = Trim(Line);
         if (Line.empty() || Line.front() == ';')
             continue;
-        Line = WithoutTrailingComment(Line);
-        if (Line.empty())
-            continue;
+        if (NextQuote < LineStart)
+            NextQuote = All.find('\'', LineStart);
+        if (NextQuote < End) {
+            Line = WithoutTrailingComment(Line);
+            if (Line.empty())
+                continue;
+        }
         if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
             const std::string_view Name = Line.substr(1, Line.size() - 2);
             // "[]" is the section of the keys before any header, as Save writes it.

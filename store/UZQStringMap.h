@@ -32,8 +32,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "diag/UZQUtils.h"
 #include "objects/UZQLists.h"
@@ -216,6 +218,22 @@ private:
     bool SaveEntry(TZQStream& Stream, std::int32_t Index);
     bool LoadEntry(TZQStream& Stream);
 
+    // The records come from chunks that the map keeps until it goes, and a released
+    // record's slot serves the next add: many keys do not cost one heap block each.
+    class TItemPool {
+    public:
+        TZQStringMapItem* New();
+        // Item's key and value are released now; its slot is kept for reuse.
+        void Free(TZQStringMapItem* Item);
+
+    private:
+        std::vector<std::unique_ptr<TZQStringMapItem[]>> FChunks;
+        std::size_t FChunkSize = 0; // slots of the last chunk
+        std::size_t FUsed = 0;      // of them handed out at least once
+        std::vector<TZQStringMapItem*> FFree;
+    };
+
+    TItemPool FPool;
     TZQSortedList FList; // records, not owned by the list
     bool FOwnsObjects = true;
     TZQStringMapItem FProbe; // the key Find searches for

@@ -6,12 +6,16 @@
 
 #include <array>
 #include <cfloat>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace zq {
 namespace {
@@ -174,6 +178,56 @@ TEST_F(Utils, StrToExtendedValues) {
         EXPECT_FALSE(HasLastError()) << C.Text;
     }
     EXPECT_TRUE(std::signbit(StrToExtended("-0")));
+}
+
+// The general parse: the text after its sign through from_chars, then the sign.
+Extended ReferenceRead(std::string_view Text) {
+    const auto Body = Text.substr(Text.find_first_not_of(' '));
+    const bool Negative = Body.front() == '-';
+    const auto Digits = Body.substr(Body.front() == '-' || Body.front() == '+' ? 1 : 0);
+    Extended Value = 0;
+    std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+    return Negative ? -Value : Value;
+}
+
+bool SameBits(Extended A, Extended B) {
+    return std::memcmp(&A, &B, ExtendedSize) == 0;
+}
+
+// The written 23-character form is read on a shortcut; it must give the very bits the
+// general parse gives, inside the shortcut's exponent window, at its edges and beyond.
+TEST_F(Utils, StrToExtendedWrittenFormMatchesGeneralParse) {
+    std::mt19937_64 Random(20240611);
+    std::vector<std::string> Texts = {
+        " 0.00000000000000E+0000", "-0.00000000000000E+0000", " 9.99999999999999E+0041",
+        " 9.99999999999999E-0013", " 1.00000000000000E-0013", " 1.00000000000000E+0041",
+        " 1.00000000000000E-0014", " 1.00000000000000E+0042", "-1.23456789012345E+0027",
+        " 0.00000000000001E-0013", " 0.00000000000001E+0041", "+1.50000000000000E+0000",
+        " 1.50000000000000e+0000", "  1.5000000000000E+0000", " 1.50000000000000E+00001",
+        "-9.99999999999999E+4931",
+    };
+    char Buf[64];
+    for (int I = 0; I < 200000; ++I) {
+        // Random digits with exponents on both sides of the window, and random values of
+        // every magnitude in the writer's own form.
+        const auto Digits = Random() % 1000000000000000ULL;
+        const int Exponent = static_cast<int>(Random() % 80) - 25;
+        std::snprintf(Buf, sizeof Buf, "%c%01d.%014lluE%c%04d", Random() % 2 ? '-' : ' ',
+                      static_cast<int>(Digits / 100000000000000ULL),
+                      static_cast<unsigned long long>(Digits % 100000000000000ULL),
+                      Exponent < 0 ? '-' : '+', std::abs(Exponent));
+        Texts.emplace_back(Buf);
+        const Extended Value = std::ldexp(static_cast<Extended>(Random()) / 18446744073709551616.0L,
+                                          static_cast<int>(Random() % 240) - 100);
+        Texts.push_back(ExtendedToStr(Random() % 2 ? -Value : Value));
+    }
+    for (const auto& Text : Texts) {
+        const Extended Read = StrToExtended(Text);
+        const Extended Expected = ReferenceRead(Text);
+        if (!SameBits(Read, Expected))
+            ADD_FAILURE() << Text; // one line per mismatch, not a flood of expectations
+    }
+    EXPECT_FALSE(HasLastError());
 }
 
 TEST_F(Utils, StrToExtendedReportsOverflowAndReadsSubnormals) {
