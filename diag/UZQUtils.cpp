@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -401,29 +400,14 @@ void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count) {
         Bytes[I] = static_cast<unsigned char>(Nibble(Text[2 * I]) * 16 + Nibble(Text[2 * I + 1]));
 }
 
-namespace {
-
-// 1 for a byte that may begin an identifier, 2 for one that may only follow.
-constexpr auto IdentifierBytes = [] {
-    std::array<std::uint8_t, 256> T{};
-    for (int C = 0; C < 256; ++C)
-        T[static_cast<std::size_t>(C)] =
-            (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'
-                ? 1
-                : (C >= '0' && C <= '9' ? 2 : 0);
-    return T;
-}();
-
-std::uint8_t IdentifierByte(char C) {
-    return IdentifierBytes[static_cast<unsigned char>(C)];
-}
-
-} // namespace
-
 bool IsIdentifier(std::string_view Text) {
-    if (Text.empty() || IdentifierByte(Text.front()) != 1)
+    const auto IsLetter = [](char C) {
+        return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
+    };
+    if (Text.empty() || !IsLetter(Text.front()))
         return false;
-    return std::all_of(Text.begin() + 1, Text.end(), [](char C) { return IdentifierByte(C) != 0; });
+    return std::all_of(Text.begin() + 1, Text.end(),
+                       [&](char C) { return IsLetter(C) || IsDigit(C); });
 }
 
 bool FileExists(const std::string& FileName) {
@@ -488,23 +472,7 @@ template <typename Fold> int CompareBytes(std::string_view A, std::string_view B
 } // namespace
 
 int CompareStrExact(std::string_view A, std::string_view B) {
-    // Eight bytes at a time up to the first differing word; the byte order of the load
-    // tells which of its bytes comes first.
-    const std::size_t Common = std::min(A.size(), B.size());
-    std::size_t I = 0;
-    for (; I + 8 <= Common; I += 8) {
-        std::uint64_t X = 0;
-        std::uint64_t Y = 0;
-        std::memcpy(&X, A.data() + I, 8);
-        std::memcpy(&Y, B.data() + I, 8);
-        if (X != Y) {
-            const int Bit = std::endian::native == std::endian::little ? std::countr_zero(X ^ Y)
-                                                                       : std::countl_zero(X ^ Y);
-            I += static_cast<std::size_t>(Bit / 8);
-            break;
-        }
-    }
-    return CompareBytes(A.substr(I), B.substr(I), [](int C) { return C; });
+    return CompareBytes(A, B, [](int C) { return C; });
 }
 
 int CompareStrNoCase(std::string_view A, std::string_view B) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 #include "objects/UZQClasses.h"
@@ -469,104 +468,11 @@ std::string TZQStringMap::GetTypeIdent(std::int32_t Index) {
     return Item ? TypeToIdent(Item->DataType) : std::string();
 }
 
-namespace {
-
-// Five to eight bytes packed into one word, the first byte lowest, zeros beyond the end:
-// two overlapping four-byte loads, combined in registers.
-template <std::size_t N> std::uint64_t PackedWord(const char* Bytes) {
-    static_assert(N >= 4 && N <= 8);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint32_t Low = 0;
-        std::uint32_t High = 0;
-        std::memcpy(&Low, Bytes, 4);
-        std::memcpy(&High, Bytes + N - 4, 4);
-        return Low | static_cast<std::uint64_t>(High) << (8 * (N - 4));
-    } else {
-        std::uint64_t Word = 0;
-        for (std::size_t I = 0; I < N; ++I)
-            Word |= static_cast<std::uint64_t>(static_cast<unsigned char>(Bytes[I])) << (8 * I);
-        return Word;
-    }
-}
-
-// "a".."z" folded to "A".."Z" in each byte of a packed word: a byte below 0x80, at least
-// "a" and at most "z" loses its 0x20 bit.
-constexpr std::uint64_t FoldedWord(std::uint64_t Word) {
-    constexpr std::uint64_t High = 0x8080808080808080u;
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    const std::uint64_t Low7 = Word & ~High;
-    const std::uint64_t AtLeastA = Low7 + (0x80 - 'a') * Ones;
-    const std::uint64_t AboveZ = Low7 + (0x80 - 'z' - 1) * Ones;
-    const std::uint64_t Lower = AtLeastA & ~AboveZ & ~Word & High;
-    return Word ^ (Lower >> 2);
-}
-
-constexpr std::uint64_t FoldedWord(std::string_view Text) {
-    std::uint64_t Word = 0;
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        Word |= static_cast<std::uint64_t>(static_cast<unsigned char>(Text[I])) << (8 * I);
-    return FoldedWord(Word);
-}
-
-// The TypeIdents by a multiplicative hash of their folded words: one slot to compare.
-constexpr std::uint64_t TypeHashFactor = 0xcdf8440407295e43u;
-constexpr int TypeHashBits = 4;
-
-constexpr std::size_t TypeSlot(std::uint64_t Folded) {
-    return static_cast<std::size_t>((Folded * TypeHashFactor) >> (64 - TypeHashBits));
-}
-
-struct TTypeSlot {
-    std::uint64_t Folded = 0;
-    std::size_t Size = 0; // 0: no TypeIdent here
-    TZQDataType Type = -1;
-};
-
-constexpr auto TypeSlots = [] {
-    std::array<TTypeSlot, std::size_t{1} << TypeHashBits> Slots{};
-    for (std::size_t I = 0; I < TypeIdents.size(); ++I) {
-        const std::uint64_t Folded = FoldedWord(TypeIdents[I]);
-        Slots[TypeSlot(Folded)] = {Folded, TypeIdents[I].size(),
-                                   dtNothing + static_cast<TZQDataType>(I)};
-    }
-    return Slots;
-}();
-
-constexpr bool EveryTypeIdentHasItsSlot() {
-    for (std::size_t I = 0; I < TypeIdents.size(); ++I)
-        if (TypeSlots[TypeSlot(FoldedWord(TypeIdents[I]))].Type !=
-            dtNothing + static_cast<TZQDataType>(I))
-            return false;
-    return true;
-}
-static_assert(EveryTypeIdentHasItsSlot(), "choose another TypeHashFactor");
-static_assert(std::all_of(TypeIdents.begin(), TypeIdents.end(),
-                          [](std::string_view T) { return T.size() >= 5 && T.size() <= 8; }),
-              "IdentToType packs five to eight bytes");
-
-} // namespace
-
 std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
-    std::uint64_t Word = 0;
-    switch (Text.size()) { // the lengths of the TypeIdents
-    case 5:
-        Word = PackedWord<5>(Text.data());
-        break;
-    case 6:
-        Word = PackedWord<6>(Text.data());
-        break;
-    case 7:
-        Word = PackedWord<7>(Text.data());
-        break;
-    case 8:
-        Word = PackedWord<8>(Text.data());
-        break;
-    default:
-        return -1;
-    }
-    const std::uint64_t Folded = FoldedWord(Word);
-    const TTypeSlot& Slot = TypeSlots[TypeSlot(Folded)];
-    return Slot.Size == Text.size() && Slot.Folded == Folded ? Slot.Type : -1;
+    for (std::size_t I = 0; I < TypeIdents.size(); ++I)
+        if (Text.size() == TypeIdents[I].size() && CompareStrNoCase(Text, TypeIdents[I]) == 0)
+            return dtNothing + static_cast<std::int32_t>(I);
+    return -1;
 }
 
 bool TZQStringMap::CanRepresentAsString(std::int32_t Index) {
