@@ -115,6 +115,8 @@ void TForm::BuildControls() {
                      [](const auto& A, const auto& B) { return A.first < B.first; });
     for (std::size_t I = 1; I < TabOrder.size(); ++I)
         setTabOrder(TabOrder[I - 1].second, TabOrder[I].second);
+    if (!TabOrder.empty())
+        FFirstFocus = TabOrder.front().second;
 }
 
 void TForm::BindEvents() {
@@ -199,17 +201,8 @@ void TForm::Show() {
     FShownOnce = true;
     show();
     activateWindow();
-    QWidget* First = nullptr;
-    int FirstOrder = 0;
-    for (std::size_t I = 0; I < FDesign.Controls.size(); ++I) {
-        const int Order = FDesign.Controls[I].TabOrder;
-        if (Order >= 0 && (First == nullptr || Order < FirstOrder)) {
-            First = FPlacements[I].Widget;
-            FirstOrder = Order;
-        }
-    }
-    if (First != nullptr)
-        First->setFocus(Qt::ActiveWindowFocusReason);
+    if (FFirstFocus != nullptr)
+        FFirstFocus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm::resizeEvent(QResizeEvent* Event) {

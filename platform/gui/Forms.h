@@ -121,6 +121,7 @@ private:
     const TFormDesign& FDesign;
     std::vector<TComponent*> FComponents; // the controls, owned as child widgets
     std::vector<TPlacement> FPlacements;
+    QWidget* FFirstFocus = nullptr; // first in tab order; nullptr when no control takes focus
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;
     bool FShownOnce = false;
