@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -22,16 +21,17 @@ struct TForm::TPlacement {
 
 namespace {
 
-std::unique_ptr<TControl> MakeControl(const TControlDesign& Design, QWidget* Parent) {
+// A child widget of Parent, which owns and deletes it.
+TControl* MakeControl(const TControlDesign& Design, QWidget* Parent) {
     switch (Design.Kind) {
     case TControlKind::ValueListEditor:
-        return std::make_unique<TValueListEditor>(Design.Name, Parent);
+        return new TValueListEditor(Design.Name, Parent);
     case TControlKind::Memo:
-        return std::make_unique<TMemo>(Design.Name, Parent);
+        return new TMemo(Design.Name, Parent);
     case TControlKind::StaticText:
-        return std::make_unique<TStaticText>(Design.Name, Parent);
+        return new TStaticText(Design.Name, Parent);
     case TControlKind::StatusBar:
-        return std::make_unique<TStatusBar>(Design.Name, Parent);
+        return new TStatusBar(Design.Name, Parent);
     }
     throw std::logic_error("unknown control kind of " + Design.Name);
 }
@@ -98,7 +98,7 @@ void TForm::TrackFrame() {
 void TForm::BuildControls() {
     std::vector<std::pair<int, QWidget*>> TabOrder;
     for (const TControlDesign& Design : FDesign.Controls) {
-        TControl* Control = MakeControl(Design, this).release(); // owned as a child widget
+        TControl* Control = MakeControl(Design, this);
         QWidget* Widget = Control->Widget();
         for (const TDesignValue& Property : Design.Properties)
             Control->SetProperty(Property.Name, Property.Value);
