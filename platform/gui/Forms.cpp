@@ -74,8 +74,8 @@ TForm::~TForm() = default;
 
 void TForm::ApplyMinimumSize() {
     if (FDesign.MinWidth > 0 || FDesign.MinHeight > 0)
-        setMinimumSize(std::max(0, FDesign.MinWidth - FrameWidth()),
-                       std::max(0, FDesign.MinHeight - FrameHeight()));
+        setMinimumSize(std::max(0, FDesign.MinWidth - FFrameWidth),
+                       std::max(0, FDesign.MinHeight - FFrameHeight));
 }
 
 void TForm::TrackFrame() {
@@ -166,10 +166,10 @@ int TForm::Top() const {
     return y();
 }
 int TForm::Width() const {
-    return width() + FrameWidth();
+    return width() + FFrameWidth;
 }
 int TForm::Height() const {
-    return height() + FrameHeight();
+    return height() + FFrameHeight;
 }
 
 void TForm::SetLeft(int Value) {
@@ -179,10 +179,10 @@ void TForm::SetTop(int Value) {
     move(x(), Value);
 }
 void TForm::SetWidth(int Value) {
-    resize(std::max(Value - FrameWidth(), minimumWidth()), height());
+    resize(std::max(Value - FFrameWidth, minimumWidth()), height());
 }
 void TForm::SetHeight(int Value) {
-    resize(width(), std::max(Value - FrameHeight(), minimumHeight()));
+    resize(width(), std::max(Value - FFrameHeight, minimumHeight()));
 }
 void TForm::SetBounds(int NewLeft, int NewTop, int NewWidth, int NewHeight) {
     SetWidth(NewWidth);

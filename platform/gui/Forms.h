@@ -115,8 +115,6 @@ private:
     void PlaceControls();
     void ApplyMinimumSize();
     void TrackFrame(); // takes over the window manager's frame once it is known
-    int FrameWidth() const { return FFrameWidth; }
-    int FrameHeight() const { return FFrameHeight; }
 
     const TFormDesign& FDesign;
     std::vector<TComponent*> FComponents; // the controls, owned as child widgets
@@ -125,7 +123,7 @@ private:
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;
     bool FShownOnce = false;
-    int FFrameWidth;
+    int FFrameWidth; // outer size less client size, see TrackFrame
     int FFrameHeight;
 };
 
