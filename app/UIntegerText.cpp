@@ -1,26 +1,24 @@
 #include "app/UIntegerText.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace tarabar {
 
 namespace {
 
-int HexDigit(char C) {
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
+// Parses the whole of Text in Base into Number; false when anything is left over, nothing
+// was read or the value does not fit.
+template <class T> bool ParseWhole(std::string_view Text, int Base, T& Number) {
+    const char* const End = Text.data() + Text.size();
+    const auto [Stop, Error] = std::from_chars(Text.data(), End, Number, Base);
+    return Error == std::errc() && Stop == End;
 }
 
 } // namespace
 
 bool TryStrToInt(std::string_view Text, int32_t& Value) {
-    size_t I = 0;
-    while (I < Text.size() && Text[I] == ' ')
-        ++I;
-    Text.remove_prefix(I);
+    Text.remove_prefix(std::min(Text.find_first_not_of(' '), Text.size()));
 
     size_t HexStart = 0;
     if (Text.starts_with('$') || Text.starts_with('x') || Text.starts_with('X'))
@@ -28,40 +26,24 @@ bool TryStrToInt(std::string_view Text, int32_t& Value) {
     else if (Text.starts_with("0x") || Text.starts_with("0X"))
         HexStart = 2;
     if (HexStart > 0) {
-        Text.remove_prefix(HexStart);
-        if (Text.empty())
+        // Unsigned, so a sign is refused; all 32 bits count.
+        uint32_t Bits = 0;
+        if (!ParseWhole(Text.substr(HexStart), 16, Bits))
             return false;
-        uint64_t Result = 0;
-        for (const char C : Text) {
-            const int D = HexDigit(C);
-            if (D < 0)
-                return false;
-            Result = Result * 16 + static_cast<uint64_t>(D);
-            if (Result > 0xFFFFFFFFu)
-                return false;
-        }
-        Value = static_cast<int32_t>(static_cast<uint32_t>(Result));
+        Value = static_cast<int32_t>(Bits);
         return true;
     }
 
-    bool Negative = false;
-    if (!Text.empty() && (Text[0] == '+' || Text[0] == '-')) {
-        Negative = Text[0] == '-';
+    // std::from_chars takes a minus but no plus; behind a plus no second sign may follow.
+    if (Text.starts_with('+')) {
         Text.remove_prefix(1);
+        if (Text.starts_with('-'))
+            return false;
     }
-    if (Text.empty())
+    int32_t Number = 0;
+    if (!ParseWhole(Text, 10, Number))
         return false;
-    const uint64_t Limit = Negative ? 0x80000000u : 0x7FFFFFFFu;
-    uint64_t Result = 0;
-    for (const char C : Text) {
-        if (C < '0' || C > '9')
-            return false;
-        Result = Result * 10 + static_cast<uint64_t>(C - '0');
-        if (Result > Limit)
-            return false;
-    }
-    Value = Negative ? static_cast<int32_t>(-static_cast<int64_t>(Result))
-                     : static_cast<int32_t>(Result);
+    Value = Number;
     return true;
 }
 

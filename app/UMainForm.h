@@ -8,9 +8,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/os/ExePath.h"
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace tarabar {
 

@@ -5,6 +5,7 @@
 #include "platform/os/CodePage1251.h"
 #include "platform/os/ExePath.h"
 
+#include <charconv>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -88,17 +89,12 @@ bool ParseSeed(std::string_view Text, uint32_t& Seed) {
         return true;
     }
     // Decimal seeds above 2^31 - 1 as well: the seed is 32 bits wide.
-    uint64_t Result = 0;
-    if (Text.empty())
+    const char* const End = Text.data() + Text.size();
+    uint32_t Result = 0;
+    const auto [Stop, Error] = std::from_chars(Text.data(), End, Result);
+    if (Error != std::errc() || Stop != End)
         return false;
-    for (const char C : Text) {
-        if (C < '0' || C > '9')
-            return false;
-        Result = Result * 10 + static_cast<uint64_t>(C - '0');
-        if (Result > 0xFFFFFFFFu)
-            return false;
-    }
-    Seed = static_cast<uint32_t>(Result);
+    Seed = Result;
     return true;
 }
 

@@ -110,6 +110,8 @@ void TApplication::DestroyForm(TForm* Form) {
     }
     if (FMainForm == Form)
         FMainForm = nullptr;
+    // Off the list before it is deleted: whatever runs during its destruction (a focus
+    // change, a handler) no longer finds it among the forms.
     std::unique_ptr<TForm> Doomed = std::move(*Found);
     FForms.erase(Found);
 }

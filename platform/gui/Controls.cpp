@@ -131,6 +131,8 @@ TValueListEditor::TValueListEditor(const std::string& Name, QWidget* Parent)
 }
 
 TValueListEditor::~TValueListEditor() {
+    // Qt would drop the connection only in ~QObject, after ~QWidget has moved the focus away
+    // from this grid and so emitted focusChanged into a half-destroyed object.
     disconnect(FFocusConnection);
 }
 

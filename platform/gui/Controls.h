@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <string>
+#include <vector>
 
 class QLabel;
 

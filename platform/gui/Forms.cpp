@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 namespace platform {
@@ -22,16 +21,17 @@ struct TForm::TPlacement {
 
 namespace {
 
-std::unique_ptr<TControl> MakeControl(const TControlDesign& Design, QWidget* Parent) {
+// A child widget of Parent, which owns and deletes it.
+TControl* MakeControl(const TControlDesign& Design, QWidget* Parent) {
     switch (Design.Kind) {
     case TControlKind::ValueListEditor:
-        return std::make_unique<TValueListEditor>(Design.Name, Parent);
+        return new TValueListEditor(Design.Name, Parent);
     case TControlKind::Memo:
-        return std::make_unique<TMemo>(Design.Name, Parent);
+        return new TMemo(Design.Name, Parent);
     case TControlKind::StaticText:
-        return std::make_unique<TStaticText>(Design.Name, Parent);
+        return new TStaticText(Design.Name, Parent);
     case TControlKind::StatusBar:
-        return std::make_unique<TStatusBar>(Design.Name, Parent);
+        return new TStatusBar(Design.Name, Parent);
     }
     throw std::logic_error("unknown control kind of " + Design.Name);
 }
@@ -74,8 +74,8 @@ TForm::~TForm() = default;
 
 void TForm::ApplyMinimumSize() {
     if (FDesign.MinWidth > 0 || FDesign.MinHeight > 0)
-        setMinimumSize(std::max(0, FDesign.MinWidth - FrameWidth()),
-                       std::max(0, FDesign.MinHeight - FrameHeight()));
+        setMinimumSize(std::max(0, FDesign.MinWidth - FFrameWidth),
+                       std::max(0, FDesign.MinHeight - FFrameHeight));
 }
 
 void TForm::TrackFrame() {
@@ -98,7 +98,7 @@ void TForm::TrackFrame() {
 void TForm::BuildControls() {
     std::vector<std::pair<int, QWidget*>> TabOrder;
     for (const TControlDesign& Design : FDesign.Controls) {
-        TControl* Control = MakeControl(Design, this).release(); // owned as a child widget
+        TControl* Control = MakeControl(Design, this);
         QWidget* Widget = Control->Widget();
         for (const TDesignValue& Property : Design.Properties)
             Control->SetProperty(Property.Name, Property.Value);
@@ -115,6 +115,8 @@ void TForm::BuildControls() {
                      [](const auto& A, const auto& B) { return A.first < B.first; });
     for (std::size_t I = 1; I < TabOrder.size(); ++I)
         setTabOrder(TabOrder[I - 1].second, TabOrder[I].second);
+    if (!TabOrder.empty())
+        FFirstFocus = TabOrder.front().second;
 }
 
 void TForm::BindEvents() {
@@ -164,10 +166,10 @@ int TForm::Top() const {
     return y();
 }
 int TForm::Width() const {
-    return width() + FrameWidth();
+    return width() + FFrameWidth;
 }
 int TForm::Height() const {
-    return height() + FrameHeight();
+    return height() + FFrameHeight;
 }
 
 void TForm::SetLeft(int Value) {
@@ -177,10 +179,10 @@ void TForm::SetTop(int Value) {
     move(x(), Value);
 }
 void TForm::SetWidth(int Value) {
-    resize(std::max(Value - FrameWidth(), minimumWidth()), height());
+    resize(std::max(Value - FFrameWidth, minimumWidth()), height());
 }
 void TForm::SetHeight(int Value) {
-    resize(width(), std::max(Value - FrameHeight(), minimumHeight()));
+    resize(width(), std::max(Value - FFrameHeight, minimumHeight()));
 }
 void TForm::SetBounds(int NewLeft, int NewTop, int NewWidth, int NewHeight) {
     SetWidth(NewWidth);
@@ -199,17 +201,8 @@ void TForm::Show() {
     FShownOnce = true;
     show();
     activateWindow();
-    QWidget* First = nullptr;
-    int FirstOrder = 0;
-    for (std::size_t I = 0; I < FDesign.Controls.size(); ++I) {
-        const int Order = FDesign.Controls[I].TabOrder;
-        if (Order >= 0 && (First == nullptr || Order < FirstOrder)) {
-            First = FPlacements[I].Widget;
-            FirstOrder = Order;
-        }
-    }
-    if (First != nullptr)
-        First->setFocus(Qt::ActiveWindowFocusReason);
+    if (FFirstFocus != nullptr)
+        FFirstFocus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm::resizeEvent(QResizeEvent* Event) {

@@ -115,16 +115,15 @@ private:
     void PlaceControls();
     void ApplyMinimumSize();
     void TrackFrame(); // takes over the window manager's frame once it is known
-    int FrameWidth() const { return FFrameWidth; }
-    int FrameHeight() const { return FFrameHeight; }
 
     const TFormDesign& FDesign;
     std::vector<TComponent*> FComponents; // the controls, owned as child widgets
     std::vector<TPlacement> FPlacements;
+    QWidget* FFirstFocus = nullptr; // first in tab order; nullptr when no control takes focus
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;
     bool FShownOnce = false;
-    int FFrameWidth;
+    int FFrameWidth; // outer size less client size, see TrackFrame
     int FFrameHeight;
 };
 

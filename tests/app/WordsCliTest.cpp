@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using platform::RunProcess;
@@ -33,8 +35,9 @@ class WordsCli : public ::testing::Test {
 protected:
     fs::path Dir;
     void SetUp() override {
+        // The process id keeps two builds' runs of one test apart.
         Dir = fs::temp_directory_path() /
-              ("tarabar-words-" +
+              ("tarabar-words-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(Dir);
     }

@@ -159,14 +159,12 @@ TEST_F(ApplicationTest, FormsAreMadeAndEndedInTwoPhases) {
 }
 
 TEST_F(ApplicationTest, HaltInTheCreationHandlerLeavesTheFormIncomplete) {
-    TTestForm* Form = nullptr;
-    Log.clear();
     struct THalting : TTestForm {
         THalting() : TTestForm("halting") {
             OnCreated = [] { platform::Halt(); };
         }
     };
-    Form = Application->CreateForm<THalting>();
+    const THalting* Form = Application->CreateForm<THalting>();
     EXPECT_EQ(Form, nullptr);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(Application->MainForm(), nullptr);
