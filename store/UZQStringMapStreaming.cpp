@@ -174,7 +174,9 @@ bool TZQStringMap::LoadEntry(TZQStream& Stream) {
             return false; // an abstract class has no instances to read
         const NestingGuard Nested;
         Object->LoadFromStream(Stream);
-        AddObject(Key, Object.release());
+        // Handed over only once the map holds it: a failed add must not leak it.
+        AddObject(Key, Object.get());
+        Object.release();
         return true;
     }
     default:
