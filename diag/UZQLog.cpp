@@ -2,6 +2,7 @@
 
 #include "diag/UZQUtils.h"
 #include "platform/os/ExePath.h"
+#include "platform/os/Files.h"
 
 namespace zq {
 
