@@ -9,6 +9,7 @@
 #include "store/UZQIniFile.h"
 
 #include <exception>
+#include <utility>
 
 namespace zq {
 
@@ -86,11 +87,7 @@ void FinalizeLibrary() {
                 First = std::current_exception();
         }
     };
-    Step([] {
-        TZQIniFile* IniFile = GlobalIniFile;
-        GlobalIniFile = nullptr;
-        delete IniFile;
-    });
+    Step([] { delete std::exchange(GlobalIniFile, nullptr); });
     Step([] { GlobalLog.reset(); });
     Step([] { GlobalClassesList.reset(); });
     Step([] { GlobalUserTypeList.reset(); });

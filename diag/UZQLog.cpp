@@ -2,6 +2,7 @@
 
 #include "diag/UZQUtils.h"
 #include "platform/os/ExePath.h"
+#include "platform/os/Files.h"
 
 namespace zq {
 
@@ -12,8 +13,6 @@ TZQLog::TZQLog(const std::string& FileName, const std::string& ServerAddress,
     : FLogName(LogName) {
     OpenFile(FileName, Rewrite);
     Connect(ServerAddress);
-    FCloseAfterWrite = false;
-    FOnWrite = nullptr;
     WriteLine("Log begin");
 }
 
@@ -30,7 +29,6 @@ void TZQLog::OpenFile(const std::string& FileName, bool Rewrite) {
 }
 
 void TZQLog::Connect(const std::string& ServerAddress) {
-    FSocket = platform::InvalidSocket;
     if (ServerAddress.empty())
         return;
     const std::array<std::uint8_t, 4> Address = ParseAddress(ServerAddress);
@@ -87,6 +85,11 @@ void TZQLog::Write(std::string_view Text) {
         FOnWrite(*this, std::string(Text));
 }
 
+void TZQLog::SetOnWrite(TWriteEvent Event) {
+    std::lock_guard<std::recursive_mutex> Guard(FLock);
+    FOnWrite = std::move(Event);
+}
+
 void TZQLog::WriteLine(std::string_view Text) {
     std::string Line;
     Line.reserve(Text.size() + 2);
@@ -95,6 +98,8 @@ void TZQLog::WriteLine(std::string_view Text) {
 }
 
 void TZQLog::SetCloseAfterWrite(bool Value) {
+    // A Write on another thread must not find the file closed under it.
+    std::lock_guard<std::recursive_mutex> Guard(FLock);
     if (Value == FCloseAfterWrite)
         return;
     FCloseAfterWrite = Value;

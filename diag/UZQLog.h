@@ -52,11 +52,12 @@ public:
 
     // On: the open file is closed at once and every later Write reopens and closes it.
     // Off after on: the file is reopened for appending, so that writing goes on.
-    // Setting the value it already has changes nothing.
+    // Setting the value it already has changes nothing. Waits for a Write in progress.
     void SetCloseAfterWrite(bool Value);
     bool CloseAfterWrite() const { return FCloseAfterWrite; }
 
-    void SetOnWrite(TWriteEvent Event) { FOnWrite = std::move(Event); }
+    // Replaces the callback (an empty one: none). Waits for a Write in progress.
+    void SetOnWrite(TWriteEvent Event);
     const std::string& LogName() const { return FLogName; }
     const std::string& FileName() const { return FFileName; }
     // The log-server connection, or platform::InvalidSocket.

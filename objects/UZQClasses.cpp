@@ -58,7 +58,9 @@ TZQUserType* TZQUserTypeList::GetUserType(std::int32_t Ident) {
 
 std::int32_t TZQUserTypeList::AddUserType(std::unique_ptr<TZQUserType> Type) {
     const std::int32_t Ident = FTypes.Count();
-    FTypes.Insert(Type.release(), Ident);
+    // Released only once the list holds it: a failed insert must not leak the type.
+    FTypes.Insert(Type.get(), Ident);
+    Type.release();
     return Ident;
 }
 

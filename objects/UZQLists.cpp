@@ -43,8 +43,7 @@ void TZQList::Assign(const TZQObject& Source) {
         return;
     Clear();
     FItems = List->FItems;
-    FCapacity = List->FCount;
-    FCount = List->FCount;
+    FCapacity = List->Count();
     FDelta = List->FDelta;
 }
 
@@ -70,21 +69,20 @@ void TZQList::Clear() {
         // last, one slot of capacity less for each), without the quadratic shifting.
         for (TZQItem Item : FItems)
             delete static_cast<TObject*>(Item);
+        FCapacity -= Count();
         FItems.clear();
-        FCapacity -= FCount;
-        FCount = 0;
         return;
     }
     FItems = {};
     FCapacity = 0;
-    FCount = 0;
 }
 
 std::int32_t TZQList::Add(TZQItem Item) {
-    if (FCapacity == FCount)
+    const std::int32_t Index = Count();
+    if (FCapacity == Index)
         Grow();
     FItems.push_back(Item);
-    return FCount++;
+    return Index;
 }
 
 void TZQList::Delete(std::int32_t Index) {
@@ -96,18 +94,16 @@ void TZQList::Delete(std::int32_t Index) {
         delete static_cast<TObject*>(lcGetItem(Index));
     FItems.erase(FItems.begin() + Index);
     --FCapacity;
-    --FCount;
 }
 
 void TZQList::Insert(TZQItem Item, std::int32_t Index) {
-    if (Index < 0 || Index > FCount) {
+    if (Index < 0 || Index > Count()) {
         ReportObjectError("TZQList.Insert", IndexOutOfBounds, Index, 0);
         return;
     }
-    if (FCount == FCapacity)
+    if (Count() == FCapacity)
         Grow();
     FItems.insert(FItems.begin() + Index, Item);
-    ++FCount;
 }
 
 void TZQList::Grow() {

@@ -80,7 +80,7 @@ public:
     // itself, nothing changes.
     void Assign(const TZQObject& Source) override;
 
-    std::int32_t Count() const override { return FCount; }
+    std::int32_t Count() const override { return static_cast<std::int32_t>(FItems.size()); }
     TZQItem lcGetItem(std::int32_t Index) override;
     // Overwrites the slot; the old item is neither returned nor destroyed.
     void lcSetItem(std::int32_t Index, TZQItem Item) override;
@@ -99,12 +99,11 @@ public:
     std::int32_t Capacity() const { return FCapacity; }
 
 protected:
-    std::vector<TZQItem> FItems; // exactly FCount items; storage grows geometrically
-    std::int32_t FCapacity = 0;  // the observable capacity, FCount <= FCapacity
-    std::int32_t FCount = 0;
+    std::vector<TZQItem> FItems; // the items; storage grows geometrically
+    std::int32_t FCapacity = 0;  // the observable capacity, Count() <= FCapacity
 
 private:
-    bool IndexValid(std::int32_t Index) const { return Index >= 0 && Index < FCount; }
+    bool IndexValid(std::int32_t Index) const { return Index >= 0 && Index < Count(); }
 };
 
 // A list kept in order by a comparison function. Items read and written during Find and

@@ -4,8 +4,7 @@
 
 namespace zq {
 
-TZQStringStream::TZQStringStream(std::string Text)
-    : FText(std::move(Text)), FSize(static_cast<std::int32_t>(FText.size())) {}
+TZQStringStream::TZQStringStream(std::string Text) : FText(std::move(Text)) {}
 
 bool TZQStringStream::Write(const void* Buffer, std::int32_t Count) {
     if (Count < 0)
@@ -25,17 +24,14 @@ void TZQStringStream::Seek(std::int64_t Position) {
     if (Position < 0 || Position + 1 > std::numeric_limits<std::int32_t>::max())
         return;
     const auto Wanted = static_cast<std::int32_t>(Position + 1);
-    if (Wanted > FSize) {
+    if (Wanted > Size())
         FText.resize(static_cast<std::size_t>(Wanted), '\0');
-        FSize = Wanted;
-    }
     FPosition = Wanted;
 }
 
 void TZQStringStream::Write_String(std::string_view S) {
     FText += StringStreamSeparator;
     FText += S;
-    FSize = static_cast<std::int32_t>(FText.size());
 }
 
 void TZQStringStream::Write_Integer(std::int64_t Value) {
@@ -59,12 +55,12 @@ Extended TZQStringStream::Read_Float() {
 }
 
 std::int64_t TZQStringStream::Remaining() const {
-    return FPosition > FSize ? 0 : (static_cast<std::int64_t>(FSize) - FPosition + 1) / 2;
+    return FPosition > Size() ? 0 : (static_cast<std::int64_t>(Size()) - FPosition + 1) / 2;
 }
 
 std::string TZQStringStream::ReadToken(bool KeepLeadingSeparator) {
-    if (FPosition > FSize) {
-        ReportError("Read_String", ClassName(), "EndOfString", FPosition, FSize, nullptr);
+    if (FPosition > Size()) {
+        ReportError("Read_String", ClassName(), "EndOfString", FPosition, Size(), nullptr);
         return {};
     }
     // FPosition is 1-based: the byte at FPosition is FText[FPosition - 1].

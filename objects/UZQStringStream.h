@@ -56,7 +56,7 @@ public:
     std::int64_t Remaining() const override;
 
     const std::string& Text() const { return FText; }
-    std::int32_t Size() const { return FSize; }
+    std::int32_t Size() const { return static_cast<std::int32_t>(FText.size()); }
     std::int32_t Position() const { return FPosition; } // 1-based
 
 private:
@@ -65,7 +65,6 @@ private:
     std::string ReadToken(bool KeepLeadingSeparator);
 
     std::string FText;
-    std::int32_t FSize = 0;
     std::int32_t FPosition = 1;
 };
 

@@ -173,10 +173,11 @@ TZQIniFile::~TZQIniFile() noexcept(false) {
         Save();
         return;
     }
-    // Throwing now would end the program; the error already on its way is the one to see.
+    // Throwing now would end the program, whatever the error; the one already on its way
+    // is the one to see.
     try {
         Save();
-    } catch (const platform::IoError&) {
+    } catch (...) {
     }
 }
 
@@ -189,6 +190,7 @@ TZQStringMap* TZQIniFile::GetSection(std::string_view Name) {
 }
 
 void TZQIniFile::Load() {
+    std::lock_guard<std::recursive_mutex> Lock(FLock);
     const std::string Bytes = platform::ReadWholeFile(FFileName);
     const std::string_view All = Bytes;
     std::string Section;             // the current section's name
@@ -252,6 +254,7 @@ void TZQIniFile::Load() {
 }
 
 void TZQIniFile::Save() {
+    std::lock_guard<std::recursive_mutex> Lock(FLock);
     std::string Out;
     for (std::size_t I = 0; I < std::size(Header); ++I)
         AppendLine(Out, I == 1 ? "; Version " + FVersion : std::string(Header[I]));

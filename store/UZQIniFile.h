@@ -39,7 +39,8 @@ public:
 
     // Writes the file anew (Save) and frees every section. An input/output error
     // propagates as platform::IoError out of the delete, except while another exception
-    // is already unwinding the stack: that one then goes on and the file stays as it was.
+    // is already unwinding the stack: that one then goes on, any error of the save is
+    // dropped and the file stays as it was.
     ~TZQIniFile() noexcept(false);
 
     TZQIniFile(const TZQIniFile&) = delete;
@@ -49,7 +50,8 @@ public:
 
     // The section of that name (case-sensitive, any name accepted), created empty the
     // first time it is asked for. Never fails, never returns nullptr; the map belongs to
-    // the settings file and lives as long as it. Thread-safe (the only guarded operation).
+    // the settings file and lives as long as it. Thread-safe, also against a Load or Save
+    // on another thread; the maps themselves are not guarded.
     TZQStringMap* GetSection(std::string_view Name);
 
     // Reads the file into the sections, adding to what they hold. The first bad line ends

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
-#include "objects/UZQClasses.h"
+#include "store/UZQStringMapData.h"
 
 namespace zq {
+
+using detail::ObjectValue;
+using detail::UserTypeOf;
+using detail::WordBits;
+using detail::WordData;
 
 namespace {
 
@@ -27,12 +33,6 @@ bool IsBuiltIn(TZQDataType DataType) {
 std::string_view CutAtNul(std::string_view Text) {
     const auto Nul = Text.find('\0');
     return Nul == std::string_view::npos ? Text : Text.substr(0, Nul);
-}
-
-TZQUserType* UserTypeOf(TZQDataType DataType) {
-    if (!GlobalUserTypeList || !GlobalUserTypeList->IsValidIdent(DataType))
-        return nullptr;
-    return GlobalUserTypeList->GetUserType(DataType);
 }
 
 template <typename T> T CellValue(const TZQData& Data) {
@@ -57,18 +57,8 @@ std::string StringValue(const TZQData& Data) {
     return std::string(Bytes, static_cast<std::size_t>(StrBufferLength(Bytes)));
 }
 
-TObject* ObjectValue(const TZQData& Data) {
-    return reinterpret_cast<TObject*>(Data.Word);
-}
-
-std::uint32_t WordBits(const TZQData& Data) {
-    return static_cast<std::uint32_t>(Data.Word);
-}
-
-TZQData WordData(std::uint32_t Bits) {
-    TZQData Data;
-    Data.Word = Bits;
-    return Data;
+float SingleValue(const TZQData& Data) {
+    return std::bit_cast<float>(WordBits(Data));
 }
 
 TZQData CellData(HeapCell Cell) {
@@ -86,9 +76,7 @@ TZQData IntegerData(std::int32_t Value) {
 }
 
 TZQData SingleData(float Value) {
-    std::uint32_t Bits = 0;
-    std::memcpy(&Bits, &Value, sizeof Bits);
-    return WordData(Bits);
+    return WordData(std::bit_cast<std::uint32_t>(Value));
 }
 
 std::string QuotedKeyContext(std::string_view Operation, std::string_view Key) {
@@ -165,7 +153,7 @@ void TZQStringMap::Delete(std::int32_t Index) {
 void TZQStringMap::ReleaseValue(TZQStringMapItem& Item, const TObject* Keep) {
     switch (Item.DataType) {
     case dtObject:
-        if (FOwnsObjects && ObjectValue(Item.Data) != Keep)
+        if (ObjectValue(Item.Data) != Keep)
             delete ObjectValue(Item.Data);
         break;
     case dtNothing:
@@ -273,12 +261,7 @@ TObject* TZQStringMap::GetObject(std::int32_t Index) {
 }
 
 float TZQStringMap::GetSingle(std::int32_t Index) {
-    if (!lcCheckType(Index, dtSingle))
-        return 0;
-    const std::uint32_t Bits = WordBits(lcItem(Index)->Data);
-    float Value = 0;
-    std::memcpy(&Value, &Bits, sizeof Value);
-    return Value;
+    return lcCheckType(Index, dtSingle) ? SingleValue(lcItem(Index)->Data) : 0;
 }
 
 double TZQStringMap::GetDouble(std::int32_t Index) {
@@ -503,12 +486,8 @@ std::string TZQStringMap::GetValueAsString(std::int32_t Index) {
         return ExtendedToStr(ExtendedValue(Data));
     case dtDouble:
         return ExtendedToStr(static_cast<Extended>(CellValue<double>(Data)));
-    case dtSingle: {
-        const std::uint32_t Bits = WordBits(Data);
-        float Value = 0;
-        std::memcpy(&Value, &Bits, sizeof Value);
-        return SingleToStr(Value);
-    }
+    case dtSingle:
+        return SingleToStr(SingleValue(Data));
     case dtCurrency:
         return CurrencyToStr(Currency{CellValue<std::int64_t>(Data)});
     case dtBoolean:

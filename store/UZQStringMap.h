@@ -234,8 +234,7 @@ private:
     };
 
     TItemPool FPool;
-    TZQSortedList FList; // records, not owned by the list
-    bool FOwnsObjects = true;
+    TZQSortedList FList;     // records, not owned by the list
     TZQStringMapItem FProbe; // the key Find searches for
 };
 

@@ -2,10 +2,14 @@
 #include <bit>
 #include <cstring>
 
-#include "objects/UZQClasses.h"
 #include "store/UZQStringMap.h"
+#include "store/UZQStringMapData.h"
 
 namespace zq {
+
+using detail::ObjectValue;
+using detail::UserTypeOf;
+using detail::WordData;
 
 static_assert(std::endian::native == std::endian::little,
               "the saved form is little-endian and is written from memory as it is");
@@ -21,12 +25,6 @@ HeapCell CellFromBytes(const void* Bytes, std::size_t Size) {
 TZQData CellData(const void* Bytes, std::size_t Size) {
     TZQData Data;
     Data.Cell = CellFromBytes(Bytes, Size);
-    return Data;
-}
-
-TZQData WordData(std::uint32_t Bits) {
-    TZQData Data;
-    Data.Word = Bits;
     return Data;
 }
 
@@ -85,7 +83,7 @@ bool TZQStringMap::SaveEntry(TZQStream& Stream, std::int32_t Index) {
     case dtExtended:
         return SaveBuffer(Stream, Data.Cell.Data.get(), static_cast<std::int32_t>(ExtendedSize));
     case dtObject: {
-        auto* Object = dynamic_cast<TZQObject*>(reinterpret_cast<TObject*>(Data.Word));
+        auto* Object = dynamic_cast<TZQObject*>(ObjectValue(Data));
         if (!Object) {
             ReportObjectError("Save", "ElementCanNotBeSaved", Index, 0);
             return false;
@@ -96,9 +94,7 @@ bool TZQStringMap::SaveEntry(TZQStream& Stream, std::int32_t Index) {
         return true;
     }
     default: {
-        TZQUserType* Type = GlobalUserTypeList && GlobalUserTypeList->IsValidIdent(Item->DataType)
-                                ? GlobalUserTypeList->GetUserType(Item->DataType)
-                                : nullptr;
+        TZQUserType* Type = UserTypeOf(Item->DataType);
         if (!Type || !Type->StorageProc)
             return false;
         TZQUserData Handle = reinterpret_cast<TZQUserData>(Data.Word);
@@ -178,7 +174,9 @@ bool TZQStringMap::LoadEntry(TZQStream& Stream) {
             return false; // an abstract class has no instances to read
         const NestingGuard Nested;
         Object->LoadFromStream(Stream);
-        AddObject(Key, Object.release());
+        // Handed over only once the map holds it: a failed add must not leak it.
+        AddObject(Key, Object.get());
+        Object.release();
         return true;
     }
     default:
@@ -209,7 +207,7 @@ std::string TZQStringMap::GetAsText() {
             Text.append("\"").append(GetValueAsString(I)).append("\"\r\n");
             continue;
         }
-        TObject* Value = reinterpret_cast<TObject*>(Item->Data.Word);
+        TObject* Value = ObjectValue(Item->Data);
         if (auto* Object = dynamic_cast<TZQObject*>(Value)) {
             Text.append("\r\n").append(Object->ClassName()).append("\r\n");
             Text.append(Object->GetAsText()).append("\r\n");

@@ -7,14 +7,6 @@
 
 namespace platform {
 
-bool CanOpenForReading(const std::string& FileName) {
-    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        return false;
-    ::close(Fd);
-    return true;
-}
-
 OutFile::~OutFile() {
     if (FFd >= 0)
         ::close(FFd);

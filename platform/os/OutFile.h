@@ -10,9 +10,6 @@
 
 namespace platform {
 
-// The file opens for reading (and is closed again). Never throws.
-bool CanOpenForReading(const std::string& FileName);
-
 class OutFile {
 public:
     OutFile() = default;
