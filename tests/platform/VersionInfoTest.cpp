@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-TARABAR_VERSION_RESOURCE(3, 7, 5, 11);
-
 namespace {
 
 TEST(VersionInfoTest, ReadsTheBlockBackFromTheRunningExecutable) {
