@@ -19,6 +19,10 @@ protected:
 };
 
 TEST_F(TableFaults, UnreadableFileFailsToLoad) {
+#ifdef _WIN32
+    GTEST_SKIP() << "switching to an unprivileged user is POSIX only; on Windows "
+                    "WindowsFaults.TableHeldWithoutSharingFailsToLoad makes a table unreadable";
+#else
     std::string Why;
     if (!faults::CanRunUnprivileged(Why))
         GTEST_SKIP() << Why;
@@ -34,6 +38,7 @@ TEST_F(TableFaults, UnreadableFileFailsToLoad) {
         return 20 + static_cast<int>(R) + (G.SyllableLines().empty() ? 0 : 5);
     });
     EXPECT_EQ(Result, 20 + static_cast<int>(TTableResult::TableLoadFailed));
+#endif
 }
 
 TEST_F(TableFaults, FolderInPlaceOfTheFileFailsToLoad) {

@@ -56,7 +56,7 @@ bool WriteBytes(HANDLE Handle, std::string_view Bytes) {
     return true;
 }
 
-bool WriteConsole(HANDLE Handle, std::wstring_view Text) {
+bool WriteToConsole(HANDLE Handle, std::wstring_view Text) {
     // In pieces, as older consoles refuse one large write; a pair of surrogates stays whole.
     constexpr std::size_t Piece = 8192;
     while (!Text.empty()) {
@@ -94,14 +94,14 @@ bool WriteText(TStdStream Stream, std::string_view Utf8) {
     const HANDLE Out = Handle(Stream);
     if (Out == nullptr || Out == INVALID_HANDLE_VALUE)
         return false;
-    return IsConsole(Out) ? WriteConsole(Out, win::WideFromUtf8(Utf8)) : WriteBytes(Out, Utf8);
+    return IsConsole(Out) ? WriteToConsole(Out, win::WideFromUtf8(Utf8)) : WriteBytes(Out, Utf8);
 }
 
 bool WriteCp1251(TStdStream Stream, std::string_view Bytes) {
     const HANDLE Out = Handle(Stream);
     if (Out == nullptr || Out == INVALID_HANDLE_VALUE)
         return false;
-    return IsConsole(Out) ? WriteConsole(Out, win::Wide(Bytes)) : WriteBytes(Out, Bytes);
+    return IsConsole(Out) ? WriteToConsole(Out, win::Wide(Bytes)) : WriteBytes(Out, Bytes);
 }
 
 void WatchInterrupt() {

@@ -99,7 +99,10 @@ std::string ReadWholeFile(const std::string& FileName) {
 void ReplaceWholeFile(const std::string& FileName, std::string_view Bytes) {
     const std::wstring Target = win::Wide(FileName);
     // A file that is read-only or that another program holds without sharing it stays as
-    // it is, before anything is written beside it.
+    // it is, before anything is written beside it. The attribute is asked for itself, since
+    // an administrator's open (Wine run as root) would pass over it.
+    if (win::IsReadOnly(Target))
+        throw IoError("open", FileName, ERROR_ACCESS_DENIED);
     {
         FileHandle Existing(::CreateFileW(Target.c_str(), GENERIC_WRITE, ShareAll, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+// The system's names stand for its A or W forms; here they are our own functions.
+#undef GetFileVersionInfoSize
+#undef GetFileVersionInfo
+#undef VerQueryValue
+
 namespace platform {
 
 static_assert(sizeof(TFixedFileInfo) == sizeof(VS_FIXEDFILEINFO));

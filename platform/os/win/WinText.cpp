@@ -16,6 +16,11 @@ std::string Narrow(std::wstring_view Text) {
     return Utf16ToCp1251(Units);
 }
 
+bool IsReadOnly(const std::wstring& Name) {
+    const DWORD Attributes = ::GetFileAttributesW(Name.c_str());
+    return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::wstring WideFromUtf8(std::string_view Utf8) {
     if (Utf8.empty())
         return {};

@@ -1,5 +1,6 @@
 // What the pieces of the Windows part share: the library's file names (code page 1251)
-// as the W functions of the system take them and back, and the system's error texts.
+// as the W functions of the system take them and back, the read-only attribute, and the
+// system's error texts.
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ std::wstring Wide(std::string_view Cp1251);
 // which no Windows file name can hold: a file named by the result fails to open, with an
 // error that shows the rest of the name.
 std::string Narrow(std::wstring_view Text);
+
+// Whether the file or folder Name carries the read-only attribute (false when missing).
+bool IsReadOnly(const std::wstring& Name);
 
 // UTF-8 text in UTF-16 (malformed bytes become U+FFFD).
 std::wstring WideFromUtf8(std::string_view Utf8);
