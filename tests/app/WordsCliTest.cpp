@@ -6,8 +6,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include "platform/os/ChildProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#endif
 
 namespace fs = std::filesystem;
 using platform::RunProcess;
@@ -95,6 +104,48 @@ TEST_F(WordsCli, SeedGivesTheWindowsWordsInUtf8OrRaw) {
     }
     // Without a seed the clock decides; the words still come, one per line.
     EXPECT_EQ(Words({"-t", Path, "-n", "3"}).ExitStatus, 0);
+}
+
+// The Linux build's words for one seed, kept as their bytes: every build writes the same.
+TEST_F(WordsCli, SeedWritesTheSameWordsOnEveryPlatform) {
+    const TProcessResult R = Words({"--raw", "-s", "4000000000", "-n", "30", "-l", "7"});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Err;
+    std::ifstream Expected(TARABAR_SEED_WORDS, std::ios::binary);
+    ASSERT_TRUE(Expected.is_open()) << TARABAR_SEED_WORDS;
+    EXPECT_EQ(R.Out, std::string(std::istreambuf_iterator<char>(Expected), {}));
+}
+
+TEST_F(WordsCli, CtrlCEndsBetweenWordsWithStatus130) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Ctrl+C comes from the terminal that runs Wine: the words_console check "
+                    "sends it from there";
+#else
+    // A count that takes far longer than the test; its words go to a file.
+    const std::string Out = (Dir / "words.txt").string();
+    platform::ChildProcess Child;
+    platform::ChildProcess::Options Opts;
+    Opts.StdoutFile = Out;
+    ASSERT_TRUE(
+        Child.Start(TARABAR_WORDS_EXE, {TARABAR_WORDS_EXE, "-n", "2000000000", "-l", "5"}, Opts));
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Child.Running() && (!fs::exists(Out) || fs::file_size(Out) < 1000000) &&
+           std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Child.SendSignal(SIGINT));
+    ASSERT_TRUE(Child.WaitFor(30000));
+    EXPECT_EQ(Child.EndSignal(), 0);
+    EXPECT_EQ(Child.ExitCode(), 130);
+    // Whole lines only: five letters, two UTF-8 bytes each, and the line end.
+    std::ifstream In(Out, std::ios::binary);
+    const std::string Words(std::istreambuf_iterator<char>(In), {});
+    ASSERT_GE(Words.size(), 1000000u);
+    EXPECT_EQ(Words.size() % 11, 0u);
+    for (std::size_t End = 10; End < Words.size(); End += 11)
+        if (Words[End] != '\n') {
+            ADD_FAILURE() << "a cut word before byte " << End;
+            break;
+        }
+#endif
 }
 
 TEST_F(WordsCli, ZeroWordsWriteNothing) {

@@ -75,7 +75,7 @@ TProcessResult RunProcess(const std::string& Program, const std::vector<std::str
     *Input.Out() = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &Inherit,
                                  OPEN_EXISTING, 0, nullptr);
 
-    const std::wstring Path = win::Wide(Program);
+    const std::wstring Path = win::WideFromUtf8(Program);
     std::wstring Line;
     AppendArgument(Line, Path);
     for (const std::string& Argument : Arguments) {
