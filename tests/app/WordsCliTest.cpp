@@ -1,9 +1,11 @@
 #include "app/UWordGenerator.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Process.h"
+#include "platform/os/VersionInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,4 +223,23 @@ TEST_F(WordsCli, HelpAndVersion) {
     const TProcessResult Version = Words({"--version"});
     EXPECT_EQ(Version.ExitStatus, 0);
     EXPECT_EQ(Version.Out, "tarabar-words " TARABAR_VERSION "\n");
+}
+
+// The build's one version number is the program's version block, read back as the window
+// reads its own: 1.0.0.0 gives major 1, minor 0, release 0, build 0.
+TEST_F(WordsCli, ProgramCarriesTheBuildsVersionBlock) {
+    const std::uint32_t Size = platform::GetFileVersionInfoSize(TARABAR_WORDS_EXE);
+    ASSERT_GE(Size, sizeof(platform::TFixedFileInfo));
+    std::vector<unsigned char> Block(Size);
+    ASSERT_TRUE(platform::GetFileVersionInfo(TARABAR_WORDS_EXE, Size, Block.data()));
+    const void* Info = nullptr;
+    std::uint32_t Length = 0;
+    ASSERT_TRUE(platform::VerQueryValue(Block.data(), Size, "\\", &Info, &Length));
+    platform::TFixedFileInfo Fixed;
+    std::memcpy(&Fixed, Info, sizeof Fixed);
+    const std::string Version = std::to_string(Fixed.FileVersionMS >> 16) + "." +
+                                std::to_string(Fixed.FileVersionMS & 0xFFFF) + "." +
+                                std::to_string(Fixed.FileVersionLS >> 16) + "." +
+                                std::to_string(Fixed.FileVersionLS & 0xFFFF);
+    EXPECT_EQ(Version, TARABAR_VERSION);
 }
