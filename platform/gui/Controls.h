@@ -71,9 +71,9 @@ private:
 // unedited.
 //
 // Keys and the mouse, in the grid:
-//   - A click, the arrow keys, Home, End, Page Up and Page Down select a value cell (the
-//     current cell), leaving the previous one as above. A click on the current cell
-//     opens no editor.
+//   - A click, the arrow keys, Page Up and Page Down select a value cell (the current
+//     cell), leaving the previous one as above. A click on the current cell opens no
+//     editor.
 //   - A key that types a character, pressed on the current cell while no editor is open,
 //     opens the editor with that character in place of the text; the keys that follow go
 //     to the editor. No key is lost, however soon after a click or a move it comes.
@@ -81,6 +81,7 @@ private:
 //   - Return (or the keypad's Enter) validates the current cell as leaving it would: when
 //     the handler returns, the editor closes and the cell keeps the text; when it raises,
 //     the editor stays open with the typed text. An unedited cell just closes its editor.
+//     Return and Escape act on an edited cell whose editor a refused leave closed, too.
 //   - Escape gives the current cell back the text it had before the typing began (the
 //     text last validated, or the design's) and closes the editor: the cell counts as
 //     unedited.
