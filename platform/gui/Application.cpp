@@ -1,5 +1,6 @@
 #include "platform/gui/Application.h"
 
+#include "platform/gui/Accessibility.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
 
@@ -48,6 +49,7 @@ TApplication::TApplication(int& Argc, char** Argv) : FQt(StartToolkit(Argc, Argv
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     // The loop ends with the main form only, not with the last window (a message box).
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 TApplication::~TApplication() {
