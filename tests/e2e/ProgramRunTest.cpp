@@ -83,6 +83,13 @@ std::string GeometrySection(int Left, int Top, int Width, int Height) {
            "\r\nWidth=Integer@" + std::to_string(Width) + "\r\n";
 }
 
+// Whether an X server holds display :N (its lock, its socket file or its abstract socket).
+bool DisplayInUse(int N) {
+    const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
+    return fs::exists("/tmp/.X" + std::to_string(N) + "-lock") || fs::exists(Socket) ||
+           ReadAll("/proc/net/unix").find(Socket + "\n") != std::string::npos;
+}
+
 struct TOutcome {
     int ExitCode = -1;
     int EndSignal = 0;
@@ -113,6 +120,7 @@ protected:
         platform::ChildProcess::Options Opts;
         Opts.WorkDir = Dir.string();
         Opts.Env = Env;
+        Opts.Unset = Unset;
         Opts.StderrFile = Err.string();
         Opts.StdoutFile = (Dir / "stdout.txt").string();
         Opts.FileSizeLimit = FileSizeLimit;
@@ -159,6 +167,7 @@ protected:
 
     fs::path Dir, Exe, Ini, Log, Err;
     std::vector<std::pair<std::string, std::string>> Env{{"QT_QPA_PLATFORM", "offscreen"}};
+    std::vector<std::string> Unset;
 };
 
 TEST_F(ProgramRun, FirstRunWritesGeometryAndCatalogueAndTheLogBegins) {
@@ -317,6 +326,43 @@ TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
     EXPECT_EQ(File.find("[Form_Form1]"), std::string::npos);
 }
 
+// Without a display the program says so in its own words and ends at once with status 3,
+// before library start-up: the settings file stays as it was and no log is made.
+TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
+    std::random_device Rd;
+    int Unserved = 600 + static_cast<int>(Rd() % 300);
+    while (DisplayInUse(Unserved))
+        ++Unserved;
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Env;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {"none named", {}, "не заданы ни DISPLAY, ни WAYLAND_DISPLAY"},
+        {"an X display nobody serves",
+         {{"DISPLAY", ":" + std::to_string(Unserved)}},
+         "не открылся ни один"},
+    };
+    const std::string Settings = GeometrySection(10, 20, 500, 600);
+    for (const Case& C : Cases) {
+        WriteAll(Ini, Settings);
+        Env = C.Env;
+        Unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+        platform::ChildProcess Child;
+        ASSERT_TRUE(Start(Child));
+        const TOutcome Out = Finish(Child);
+        EXPECT_EQ(Out.ExitCode, 3) << C.Name << ": " << Out.Stderr;
+        EXPECT_EQ(Out.EndSignal, 0) << C.Name;
+        for (const char* Said :
+             {"tarabar: нет дисплея, на котором открыть окно: ", C.Why, "tarabar-words"})
+            EXPECT_NE(Out.Stderr.find(Said), std::string::npos) << C.Name << ": " << Out.Stderr;
+        EXPECT_EQ(Out.Stderr.find("Reinstalling"), std::string::npos) << C.Name;
+        EXPECT_EQ(ReadAll(Ini), Settings) << C.Name;
+        EXPECT_FALSE(fs::exists(Log)) << C.Name;
+    }
+}
+
 // ---- Under a real X server with a window manager, where the window has a frame ----------
 
 // The full path of Name in PATH; "" when it is not installed.
@@ -372,8 +418,7 @@ protected:
         std::random_device Rd;
         const int First = 200 + static_cast<int>(Rd() % 400);
         for (int N = First; N < First + 20; ++N) {
-            if (fs::exists("/tmp/.X" + std::to_string(N) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(N)))
+            if (DisplayInUse(N))
                 continue;
             platform::ChildProcess::Options Opts;
             Opts.StdoutFile = Opts.StderrFile = (Dir / "xvfb.txt").string();
