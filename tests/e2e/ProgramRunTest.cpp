@@ -1,6 +1,7 @@
 // The real program in a folder of its own (the settings file and the log live beside the
 // executable), without a screen, ended by signal as a session ends it.
 #include "platform/os/ChildProcess.h"
+#include "platform/os/CodePage1251.h"
 #include "tests/diag/CatalogueEntries.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +282,39 @@ TEST_F(ProgramRun, SectionsOfOthersComeBackInTheirWrittenForms) {
                         "\r\n[ZQErrors]\r\n"),
               std::string::npos)
         << File.substr(0, 1500);
+}
+
+// The settings file as an editor saves it, in UTF-8 with a byte-order mark: its geometry
+// and its reworded message are in force (the message in the log's line for the bad line at
+// its end), and it is written back in code page 1251 without the mark.
+TEST_F(ProgramRun, SettingsSavedInUtf8WithTheMarkTakeEffect) {
+    const std::string Message = "(ошибка) Строка %p2: %p1";
+    const std::string Before = "\xEF\xBB\xBF" + GeometrySection(10, 20, 500, 600) +
+                               "\r\n[ZQErrors]\r\nTZQIniFile_InvalidParam=String@" + Message +
+                               "\r\n\r\n[Zzz]\r\n";
+    const std::string BadLine = "строка без равенства";
+    WriteAll(Ini, Before + BadLine + "\r\n");
+    const std::string LineNo = std::to_string(std::count(Before.begin(), Before.end(), '\n') + 1);
+    const TOutcome Out = Run();
+    EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+
+    EXPECT_EQ(ReadAll(Log),
+              "Log begin\r\nSettings file \"" + Ini.string() + "\": loading stopped at line " +
+                  LineNo + ": Class:TZQIniFile Content:lcLoad Message:" +
+                  platform::Utf8ToCp1251("(ошибка) Строка " + LineNo + ": Value needed") + "\r\n");
+    const std::string File = ReadAll(Ini);
+    EXPECT_EQ(File.rfind("; ZQIniFile\r\n", 0), 0u);
+    const auto Form = SectionOf(File, "Form_Form1");
+    EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "", "Integer@500");
+    EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@600");
+    const auto Catalogue = SectionOf(File, "ZQErrors");
+    EXPECT_EQ(Catalogue.count("TZQIniFile_InvalidParam") ? Catalogue.at("TZQIniFile_InvalidParam")
+                                                         : "",
+              "String@" + platform::Utf8ToCp1251(Message));
+    EXPECT_NE(File.find("\r\n[Zzz]\r\n" + platform::Utf8ToCp1251(BadLine) + "\r\n"),
+              std::string::npos);
+    for (const std::string& Utf8 : {std::string("\xEF\xBB\xBF"), Message, BadLine})
+        EXPECT_EQ(File.find(Utf8), std::string::npos) << Utf8;
 }
 
 // The settings file cannot be written at exit (here: the disc fills up): the user is told
