@@ -281,10 +281,10 @@ void TZQIniFile::Load() {
 
 void TZQIniFile::Save() {
     std::lock_guard<std::recursive_mutex> Lock(FLock);
-    std::string Body;
+    std::string Out;
     for (std::int32_t S = 0; S < FSections.Count(); ++S) {
         const std::string Name = FSections.GetKey(S);
-        Body.append("\r\n[").append(Name).append("]\r\n");
+        Out.append("\r\n[").append(Name).append("]\r\n");
         auto* Map = dynamic_cast<TZQStringMap*>(FSections.GetObject(S));
         if (!Map)
             continue;
@@ -293,26 +293,26 @@ void TZQIniFile::Save() {
                 ReportError("lcSave", Map->ClassName(), "ValueCanNotRepresentAsString", K, 0, Map);
                 continue;
             }
-            Body.append(Map->lcItem(K)->Key).append("=").append(Map->GetTypeIdent(K));
-            Body.append("@").append(Map->GetValueAsString(K)).append("\r\n");
+            Out.append(Map->lcItem(K)->Key).append("=").append(Map->GetTypeIdent(K));
+            Out.append("@").append(Map->GetValueAsString(K)).append("\r\n");
         }
     }
     if (!FUnreadLines.empty()) {
-        Body.append("\r\n");
-        AppendLine(Body, UnreadComment);
-        Body.append("[").append(FUnreadSection).append("]\r\n");
-        Body.append(FUnreadLines);
+        Out.append("\r\n");
+        AppendLine(Out, UnreadComment);
+        Out.append("[").append(FUnreadSection).append("]\r\n");
+        Out.append(FUnreadLines);
     }
-    // The header is ASCII: whether the whole file would read as UTF-8 is the body's answer.
-    const bool LooksUtf8 = platform::IsNonAsciiUtf8(Body);
-    std::string Out;
+    // The header is ASCII: whether the whole file would read as UTF-8 is the rest's answer.
+    const bool LooksUtf8 = platform::IsNonAsciiUtf8(Out);
+    std::string Head;
     for (std::size_t I = 0; I < std::size(Header); ++I) {
         if (I == 1)
-            AppendLine(Out, "; Version " + FVersion);
+            AppendLine(Head, "; Version " + FVersion);
         else
-            AppendLine(Out, I == 3 && LooksUtf8 ? Header4In1251() : Header[I]);
+            AppendLine(Head, I == 3 && LooksUtf8 ? Header4In1251() : Header[I]);
     }
-    Out.append(Body);
+    Out.insert(0, Head);
     platform::ReplaceWholeFile(FFileName, Out);
 }
 
