@@ -1,8 +1,8 @@
 // The restorable form against a started library: what its creation reads and writes in its
 // section, what it applies, and what its destruction stores.
 #include "app/URestorableForms.h"
-#include "../diag/LibraryFixture.h"
 #include "platform/gui/Application.h"
+#include "tests/support/LibraryFixture.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "app/UWordGenerator.h"
 #include "platform/os/CodePage1251.h"
-#include "platform/os/Process.h"
+#include "tests/support/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "CatalogueEntries.h"
-#include "LibraryFixture.h"
+#include "tests/support/LibraryFixture.h"
 
 #include "diag/UZQUtils.h"
 #include "objects/UZQLists.h"

@@ -1,5 +1,5 @@
 #include "CatalogueEntries.h"
-#include "LibraryFixture.h"
+#include "tests/support/LibraryFixture.h"
 
 #include "diag/UZQLog.h"
 #include "objects/UZQClasses.h"

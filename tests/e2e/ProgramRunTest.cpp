@@ -1,7 +1,7 @@
 // The real program in a folder of its own (the settings file and the log live beside the
 // executable), without a screen, ended by signal as a session ends it.
-#include "platform/os/ChildProcess.h"
 #include "tests/diag/CatalogueEntries.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 

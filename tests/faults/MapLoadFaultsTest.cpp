@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "diag/UZQGlobals.h"
-#include "objects/UZQByteStream.h"
 #include "objects/UZQClasses.h"
 #include "store/UZQStringMap.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace {
 

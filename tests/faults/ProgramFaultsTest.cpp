@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "ObjectsTestSupport.h"
-#include "objects/UZQByteStream.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace zq {
 namespace {

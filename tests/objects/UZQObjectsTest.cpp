@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "ObjectsTestSupport.h"
-#include "objects/UZQByteStream.h"
 #include "objects/UZQLists.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace zq {
 namespace {

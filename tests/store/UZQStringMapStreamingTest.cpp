@@ -4,7 +4,7 @@
 #include <random>
 
 #include "StoreTestSupport.h"
-#include "objects/UZQByteStream.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace zq::test {
 namespace {
