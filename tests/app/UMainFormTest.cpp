@@ -5,16 +5,14 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
 #include "platform/os/CodePage1251.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,10 +47,6 @@ struct TShown {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("tarabar_window_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
         PreviousHook = platform::SetMessageBoxHook(
             [this](const std::string& Text, const std::string& Caption, unsigned Type) {
                 bool Visible = false;
@@ -70,17 +64,16 @@ protected:
     void TearDown() override {
         Application.reset();
         platform::SetMessageBoxHook(PreviousHook);
-        std::filesystem::remove_all(Folder);
     }
 
     void WriteTable(const std::string& Bytes) {
-        std::ofstream(Folder / "table.txt", std::ios::binary) << Bytes;
+        testing_support::WriteAll(Folder / "table.txt", Bytes);
     }
 
     // The program's start: create the form and show it as the message loop would.
     TForm1* Start(const std::string& Table = SmallTable) {
         WriteTable(Table);
-        Form = Application->CreateForm<TForm1>(Folder.string() + "/");
+        Form = Application->CreateForm<TForm1>(Folder.Path().string() + "/");
         if (Form != nullptr) {
             Form->Show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -134,7 +127,7 @@ protected:
     int Argc = 1;
     char Name[8] = "tarabar";
     char* Argv[2] = {Name, nullptr};
-    std::filesystem::path Folder;
+    testing_support::TempFolder Folder;
     platform::TMessageBoxHook PreviousHook;
     std::unique_ptr<platform::TApplication> Application;
     TForm1* Form = nullptr;
@@ -435,8 +428,9 @@ class FatalTableTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     const TFatalCase& Case = GetParam();
-    Form = Case.Table != nullptr ? Start(Case.Table)
-                                 : Application->CreateForm<TForm1>(Folder.string() + "/missing/");
+    Form = Case.Table != nullptr
+               ? Start(Case.Table)
+               : Application->CreateForm<TForm1>(Folder.Path().string() + "/missing/");
     EXPECT_EQ(Form, nullptr);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Ашипка");

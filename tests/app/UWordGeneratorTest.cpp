@@ -2,6 +2,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -185,22 +186,10 @@ TEST(Table, FailedLoadKeepsThePreviousState) {
 
 class TableFile : public ::testing::Test {
 protected:
-    fs::path Dir;
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("tarabar-gen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     fs::path Write(const std::string& Bytes) {
-        const fs::path P = Dir / "table.txt";
-        std::ofstream(P, std::ios::binary) << Bytes;
-        return P;
+        testing_support::WriteAll(Dir / "table.txt", Bytes);
+        return Dir / "table.txt";
     }
 };
 
@@ -216,7 +205,7 @@ TEST_F(TableFile, ReadsTheBytesOfTheFile) {
 TEST_F(TableFile, MissingFolderOrUnreadableFailsToLoad) {
     TWordGenerator G;
     EXPECT_EQ(G.LoadSyllableTable((Dir / "missing.txt").string()), TTableResult::TableLoadFailed);
-    EXPECT_EQ(G.LoadSyllableTable(Dir.string()), TTableResult::TableLoadFailed);
+    EXPECT_EQ(G.LoadSyllableTable(Dir.Path().string()), TTableResult::TableLoadFailed);
 
     const fs::path P = Write("ab");
     fs::permissions(P, fs::perms::none);

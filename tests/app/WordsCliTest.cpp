@@ -1,15 +1,12 @@
 #include "app/UWordGenerator.h"
 #include "platform/os/CodePage1251.h"
 #include "tests/support/Process.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
 using platform::RunProcess;
 using platform::TProcessResult;
 
@@ -33,22 +30,10 @@ std::string WindowWords(const std::string& TablePath, uint32_t Seed, int32_t Len
 
 class WordsCli : public ::testing::Test {
 protected:
-    fs::path Dir;
-    void SetUp() override {
-        // The process id keeps two builds' runs of one test apart.
-        Dir = fs::temp_directory_path() /
-              ("tarabar-words-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     std::string Table(const std::string& Bytes, const std::string& Name = "table.txt") {
-        const fs::path P = Dir / Name;
-        std::ofstream(P, std::ios::binary) << Bytes;
-        return P.string();
+        testing_support::WriteAll(Dir / Name, Bytes);
+        return (Dir / Name).string();
     }
 };
 
@@ -150,7 +135,7 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirText) {
                              "запускаться?\n";
     const Case Cases[] = {
         {"missing", (Dir / "none.txt").string(), Load},
-        {"a folder", Dir.string(), Load},
+        {"a folder", Dir.Path().string(), Load},
         {"UTF-8 table", Table("ба бо", "utf8.txt"), Check},
         {"empty table", Table("", "empty.txt"), "tarabar-words: List index out of bounds (0)\n"},
     };

@@ -2,6 +2,7 @@
 // executable), without a screen, ended by signal as a session ends it.
 #include "tests/diag/CatalogueEntries.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -25,15 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& Path, const std::string& Text) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Text;
-}
+using testing_support::ReadAll;
+using testing_support::WriteAll;
 
 // Polls Done every 20 ms for at most Seconds.
 bool WaitUntil(const std::function<bool()>& Done, double Seconds) {
@@ -92,10 +84,6 @@ struct TOutcome {
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device Rd;
-        Dir = fs::temp_directory_path() /
-              ("tarabar-run-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
-        fs::create_directories(Dir);
         Exe = Dir / "tarabar";
         fs::copy_file(TARABAR_EXE, Exe);
         fs::copy_file(TARABAR_TABLE, Dir / "table.txt");
@@ -103,15 +91,11 @@ protected:
         Log = Dir / "tarabar.Log";
         Err = Dir / "stderr.txt";
     }
-    void TearDown() override {
-        std::error_code Ec;
-        fs::remove_all(Dir, Ec);
-    }
 
     // Starts the program headless; false (and a test failure) when it cannot be started.
     bool Start(platform::ChildProcess& Child, long long FileSizeLimit = 0) {
         platform::ChildProcess::Options Opts;
-        Opts.WorkDir = Dir.string();
+        Opts.WorkDir = Dir.Path().string();
         Opts.Env = Env;
         Opts.StderrFile = Err.string();
         Opts.StdoutFile = (Dir / "stdout.txt").string();
@@ -157,7 +141,8 @@ protected:
         return Finish(Child);
     }
 
-    fs::path Dir, Exe, Ini, Log, Err;
+    testing_support::TempFolder Dir;
+    fs::path Exe, Ini, Log, Err;
     std::vector<std::pair<std::string, std::string>> Env{{"QT_QPA_PLATFORM", "offscreen"}};
 };
 
@@ -293,7 +278,7 @@ TEST_F(ProgramRun, SettingsNotWritableIsShownAndThePreviousFileStays) {
     EXPECT_NE(Out.Stderr.find(Ini.string()), std::string::npos) << Out.Stderr;
     EXPECT_EQ(ReadAll(Ini), Previous);
     std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Dir))
+    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
         Names.push_back(Entry.path().filename().string());
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(Names, (std::vector<std::string>{"stderr.txt", "stdout.txt", "table.txt", "tarabar",
@@ -363,8 +348,6 @@ protected:
                 Child->SendSignal(SIGKILL);
             Child->WaitFor(5000);
         }
-        if (!Dir.empty())
-            ProgramRun::TearDown();
     }
 
     // A display number of our own: the first one from a random start whose server comes up.

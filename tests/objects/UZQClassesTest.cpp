@@ -10,24 +10,19 @@
 namespace zq {
 namespace {
 
-using test::ExpectError;
 using test::ExpectNoError;
 
-// The two registries as library start-up leaves them, torn down in shutdown's order.
-class RegistryTest : public test::ErrorStateTest {
+// The two registries as library start-up leaves them (without the map's class); the
+// fixture's reset tears them down.
+class RegistryTest : public testing_support::CleanLibraryTest {
 protected:
     void SetUp() override {
-        ErrorStateTest::SetUp();
+        CleanLibraryTest::SetUp();
         GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
         GlobalClassesList = std::make_unique<TZQClassesList>();
         RegisterPersistentClass(TZQObject::Class);
         RegisterPersistentClass(TZQList::Class);
         RegisterPersistentClass(TZQSortedList::Class);
-    }
-    void TearDown() override {
-        GlobalClassesList.reset();
-        GlobalUserTypeList.reset();
-        ErrorStateTest::TearDown();
     }
 };
 
@@ -49,7 +44,7 @@ TEST_F(RegistryTest, FindPersistentClassIsExactAndCreatesThatClass) {
 
 TEST_F(RegistryTest, AddClassKeepsTheFirstRegistration) {
     GlobalClassesList->AddClass("TZQList", &TZQSortedList::Class);
-    ExpectError("AddClass", "TZQClassesList", "ClassExists", 0, 0, nullptr);
+    EXPECT_EQ(LastError, (TZQErrorRec{"AddClass", "TZQClassesList", "ClassExists", 0, 0, nullptr}));
     EXPECT_EQ(FindPersistentClass("TZQList"), &TZQList::Class);
     EXPECT_EQ(GlobalClassesList->Count(), 3);
 

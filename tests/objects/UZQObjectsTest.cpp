@@ -12,10 +12,9 @@ namespace zq {
 namespace {
 
 using test::Bytes;
-using test::ExpectError;
 using test::ExpectNoError;
 
-class ObjectTest : public test::ErrorStateTest {};
+class ObjectTest : public testing_support::CleanLibraryTest {};
 
 const std::string SignatureBytes{"\x02\x00\x00\x00\x01\x09", 6};
 
@@ -117,7 +116,8 @@ TEST_F(ObjectTest, LoadFromStreamReportsAnythingElse) {
         TZQSortedList Obj; // the group is the loading object's own class name
         TZQByteStream Stream(Bytes(C.Data));
         Obj.LoadFromStream(Stream);
-        ExpectError("Load", "TZQSortedList", "InvalidSavedObject", 0, 0, &Obj);
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"Load", "TZQSortedList", "InvalidSavedObject", 0, 0, &Obj}));
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(ObjectTest, RegisterErrorsActsOnlyForTZQObjectItself) {
 TEST_F(ObjectTest, ReportObjectErrorNamesClassAndObject) {
     TZQList List;
     List.ReportObjectError("Ctx", "Ident", 7, -8);
-    ExpectError("Ctx", "TZQList", "Ident", 7, -8, &List);
+    EXPECT_EQ(LastError, (TZQErrorRec{"Ctx", "TZQList", "Ident", 7, -8, &List}));
 }
 
 // ---- counted strings ----

@@ -144,8 +144,8 @@ TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
         Map.AddInteger(Key, 1);
     Map.AddString("d", "text"); // index 3
     EXPECT_EQ(Map.GetInteger(3), 0);
-    ExpectLastError(
-        {"lcCheckType", "TZQStringMap", "IncompatableType", 3, 10002 * 65536 + 10001, &Map});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 3,
+                                      10002 * 65536 + 10001, &Map}));
 
     struct Case {
         const char* Getter;
@@ -164,8 +164,8 @@ TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
     // Each getter above reported in turn; check the neutral values and the last report.
     for (const Case& C : Cases)
         EXPECT_TRUE(C.Neutral) << C.Getter;
-    ExpectLastError({"lcCheckType", "TZQStringMap", "IncompatableType", 0,
-                     PackWords(dtBoolean, dtInteger), &Map});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 0,
+                                      PackWords(dtBoolean, dtInteger), &Map}));
     EXPECT_EQ(Map.GetInteger(0), 1) << "the entry is unchanged";
 }
 
@@ -263,7 +263,7 @@ TEST_F(StringMap, ByKeyOperations) {
     for (const Case& C : Absent) {
         LastError = {};
         EXPECT_TRUE(C.GivesNeutral()) << C.Context;
-        ExpectLastError({C.Context, "TZQStringMap", "KeyNotFound", 0, 0, &Map});
+        EXPECT_EQ(LastError, (TZQErrorRec{C.Context, "TZQStringMap", "KeyNotFound", 0, 0, &Map}));
     }
     LastError = {};
 
@@ -326,8 +326,8 @@ TEST_F(StringMap, ObjectsWithoutTextForm) {
         LastError = {};
         EXPECT_FALSE(Map.CanRepresentAsString(Index));
         EXPECT_EQ(Map.GetValueAsString(Index), "");
-        ExpectLastError(
-            {"GetValueAsString", "TZQStringMap", "ValueCanNotRepresentAsString", Index, 0, &Map});
+        EXPECT_EQ(LastError, (TZQErrorRec{"GetValueAsString", "TZQStringMap",
+                                          "ValueCanNotRepresentAsString", Index, 0, &Map}));
     }
     EXPECT_TRUE(Map.CanRepresentAsString(0));
 }
@@ -381,7 +381,8 @@ TEST_F(StringMap, UnknownDataTypeIsRefused) {
     TZQData Data;
     Data.Word = reinterpret_cast<std::uintptr_t>(static_cast<TObject*>(Object));
     EXPECT_EQ(Map.lcAdd("k", std::move(Data), 12345), -1);
-    ExpectLastError({"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 12345, &Map});
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 12345, &Map}));
     EXPECT_EQ(Map.Count(), 0);
     EXPECT_EQ(Map.AddData("k", TZQData{}, 9999), -1);
     EXPECT_EQ(LastError.P2, 9999);
@@ -389,7 +390,8 @@ TEST_F(StringMap, UnknownDataTypeIsRefused) {
     Map.AddInteger("k", 7);
     LastError = {};
     Map.lcSetData(0, TZQData{}, 12345);
-    ExpectLastError({"lcSetData", "TZQStringMap", "UnknownLinkedDataType", 0, 12345, &Map});
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcSetData", "TZQStringMap", "UnknownLinkedDataType", 0, 12345, &Map}));
     EXPECT_EQ(Map.GetInteger(0), 7);
     EXPECT_TRUE(Log.empty());
     delete Object;

@@ -1,5 +1,5 @@
 // A started library in a folder of its own: the settings file and the log are
-// <folder>/prog.ZQIni and <folder>/prog.Log. Global state is reset around every test.
+// <folder>/prog.ZQIni and <folder>/prog.Log. The library is reset around every test.
 #pragma once
 
 #include "diag/UZQErrorCatalogue.h"
@@ -7,28 +7,14 @@
 #include "diag/UZQLibrary.h"
 #include "store/UZQIniFile.h"
 #include "store/UZQStringMap.h"
+#include "tests/support/LibraryState.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
-namespace zq::testing_support {
-
-namespace fs = std::filesystem;
-
-inline std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const fs::path& Path, const std::string& Text) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Text;
-}
+namespace testing_support {
 
 // Replaces the first occurrence of From; fails the test when there is none.
 inline std::string Edit(std::string Text, const std::string& From, const std::string& To) {
@@ -39,45 +25,29 @@ inline std::string Edit(std::string Text, const std::string& From, const std::st
     return Text;
 }
 
-class LibraryFixture : public ::testing::Test {
+class LibraryFixture : public CleanLibraryTest {
 protected:
-    void SetUp() override {
-        ResetGlobals();
-        std::random_device Rd;
-        Dir = fs::temp_directory_path() /
-              ("tarabar-lib-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
-        fs::create_directories(Dir);
-        Exe = (Dir / "prog").string();
-        IniPath = Exe + ".ZQIni";
-        LogPath = Exe + ".Log";
-    }
+    // A shutdown that raises fails the test that started the library.
     void TearDown() override {
-        FinalizeLibrary();
-        ResetGlobals();
-        std::error_code Ec;
-        fs::remove_all(Dir, Ec);
-    }
-    static void ResetGlobals() {
-        LastError = TZQErrorRec{};
-        ErrorMessages.clear();
-        ErrorRecordingOn = true;
-        ErrorFormattingOn = true;
-        SetFormatErrorTextHook(nullptr);
+        zq::FinalizeLibrary();
+        CleanLibraryTest::TearDown();
     }
 
-    void Start() { InitializeLibrary(Exe); }
+    void Start() { zq::InitializeLibrary(Exe); }
     // One whole run: start-up, then shutdown, which writes the settings file.
     void RunOnce() {
         Start();
-        FinalizeLibrary();
-        ResetGlobals();
+        zq::FinalizeLibrary();
+        ResetLibraryState();
     }
-    TZQStringMap& Catalogue() { return *GlobalIniFile->GetSection(ErrorCatalogueSection); }
+    zq::TZQStringMap& Catalogue() {
+        return *zq::GlobalIniFile->GetSection(zq::ErrorCatalogueSection);
+    }
 
-    fs::path Dir;
-    std::string Exe;
-    std::string IniPath;
-    std::string LogPath;
+    TempFolder Dir;
+    std::string Exe = (Dir / "prog").string();
+    std::string IniPath = Exe + ".ZQIni";
+    std::string LogPath = Exe + ".Log";
 };
 
-} // namespace zq::testing_support
+} // namespace testing_support
