@@ -17,21 +17,10 @@ using testing_support::ReadAll;
 using testing_support::WriteAll;
 namespace fs = std::filesystem;
 
-// The "ZQErrors" section as the settings file writes it: every entry, in key order.
-std::string ExpectedCatalogueSection() {
-    std::vector<testdata::Entry> Sorted = testdata::RegisteredEntries();
-    std::sort(Sorted.begin(), Sorted.end(),
-              [](const auto& A, const auto& B) { return A.Key < B.Key; });
-    std::string Text = "\r\n[ZQErrors]\r\n";
-    for (const auto& E : Sorted)
-        Text += E.Key + "=String@" + E.Text + "\r\n";
-    return Text;
-}
-
 // A settings file with only the catalogue, as shutdown writes it.
 void ExpectCatalogueOnlyFile(const std::string& File) {
     EXPECT_EQ(File.rfind("; ZQIniFile\r\n; Version 1.01\r\n", 0), 0u);
-    const std::string Section = ExpectedCatalogueSection();
+    const std::string Section = testdata::CatalogueSection();
     ASSERT_GE(File.size(), Section.size());
     EXPECT_EQ(File.substr(File.size() - Section.size()), Section);
     EXPECT_EQ(File.find("\r\n["), File.size() - Section.size()) << "a section besides ZQErrors";

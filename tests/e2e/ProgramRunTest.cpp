@@ -58,17 +58,6 @@ std::map<std::string, std::string> SectionOf(const std::string& File, const std:
     return Keys;
 }
 
-// The "ZQErrors" section as the program writes it: every registered entry in key order.
-std::string FullCatalogueSection() {
-    std::vector<zq::testdata::Entry> Sorted = zq::testdata::RegisteredEntries();
-    std::sort(Sorted.begin(), Sorted.end(),
-              [](const auto& A, const auto& B) { return A.Key < B.Key; });
-    std::string Text = "\r\n[ZQErrors]\r\n";
-    for (const auto& E : Sorted)
-        Text += E.Key + "=String@" + E.Text + "\r\n";
-    return Text;
-}
-
 std::string GeometrySection(int Left, int Top, int Width, int Height) {
     return "[Form_Form1]\r\nDesign=Boolean@True\r\nHeight=Integer@" + std::to_string(Height) +
            "\r\nLeft=Integer@" + std::to_string(Left) + "\r\nTop=Integer@" + std::to_string(Top) +
@@ -159,7 +148,7 @@ TEST_F(ProgramRun, FirstRunWritesGeometryAndCatalogueAndTheLogBegins) {
     EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@468");
     for (const char* Key : {"Left", "Top"})
         EXPECT_EQ((Form.count(Key) ? Form.at(Key) : "").rfind("Integer@", 0), 0u) << Key;
-    const std::string Catalogue = FullCatalogueSection();
+    const std::string Catalogue = zq::testdata::CatalogueSection();
     ASSERT_GE(File.size(), Catalogue.size());
     EXPECT_EQ(File.substr(File.size() - Catalogue.size()), Catalogue);
     EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
@@ -229,7 +218,7 @@ TEST_F(ProgramRun, BadTableStoresTheDesignedGeometry) {
     const std::string File = ReadAll(Ini);
     EXPECT_NE(File.find("\r\n" + GeometrySection(366, 206, 337, 468)), std::string::npos)
         << File.substr(0, 1200);
-    EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
+    EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
     EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
 }
 
@@ -298,7 +287,7 @@ TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
     EXPECT_EQ(Out.EndSignal, 0);
     EXPECT_NE(Out.Stderr.find(Log.string()), std::string::npos) << Out.Stderr;
     const std::string File = ReadAll(Ini);
-    EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
+    EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
     EXPECT_EQ(File.find("[Form_Form1]"), std::string::npos);
 }
 

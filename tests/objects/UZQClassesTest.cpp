@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "ObjectsTestSupport.h"
+#include "tests/diag/CatalogueEntries.h"
 #include "tests/support/UZQByteStream.h"
 
 namespace zq {
@@ -127,17 +128,7 @@ TEST_F(RegistryTest, UserTypesKeepTheirPositionsAndDieWithTheRegistry) {
 
 TEST_F(RegistryTest, UserTypeListRegistersItsFourMessages) {
     TZQUserTypeList::RegisterErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected = {
-        {"TZQUserTypeList_DontHaveStorageProc", "(error) User type haven't StorageProc"},
-        {"TZQUserTypeList_DontHaveDisposeProc", "(error) User type haven't DisposeProc"},
-        {"TZQUserTypeList_InvalidIdent", "(error) Invalid user type identificator"},
-        {"TZQUserTypeList_DontHaveGetAsStringFunc", "(error) User type haven't GetAsStringFunc"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQUserTypeList"));
 }
 
 TEST(RegistryNames, NonObjectClassesTellTheirNames) {

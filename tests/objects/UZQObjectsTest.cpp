@@ -6,6 +6,7 @@
 
 #include "ObjectsTestSupport.h"
 #include "objects/UZQLists.h"
+#include "tests/diag/CatalogueEntries.h"
 #include "tests/support/UZQByteStream.h"
 
 namespace zq {
@@ -181,23 +182,7 @@ TEST_F(ObjectTest, RegisterErrorsActsOnlyForTZQObjectItself) {
         EXPECT_TRUE(ErrorMessages.empty()) << C->Name;
     }
     TZQObject::Class.RegisterErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected = {
-        {"TZQObject_InvalidTextObject", "Can't read object from text. Class:%ClassName"},
-        {"TZQObject_DiscIsFull",
-         "Can't save object. Disc is full. Needed bytes %p1, saved bytes %p2"},
-        {"TZQObject_FileNotFound", "Can't load object. File \"%FileName\" not found"},
-        {"TZQObject_LoadFromFileEOF",
-         "Can't load object. Position not exists. File size %p1, requested position %p2. "
-         "File name \"%FileName\"."},
-        {"TZQObject_InvalidSavedObject", "Invalid saved object \"%FileName\""},
-        {"TZQObject_IncompleteReadFromFile",
-         "Can't load object. End of file \"%FileName\". Requested length %p1, readed %p2"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQObject"));
 }
 
 TEST_F(ObjectTest, ReportObjectErrorNamesClassAndObject) {

@@ -10,6 +10,7 @@
 #include "StoreTestSupport.h"
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
+#include "tests/diag/CatalogueEntries.h"
 #include "tests/support/TestFiles.h"
 
 namespace zq::test {
@@ -403,22 +404,7 @@ TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
 
 TEST_F(IniFile, RegisterIniFileErrors) {
     TZQIniFile::RegisterIniFileErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected{
-        {"TZQIniFile_InvalidParam", "(error) Invalid param (%p2)"},
-        {"TZQIniFile_InvalidParam_PC_1_1", "Value needed"},
-        {"TZQIniFile_InvalidParam_PC_1_2", "Invalid type"},
-        {"TZQIniFile_InvalidParam_PC_1_3", "Invalid identifier"},
-        {"TZQIniFile_InvalidParam_PC_1_4", "Invalid integer"},
-        {"TZQIniFile_InvalidParam_PC_1_5", "Invalid float"},
-        {"TZQIniFile_InvalidParam_PC_1_6", "Invalid fixed"},
-        {"TZQIniFile_InvalidParam_PC_1_7", "Invalid section name"},
-        {"TZQIniFile_ValueCanNotRepresentAsString", "Value can't represent as string"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQIniFile"));
 }
 
 // The library global, as start-up creates it and shutdown destroys it.

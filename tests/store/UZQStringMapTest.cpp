@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "StoreTestSupport.h"
+#include "tests/diag/CatalogueEntries.h"
 
 namespace zq::test {
 namespace {
@@ -209,22 +210,7 @@ TEST_F(StringMap, RegisterErrorsOnlyForTheMapItself) {
     EXPECT_TRUE(ErrorMessages.empty());
 
     TZQStringMap::Class.RegisterErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected{
-        {"TZQStringMap_DataMayBeLost", "(warning) Data may be losted (%p1)"},
-        {"TZQStringMap_IncompatableType",
-         "(error) Incompatable types (%p1). Type is %StoredType. Needed is %RequestedType"},
-        {"TZQStringMap_ValueCanNotRepresentAsString",
-         "(error) Value can't represent as string (%p1) "},
-        {"TZQStringMap_KeyNotFound", "(error) Key not found"},
-        {"TZQStringMap_ElementCanNotBeSaved", "(error) Item can't be saved (%p1)"},
-        {"TZQStringMap_UnknownLinkedDataType",
-         "(error) Unknown linked data type (%p1). Type value is (%p2)"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQStringMap"));
 }
 
 TEST_F(StringMap, SettersChangeTheTypeSilently) {

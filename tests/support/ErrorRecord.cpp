@@ -15,4 +15,12 @@ void PrintTo(const TZQErrorRec& Rec, std::ostream* Out) {
          << static_cast<const void*>(Rec.Obj) << "}";
 }
 
+bool operator==(const TErrorMessage& A, const TErrorMessage& B) {
+    return A.Key == B.Key && A.Text == B.Text;
+}
+
+void PrintTo(const TErrorMessage& Message, std::ostream* Out) {
+    *Out << "{\"" << Message.Key << "\", \"" << Message.Text << "\"}";
+}
+
 } // namespace zq
