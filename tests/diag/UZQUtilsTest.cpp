@@ -151,8 +151,9 @@ TEST_F(Utils, StrToExtendedValues) {
         {"00012.50", 12.5L}, {"1e+0", 1.0L},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(StrToExtended(C.Text), C.Value) << C.Text;
-        EXPECT_FALSE(HasLastError()) << C.Text;
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(StrToExtended(C.Text), C.Value);
+        EXPECT_FALSE(HasLastError());
     }
     EXPECT_TRUE(std::signbit(StrToExtended("-0")));
 }
@@ -226,8 +227,9 @@ TEST_F(Utils, StrToSingleClampsOutOfRangeSilently) {
         {"1e-50", 0.0f}, {"1e-40", 1e-40f}, {"-3.5", -3.5f},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(StrToSingle(C.Text), C.Value) << C.Text;
-        EXPECT_FALSE(HasLastError()) << C.Text;
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(StrToSingle(C.Text), C.Value);
+        EXPECT_FALSE(HasLastError());
     }
 }
 
@@ -263,8 +265,9 @@ TEST_F(Utils, StrToCurrencyRoundsExactlyTiesToEven) {
         {"-1e999999999999999999999", Int64Min},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(StrToCurrency(C.Text).Scaled, C.Scaled) << C.Text;
-        EXPECT_FALSE(HasLastError()) << C.Text;
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(StrToCurrency(C.Text).Scaled, C.Scaled);
+        EXPECT_FALSE(HasLastError());
     }
 }
 
@@ -331,10 +334,11 @@ TEST_F(Utils, WrittenFloatsReadBack) {
                                   LDBL_MAX, LDBL_MIN, -123456789012345678.0L,  1e-300L};
     for (const Extended V : Extendeds) {
         const std::string Text = ExtendedToStr(V);
+        SCOPED_TRACE(Text);
         const Extended Back = StrToExtended(Text);
-        EXPECT_FALSE(HasLastError()) << Text;
+        EXPECT_FALSE(HasLastError());
         EXPECT_EQ(ExtendedToStr(Back), Text);
-        EXPECT_LE(std::fabs(Back - V), std::fabs(V) * 1e-14L) << Text;
+        EXPECT_LE(std::fabs(Back - V), std::fabs(V) * 1e-14L);
     }
     const float Singles[] = {0.1f, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 16777217.0f, 1.0f / 3};
     for (const float V : Singles) {
@@ -463,8 +467,9 @@ TEST_F(Utils, Comparisons) {
         {"a[", "A{", 'a' - 'A', '[' - '{'},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(CompareStrExact(C.A, C.B), C.Exact) << C.A << " / " << C.B;
-        EXPECT_EQ(CompareStrNoCase(C.A, C.B), C.NoCase) << C.A << " / " << C.B;
+        SCOPED_TRACE(std::string(C.A) + " / " + std::string(C.B));
+        EXPECT_EQ(CompareStrExact(C.A, C.B), C.Exact);
+        EXPECT_EQ(CompareStrNoCase(C.A, C.B), C.NoCase);
     }
     EXPECT_TRUE(BytesEqual("x", "y", 0));
     EXPECT_TRUE(BytesEqual("abc", "abc", 3));

@@ -180,19 +180,18 @@ TEST_F(ProgramRun, WindowOpensAtTheStoredSizeWhicheverSignalEndsIt) {
         {"SIGHUP below the minimum", SIGHUP, 100, 100, 337, 439},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         WriteAll(Ini, GeometrySection(10, 20, C.Width, C.Height));
         const TOutcome Out = Run(C.Signal);
-        EXPECT_EQ(Out.ExitCode, 0) << C.Name << ": " << Out.Stderr;
-        EXPECT_EQ(Out.EndSignal, 0) << C.Name;
+        EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+        EXPECT_EQ(Out.EndSignal, 0);
         const auto Form = SectionOf(ReadAll(Ini), "Form_Form1");
         EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "",
-                  "Integer@" + std::to_string(C.OpenedWidth))
-            << C.Name;
+                  "Integer@" + std::to_string(C.OpenedWidth));
         EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "",
-                  "Integer@" + std::to_string(C.OpenedHeight))
-            << C.Name;
+                  "Integer@" + std::to_string(C.OpenedHeight));
         // Centred when shown: the stored position is not where it opened.
-        EXPECT_NE(Form.count("Left") ? Form.at("Left") : "", "Integer@10") << C.Name;
+        EXPECT_NE(Form.count("Left") ? Form.at("Left") : "", "Integer@10");
     }
 }
 

@@ -31,8 +31,9 @@ TEST_F(RegistryTest, FindPersistentClassIsExactAndCreatesThatClass) {
     ExpectNoError();
     EXPECT_EQ(GlobalClassesList->Count(), 3);
     for (const TZQClass* C : {&TZQObject::Class, &TZQList::Class, &TZQSortedList::Class}) {
+        SCOPED_TRACE(C->Name);
         const TZQClass* Found = FindPersistentClass(C->Name);
-        ASSERT_EQ(Found, C) << C->Name;
+        ASSERT_EQ(Found, C);
         auto Obj = Found->Create();
         ASSERT_NE(Obj, nullptr);
         EXPECT_EQ(Obj->ClassName(), C->Name);

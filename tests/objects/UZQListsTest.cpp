@@ -98,6 +98,7 @@ TEST_F(ListTest, RangeChecksReportAndChangeNothing) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         for (bool Sorted : {false, true}) {
+            SCOPED_TRACE(Sorted ? "sorted list" : "list");
             LastError = {};
             TZQSortedList SL;
             TZQList PL;

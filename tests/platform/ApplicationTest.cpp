@@ -119,10 +119,11 @@ TEST_F(ApplicationTest, ErrorDisplayAddsAFullStopAfterBytesAboveTheFullStop) {
         {"a\r\nb", "a\r\nb."},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Raised);
         Shown.clear();
         EXPECT_FALSE(Application->Dispatch([&] { throw std::runtime_error(Case.Raised); }));
-        ASSERT_EQ(Shown.size(), 1u) << Case.Raised;
-        EXPECT_EQ(Shown[0], std::string("Title|") + Case.Shown) << Case.Raised;
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0], std::string("Title|") + Case.Shown);
     }
 }
 

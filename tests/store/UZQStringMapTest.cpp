@@ -247,8 +247,9 @@ TEST_F(StringMap, ByKeyOperations) {
         {"lcGetBooleanByKey \"nope\"", [&] { return !Map.lcGetBooleanByKey("nope"); }},
     };
     for (const Case& C : Absent) {
+        SCOPED_TRACE(C.Context);
         LastError = {};
-        EXPECT_TRUE(C.GivesNeutral()) << C.Context;
+        EXPECT_TRUE(C.GivesNeutral());
         EXPECT_EQ(LastError, (TZQErrorRec{C.Context, "TZQStringMap", "KeyNotFound", 0, 0, &Map}));
     }
     LastError = {};
@@ -425,17 +426,21 @@ TEST_F(StringMap, EmptyAndSingleEntryEdges) {
 
 TEST_F(StringMap, IndexOutsideTheEntriesTouchesNothing) {
     Map.AddInteger("k", 7);
-    const std::function<void()> Calls[] = {
-        [&] { EXPECT_EQ(Map.GetInteger(1), 0); },
-        [&] { EXPECT_EQ(Map.GetString(-1), ""); },
-        [&] { EXPECT_EQ(Map.GetKey(5), ""); },
-        [&] { Map.SetInteger(1, 9); },
-        [&] { Map.lcFreeData(1); },
-        [&] { Map.Delete(1); },
-        [&] { EXPECT_EQ(Map.GetValueAsString(1), ""); },
-        [&] { EXPECT_FALSE(Map.CanRepresentAsString(1)); },
+    const struct {
+        const char* Name;
+        std::function<void()> Call;
+    } Calls[] = {
+        {"GetInteger(1)", [&] { EXPECT_EQ(Map.GetInteger(1), 0); }},
+        {"GetString(-1)", [&] { EXPECT_EQ(Map.GetString(-1), ""); }},
+        {"GetKey(5)", [&] { EXPECT_EQ(Map.GetKey(5), ""); }},
+        {"SetInteger(1, 9)", [&] { Map.SetInteger(1, 9); }},
+        {"lcFreeData(1)", [&] { Map.lcFreeData(1); }},
+        {"Delete(1)", [&] { Map.Delete(1); }},
+        {"GetValueAsString(1)", [&] { EXPECT_EQ(Map.GetValueAsString(1), ""); }},
+        {"CanRepresentAsString(1)", [&] { EXPECT_FALSE(Map.CanRepresentAsString(1)); }},
     };
-    for (const auto& Call : Calls) {
+    for (const auto& [Name, Call] : Calls) {
+        SCOPED_TRACE(Name);
         LastError = {};
         Call();
         EXPECT_EQ(LastError.Ident, "IndexOutOfBounds");
