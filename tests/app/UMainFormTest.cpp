@@ -1,6 +1,7 @@
 // The main window, headless: its design, the parameter grid's validation as the user meets
 // it, the create button, and the table outcomes of its creation.
 #include "app/UMainForm.h"
+#include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
@@ -24,10 +25,18 @@ std::string Utf8(const std::string& Cp1251) {
     return platform::Cp1251ToUtf8(Cp1251);
 }
 
-const std::string NotANumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-const std::string TooShort = "Не хами, вводи больше двух.";
-const std::string Negative = "Головой думать нужно иногда.\r\n"
-                             "Количество вариантов не может быть отрицательным числом.";
+// A refusal of the parameter rules as the error display shows it: the raised text, with the
+// full stop that the display adds after a last byte above ".".
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return Utf8(Text);
+}
+
+const std::string NotANumber = Refused(tarabar::TParameterResult::NotANumber);
+const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
+const std::string Negative = Refused(tarabar::TParameterResult::CountNegative);
 const std::string Create = "Создать";
 const std::string CreateMore = "Еще создать";
 
