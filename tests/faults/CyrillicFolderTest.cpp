@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/os/CodePage1251.h"
-#include "platform/os/Process.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Process.h"
 
 #include <windows.h>
 
@@ -39,7 +39,7 @@ protected:
         return Folder;
     }
 
-    faults::ScratchFolder Scratch;
+    testing_support::TempFolder Scratch;
 };
 
 TEST_F(CyrillicFolder, ProgramsFindAndWriteTheirFilesBesideThemselves) {
@@ -56,7 +56,7 @@ TEST_F(CyrillicFolder, ProgramsFindAndWriteTheirFilesBesideThemselves) {
     const TProcessResult Probe = RunProcess(Utf8(Folder / "probe.exe"), {});
     EXPECT_EQ(Probe.ExitStatus, 0) << Probe.Err;
     EXPECT_TRUE(faults::fs::is_regular_file(Folder / "probe.ZQIni"));
-    EXPECT_EQ(faults::ReadAll(Folder / "probe.Log"), "Log begin\r\n");
+    EXPECT_EQ(testing_support::ReadAll(Folder / "probe.Log"), "Log begin\r\n");
 }
 
 TEST_F(CyrillicFolder, CharacterOutsideCodePage1251IsAnInputOutputErrorNamingTheRest) {
