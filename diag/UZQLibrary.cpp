@@ -3,7 +3,6 @@
 #include "diag/UZQErrorCatalogue.h"
 #include "diag/UZQGlobals.h"
 #include "diag/UZQLog.h"
-#include "diag/UZQUtils.h"
 #include "objects/UZQClasses.h"
 #include "objects/UZQLists.h"
 #include "store/UZQIniFile.h"
@@ -50,11 +49,7 @@ void ReportLoadingError() {
                     Rec.Obj);
 }
 
-void InitializeLibrary() {
-    InitializeLibrary(std::string());
-}
-
-void InitializeLibrary(const std::string& ExePath) {
+void InitializeLibrary(const TLibraryFiles& Files) {
     if (LibraryStarted)
         return;
     LibraryStarted = true;
@@ -63,10 +58,9 @@ void InitializeLibrary(const std::string& ExePath) {
     GlobalThreadSafeVars = std::make_unique<TZQThreadSafeVars>();
     GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
     RegisterLibraryClasses();
-    GlobalIniFile = new TZQIniFile(ExePath.empty() ? std::string() : ChangeExt(ExePath, ".ZQIni"));
+    GlobalIniFile = new TZQIniFile(Files.Settings);
     BuildErrorCatalogue();
-    GlobalLog = std::make_unique<TZQLog>(
-        ExePath.empty() ? std::string() : ChangeExt(ExePath, ".Log"), std::string(), "ZOR", true);
+    GlobalLog = std::make_unique<TZQLog>(Files.Log, std::string(), "ZOR", true);
     GlobalLog->SetCloseAfterWrite(true);
     ReportLoadingError();
 }

@@ -65,7 +65,7 @@ protected:
         SetFormatErrorTextHook(nullptr);
     }
 
-    void Start() { InitializeLibrary(Exe); }
+    void Start() { InitializeLibrary({IniPath, LogPath}); }
     // One whole run: start-up, then shutdown, which writes the settings file.
     void RunOnce() {
         Start();
