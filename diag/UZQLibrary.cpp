@@ -3,6 +3,7 @@
 #include "diag/UZQErrorCatalogue.h"
 #include "diag/UZQGlobals.h"
 #include "diag/UZQLog.h"
+#include "diag/UZQUtils.h"
 #include "objects/UZQClasses.h"
 #include "objects/UZQLists.h"
 #include "store/UZQIniFile.h"
@@ -49,6 +50,15 @@ void ReportLoadingError() {
                     Rec.Obj);
 }
 
+void LogSettingsFileBadLine() {
+    TZQErrorRec Rec = GlobalIniFile->LoadError();
+    if (Rec.Ident.empty())
+        return;
+    GlobalLog->WriteLine("Settings file \"" + GlobalIniFile->FileName() +
+                         "\": loading stopped at line " + IntToStr(Rec.P2) + ": " +
+                         FormatErrorText(Rec));
+}
+
 void InitializeLibrary(const TLibraryFiles& Files) {
     if (LibraryStarted)
         return;
@@ -62,6 +72,7 @@ void InitializeLibrary(const TLibraryFiles& Files) {
     BuildErrorCatalogue();
     GlobalLog = std::make_unique<TZQLog>(Files.Log, std::string(), "ZOR", true);
     GlobalLog->SetCloseAfterWrite(true);
+    LogSettingsFileBadLine();
     ReportLoadingError();
 }
 
