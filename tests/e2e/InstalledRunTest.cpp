@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ fs::perms Mode(const fs::path& Path) {
 
 // The first lines of a settings file the window wrote, and its window section.
 void ExpectWindowSettings(const fs::path& File) {
-    const std::string Text = faults::ReadAll(File);
+    const std::string Text = testing_support::ReadAll(File);
     EXPECT_EQ(Text.rfind("; ZQIniFile\r\n", 0), 0u) << File;
     EXPECT_NE(Text.find("\r\n[Form_Form1]\r\n"), std::string::npos) << File;
     EXPECT_NE(Text.find("\r\n[ZQErrors]\r\n"), std::string::npos) << File;
@@ -106,7 +107,8 @@ protected:
             Child.WaitFor(5000);
         }
         return {Child.EndSignal() == 0 ? Child.ExitCode() : 128 + Child.EndSignal(),
-                faults::ReadAll(Opts.StdoutFile), faults::ReadAll(Opts.StderrFile)};
+                testing_support::ReadAll(Opts.StdoutFile),
+                testing_support::ReadAll(Opts.StderrFile)};
     }
 
     // The window, ended once it is up; its log, new at every start, tells that it is.
@@ -118,7 +120,7 @@ protected:
     }
 
     const std::string Setpriv = "/usr/bin/setpriv";
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     const fs::path Stage = Folder / "stage";
     const fs::path Bin = Stage / "usr/bin";
     const fs::path Home = Folder / "home";
@@ -136,7 +138,7 @@ TEST_F(InstalledRun, FilesGoIntoTheUsersFoldersAndNothingBesideTheProgram) {
     const TOutcome Window = RunWindow(Bin / "tarabar", State / "tarabar.Log");
     EXPECT_EQ(Window.ExitCode, 0) << Window.Err;
     ExpectWindowSettings(Config / "tarabar.ZQIni");
-    EXPECT_EQ(faults::ReadAll(State / "tarabar.Log"), "Log begin\r\n");
+    EXPECT_EQ(testing_support::ReadAll(State / "tarabar.Log"), "Log begin\r\n");
     // Every folder the window made is the user's alone.
     for (const fs::path& Made :
          {Home / ".config", Config, Home / ".local", Home / ".local/state", State})
@@ -156,20 +158,20 @@ TEST_F(InstalledRun, XdgBaseFoldersAreHonoured) {
                   {{"XDG_CONFIG_HOME", OwnConfig.string()}, {"XDG_STATE_HOME", OwnState.string()}});
     EXPECT_EQ(Window.ExitCode, 0) << Window.Err;
     ExpectWindowSettings(OwnConfig / "tarabar/tarabar.ZQIni");
-    EXPECT_EQ(faults::ReadAll(OwnState / "tarabar/tarabar.Log"), "Log begin\r\n");
+    EXPECT_EQ(testing_support::ReadAll(OwnState / "tarabar/tarabar.Log"), "Log begin\r\n");
     EXPECT_TRUE(fs::is_empty(Home));
     EXPECT_EQ(Names(Bin), (std::vector<std::string>{"tarabar", "tarabar-words"}));
 }
 
 TEST_F(InstalledRun, TheUsersOwnTableTakesOverFromTheShippedOne) {
     fs::create_directories(Config);
-    faults::WriteAll(Config / "table.txt", "xy");
+    testing_support::WriteAll(Config / "table.txt", "xy");
     const TOutcome Words = Run({(Bin / "tarabar-words").string(), "-l", "4", "-n", "2"});
     EXPECT_EQ(Words.ExitCode, 0) << Words.Err;
     EXPECT_EQ(Words.Out, "Xyxy\nXyxy\n");
 
     // A table of one's own that is refused is named, by both programs.
-    faults::WriteAll(Config / "table.txt", "ba ro abc\r\n");
+    testing_support::WriteAll(Config / "table.txt", "ba ro abc\r\n");
     for (const fs::path& P : {Home / ".config", Config, Config / "table.txt"})
         faults::GiveToUnprivileged(P);
     const std::string Named = "tarabar: " + (Config / "table.txt").string() + ": ";
@@ -194,7 +196,7 @@ TEST_F(InstalledRun, ABuildFolderStillRunsPortable) {
     fs::copy_file(TARABAR_TABLE, Portable / "table.txt");
     faults::GiveToUnprivileged(Portable);
     fs::create_directories(Config);
-    faults::WriteAll(Config / "table.txt", "xy");
+    testing_support::WriteAll(Config / "table.txt", "xy");
     for (const fs::path& P : {Home / ".config", Config, Config / "table.txt"})
         faults::GiveToUnprivileged(P);
 
@@ -204,7 +206,7 @@ TEST_F(InstalledRun, ABuildFolderStillRunsPortable) {
     const TOutcome Window = RunWindow(Portable / "tarabar", Portable / "tarabar.Log");
     EXPECT_EQ(Window.ExitCode, 0) << Window.Err;
     ExpectWindowSettings(Portable / "tarabar.ZQIni");
-    EXPECT_EQ(faults::ReadAll(Portable / "tarabar.Log"), "Log begin\r\n");
+    EXPECT_EQ(testing_support::ReadAll(Portable / "tarabar.Log"), "Log begin\r\n");
     EXPECT_EQ(Names(Config), (std::vector<std::string>{"table.txt"}));
     EXPECT_FALSE(fs::exists(Home / ".local"));
 

@@ -1,14 +1,13 @@
 #include "platform/os/ProgramFiles.h"
 #include "platform/os/TextFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <pwd.h>
-#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,36 +50,29 @@ private:
 class ProgramFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device Rd;
-        Root = fs::temp_directory_path() / ("tarabar-layout-" + std::to_string(Rd()));
         fs::create_directories(Root / "prefix/bin");
         fs::create_directories(Root / "home");
         Environment::Set("HOME", (Root / "home").string());
         Environment::Set("XDG_CONFIG_HOME", std::nullopt);
         Environment::Set("XDG_STATE_HOME", std::nullopt);
     }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, Ignored);
-        fs::remove_all(Root, Ignored);
-    }
-
     void Ship() {
         fs::create_directories(Root / "prefix/share/tarabar");
-        std::ofstream(Root / "prefix/share/tarabar/table.txt") << "ba";
+        testing_support::WriteAll(Root / "prefix/share/tarabar/table.txt", "ba");
     }
     std::string Exe() const { return (Root / "prefix/bin/tarabar").string(); }
     std::string Shipped() const { return (Root / "prefix/share/tarabar/table.txt").string(); }
     std::string Home(const std::string& Below) const { return (Root / "home" / Below).string(); }
 
     Environment Saved;
-    fs::path Root;
+    testing_support::TempFolder Folder;
+    const fs::path Root = Folder.Path();
 };
 
 TEST_F(ProgramFilesTest, WithoutAShippedTableEverythingStaysBesideTheExecutable) {
     // Even a table of the user's own does not make a copied folder an installed one.
     fs::create_directories(Home(".config/tarabar"));
-    std::ofstream(Home(".config/tarabar/table.txt")) << "xy";
+    testing_support::WriteAll(Home(".config/tarabar/table.txt"), "xy");
     const platform::TProgramFiles Files = platform::ProgramFilesOf(Exe());
     EXPECT_FALSE(Files.Installed);
     EXPECT_EQ(Files.Table, (Root / "prefix/bin/table.txt").string());
@@ -133,7 +125,7 @@ TEST_F(ProgramFilesTest, TheUsersOwnTableTakesOverFromTheShippedOne) {
     Environment::Set("XDG_CONFIG_HOME", Config.string());
     fs::create_directories(Config / "tarabar");
     EXPECT_EQ(platform::ProgramFilesOf(Exe()).Table, Shipped());
-    std::ofstream(Config / "tarabar/table.txt") << "xy";
+    testing_support::WriteAll(Config / "tarabar/table.txt", "xy");
     EXPECT_EQ(platform::ProgramFilesOf(Exe()).Table, (Config / "tarabar/table.txt").string());
 }
 
@@ -160,7 +152,7 @@ TEST_F(ProgramFilesTest, MakeFileFoldersMakesWhatIsMissingPrivate) {
 
 TEST_F(ProgramFilesTest, AFolderThatCannotBeMadeIsNamed) {
     Ship();
-    std::ofstream(Home(".local")) << "a file where a folder belongs";
+    testing_support::WriteAll(Home(".local"), "a file where a folder belongs");
     try {
         platform::MakeFileFolders(platform::ProgramFilesOf(Exe()));
         ADD_FAILURE() << "no error";

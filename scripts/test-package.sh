@@ -5,7 +5,7 @@
 # of their own, and removal. The machine is left with the packages it had: the package
 # and anything its installation brought along are purged again on every way out.
 #
-# Usage: packaging/check-package DEB    (as root, or with sudo for apt-get)
+# Usage: scripts/test-package.sh DEB    (as root, or with sudo for apt-get)
 set -euo pipefail
 
 Deb=$(realpath "$1")
@@ -15,7 +15,7 @@ Work=$(mktemp -d /tmp/tarabar-package.XXXXXX)
 chmod 755 "$Work"
 
 Fail() {
-    echo "check-package: $*" >&2
+    echo "test-package: $*" >&2
     exit 1
 }
 
@@ -26,7 +26,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 # One check of the package at a time on this machine: they install it for everyone.
-exec 9>/tmp/tarabar-check-package.lock
+exec 9>/tmp/tarabar-test-package.lock
 flock 9
 
 # The packages installed now, one name a line, sorted.
@@ -135,4 +135,4 @@ echo "$Own"
 
 RemoveAdded || Fail "removal failed"
 [ ! -e /usr/bin/tarabar ] && [ ! -e /usr/share/tarabar ] || Fail "files left after the removal"
-echo "check-package: $(basename "$Deb") passed"
+echo "test-package: $(basename "$Deb") passed"
