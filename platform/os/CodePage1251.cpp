@@ -78,15 +78,22 @@ constexpr std::array<TUtf8Form, 256> MakeUtf8Table() {
 
 constexpr std::array<TUtf8Form, 256> Utf8Table = MakeUtf8Table();
 
-char FromUnicode(char32_t C) {
-    if (C < 0x80)
-        return static_cast<char>(C);
-    if (C >= 0x0410 && C <= 0x044F)
-        return static_cast<char>(0xC0 + (C - 0x0410));
+// The byte of C, or false when code page 1251 has no form for it.
+bool FromUnicode(char32_t C, char& Byte) {
+    if (C < 0x80) {
+        Byte = static_cast<char>(C);
+        return true;
+    }
+    if (C >= 0x0410 && C <= 0x044F) {
+        Byte = static_cast<char>(0xC0 + (C - 0x0410));
+        return true;
+    }
     for (unsigned I = 0; I < HighHalf.size(); ++I)
-        if (HighHalf[I] == C)
-            return static_cast<char>(0x80 + I);
-    return '?';
+        if (HighHalf[I] == C) {
+            Byte = static_cast<char>(0x80 + I);
+            return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -110,7 +117,12 @@ std::string Cp1251ToUtf8(std::string_view Text) {
 }
 
 std::string Utf8ToCp1251(std::string_view Text) {
-    std::string Result;
+    return ConvertUtf8ToCp1251(Text).Text;
+}
+
+TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text) {
+    TUtf8Conversion Conversion;
+    std::string& Result = Conversion.Text;
     Result.reserve(Text.size());
     const auto At = [&](size_t I) { return static_cast<unsigned char>(Text[I]); };
     size_t I = 0;
@@ -132,6 +144,7 @@ std::string Utf8ToCp1251(std::string_view Text) {
             Length = 4, C = Lead & 0x07, Min = 0x10000;
         } else {
             Result += '?'; // stray continuation byte or a lead byte that is never valid
+            Conversion.Malformed = true;
             ++I;
             continue;
         }
@@ -143,9 +156,14 @@ std::string Utf8ToCp1251(std::string_view Text) {
         I += Taken;
         const bool Valid =
             Taken == Length && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
-        Result += Valid ? FromUnicode(C) : '?';
+        char Byte = '?';
+        if (!Valid)
+            Conversion.Malformed = true;
+        else if (!FromUnicode(C, Byte))
+            Conversion.Unmapped = true;
+        Result += Byte;
     }
-    return Result;
+    return Conversion;
 }
 
 } // namespace platform

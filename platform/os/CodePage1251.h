@@ -24,4 +24,13 @@ void AppendCp1251AsUtf8(std::string_view Text, std::string& Output);
 // sequence) becomes one "?".
 std::string Utf8ToCp1251(std::string_view Text);
 
+// Utf8ToCp1251, telling apart why a "?" was written: Malformed when some sequence is no
+// valid UTF-8, Unmapped when some valid character has no code page 1251 form.
+struct TUtf8Conversion {
+    std::string Text;
+    bool Malformed = false;
+    bool Unmapped = false;
+};
+TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text);
+
 } // namespace platform
