@@ -40,7 +40,8 @@ bool TExcludedWords::Load(const std::string& Path) {
     if (!platform::ReadFileBytes(Path, Bytes))
         return false;
     std::string_view Text = Bytes;
-    const bool Utf8 = !platform::ConvertUtf8ToCp1251(Text).Malformed;
+    // Text of ASCII only reads the same either way.
+    const bool Utf8 = platform::IsNonAsciiUtf8(Text);
     if (Utf8 && Text.starts_with("\xEF\xBB\xBF"))
         Text.remove_prefix(3);
     ForEachLine(Text, [&](std::string_view Line) {
