@@ -369,6 +369,9 @@ int WriteFilteredWords(const TWordGenerator& Generator, const TOptions& O,
         return Exact();
 
     std::unordered_set<std::string> Written;
+    if (O.Unique) // no rehashing on the way: it would visit every word again
+        Written.reserve(
+            static_cast<size_t>(std::min<uint64_t>(Possible, static_cast<uint64_t>(O.Count))));
     std::string Word;
     uint64_t Fruitless = 0;
     for (int32_t Count = 0; Count < O.Count;) {

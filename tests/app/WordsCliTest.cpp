@@ -161,7 +161,9 @@ TEST_F(WordsCli, ARangeDrawsEachWordsLengthBeforeItsLetters) {
 // A word of 400 million letters under an address-space limit of 256 MB: it goes out in
 // pieces. (Sanitizers reserve far more address space than that, so they skip it.)
 TEST_F(WordsCli, AnyLengthRunsInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32)
+    GTEST_SKIP() << "the address-space limit is POSIX (ulimit -v)";
+#elif defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
