@@ -108,6 +108,14 @@ TEST(WordStatistics, CountsAndEntropyMatchEveryWordEnumerated) {
     }
 }
 
+TEST(WordStatistics, TheShippedTableMatchesItsWordsOfTwoLetters) {
+    TWordGenerator G;
+    ASSERT_EQ(G.LoadSyllableTable(TARABAR_DEFAULT_TABLE), TTableResult::Success);
+    const auto Words = AllWords(G, 2);
+    EXPECT_EQ(TWordCounter(G).Words({2, 2}), Words.size());
+    EXPECT_NEAR(WordEntropyBits(G, {2, 2}), Entropy(Words), 1e-9);
+}
+
 TEST(WordStatistics, WordsTheTableCannotMakeCountZero) {
     const TWordCounter Counter(Load("ab ba Ac\nca ab\nbb"));
     for (const char* Word : {"", "X", "AX", "BBX", "C\xC0", "ABCD\xFF"})
