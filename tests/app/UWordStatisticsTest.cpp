@@ -146,18 +146,20 @@ TEST(WordStatistics, EntropyOfLongWordsAndWideRangesFollowsTheChainRule) {
                 Sum -= P[C] > 0 ? P[C] * std::log2(P[C]) : 0;
             return Sum;
         };
+        std::vector<int> Letters; // the table's letters, first or second
+        for (int C = 0; C < 256; ++C)
+            if (PFirst[C] > 0 || PSecond[C] > 0)
+                Letters.push_back(C);
         std::vector<double> ByLength(1001); // ByLength[L]: entropy of a word of L letters
         double Previous[256];
         std::copy(std::begin(PFirst), std::end(PFirst), Previous);
         double Sum = H(PFirst);
         for (int32_t L = 2; L <= 1000; ++L) {
             double Next[256] = {};
-            for (int C = 0; C < 256; ++C) {
-                if (Previous[C] == 0)
-                    continue;
+            for (const int C : Letters) {
                 const double* P = G.SecondLetters()[static_cast<size_t>(C)] ? PFirst : PSecond;
                 Sum += Previous[C] * H(P);
-                for (int D = 0; D < 256; ++D)
+                for (const int D : Letters)
                     Next[D] += Previous[C] * P[D];
             }
             std::copy(std::begin(Next), std::end(Next), Previous);
