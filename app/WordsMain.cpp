@@ -5,6 +5,7 @@
 #include "app/UExcludedWords.h"
 #include "app/UIntegerText.h"
 #include "app/UWordGenerator.h"
+#include "app/UWordParameters.h"
 #include "app/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/ExePath.h"
@@ -58,14 +59,6 @@ constexpr std::string_view Help =
     "could not be written, the secure source failed, or --unique or --exclude left too few\n"
     "words; 2 a bad command line.\n";
 
-// The window's own texts for a bad parameter, as its error display shows them.
-constexpr std::string_view NotANumber =
-    "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-constexpr std::string_view LengthTooSmall = "Не хами, вводи больше двух.";
-constexpr std::string_view CountNegative = "Головой думать нужно иногда.\n"
-                                           "Количество вариантов не может быть отрицательным "
-                                           "числом.";
-
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
@@ -107,6 +100,15 @@ std::string ForTerminal(std::string_view Cp1251) {
     return Result;
 }
 
+// The window's own text for a refused parameter, as its error display shows it (a full
+// stop added after a last byte above "."), for a terminal.
+std::string Refusal(TParameterResult Result) {
+    std::string Text = ParameterResultText(Result);
+    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return ForTerminal(Text);
+}
+
 // The window's text names its table.txt; a table given on the command line is named as it
 // was given, in the bytes it was given.
 std::string TableMessage(TTableResult Result, const std::optional<std::string>& Given) {
@@ -117,23 +119,22 @@ std::string TableMessage(TTableResult Result, const std::optional<std::string>& 
     return Text;
 }
 
-// "8" or "6-10": the first "-" after the first character separates the ends, so "-5" is
-// the one (too small) length -5. Answers the message of a refusal, or nothing.
-std::optional<std::string_view> ParseLengths(std::string_view Text, TLengthRange& Lengths) {
+// "8" or "6-10", each end read as the window reads letters per word: the first "-" after
+// the first character separates the ends, so "-5" is the one (too small) length -5.
+// Answers the message of a refusal, or nothing.
+std::optional<std::string> ParseLengths(std::string_view Text, TLengthRange& Lengths) {
     const size_t First = Text.find_first_not_of(' ');
     const size_t Dash = First == std::string_view::npos ? First : Text.find('-', First + 1);
+    const std::string_view MinText = Text.substr(0, Dash);
+    const std::string_view MaxText =
+        Dash == std::string_view::npos ? MinText : Text.substr(Dash + 1);
     int32_t Min = 0;
     int32_t Max = 0;
-    if (Dash == std::string_view::npos) {
-        if (!TryStrToInt(Text, Min))
-            return NotANumber;
-        Max = Min;
-    } else if (!TryStrToInt(Text.substr(0, Dash), Min) ||
-               !TryStrToInt(Text.substr(Dash + 1), Max)) {
-        return NotANumber;
-    }
-    if (Min < 2 || Max < 2)
-        return LengthTooSmall;
+    TParameterResult Result = ReadWordParameter(TWordParameter::Length, MinText, Min);
+    if (Result == TParameterResult::Accepted)
+        Result = ReadWordParameter(TWordParameter::Length, MaxText, Max);
+    if (Result != TParameterResult::Accepted)
+        return Refusal(Result);
     if (Max < Min)
         return "the longest length is below the shortest";
     Lengths = {Min, Max};
@@ -213,7 +214,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
         const std::string Shown =
             (Which == 'x' ? std::string("--exclude") : "-" + std::string(1, Which)) + " '" +
             std::string(*Value) + "': ";
-        int32_t Number = 0;
+        TParameterResult Result = TParameterResult::Accepted;
         switch (Which) {
         case 't':
         case 'x':
@@ -224,23 +225,22 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
             break;
         case 's': {
             uint32_t Seed = 0;
-            if (!TryStrToUInt32(*Value, Seed))
-                return Bad(Shown + std::string(NotANumber));
-            O.Seed = Seed;
+            if (TryStrToUInt32(*Value, Seed))
+                O.Seed = Seed;
+            else
+                Result = TParameterResult::NotANumber;
             break;
         }
         case 'l':
             if (const auto Refused = ParseLengths(*Value, O.Lengths))
-                return Bad(Shown + std::string(*Refused));
+                return Bad(Shown + *Refused);
             break;
         case 'n':
-            if (!TryStrToInt(*Value, Number))
-                return Bad(Shown + std::string(NotANumber));
-            if (Number < 0)
-                return Bad(Shown + std::string(CountNegative));
-            O.Count = Number;
+            Result = ReadWordParameter(TWordParameter::Count, *Value, O.Count);
             break;
         }
+        if (Result != TParameterResult::Accepted)
+            return Bad(Shown + Refusal(Result));
     }
     if (O.Secure && O.Seed)
         return Bad("--secure takes no seed (-s): its draws cannot be made again");

@@ -1,14 +1,10 @@
 #include "app/UExcludedWords.h"
 
 #include "platform/os/CodePage1251.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 using platform::Utf8ToCp1251;
 using tarabar::TExcludedWords;
 
@@ -16,16 +12,10 @@ namespace {
 
 class ExcludedWords : public ::testing::Test {
 protected:
-    fs::path Dir = fs::temp_directory_path() / ("tarabar-excluded-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(Dir); }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     std::string File(const std::string& Bytes) {
-        const fs::path P = Dir / "words.txt";
-        std::ofstream(P, std::ios::binary | std::ios::trunc) << Bytes;
-        return P.string();
+        testing_support::WriteAll(Dir / "words.txt", Bytes);
+        return (Dir / "words.txt").string();
     }
 };
 
@@ -47,14 +37,15 @@ TEST_F(ExcludedWords, ReadsUtf8OrCodePage1251AndComparesWithoutCase) {
          Utf8ToCp1251("  баба \r\rДед\r\n\nёжик")},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         TExcludedWords Words;
-        ASSERT_TRUE(Words.Load(File(C.Bytes))) << C.Name;
-        EXPECT_EQ(Words.UpperCased().size(), 3u) << C.Name;
+        ASSERT_TRUE(Words.Load(File(C.Bytes)));
+        EXPECT_EQ(Words.UpperCased().size(), 3u);
         for (const char* Word : {"баба", "БАБА", "бАбА", "дед", "ДЕД", "Ёжик", "ЁЖИК"})
-            EXPECT_TRUE(Words.Contains(Utf8ToCp1251(Word))) << C.Name << ": " << Word;
+            EXPECT_TRUE(Words.Contains(Utf8ToCp1251(Word))) << Word;
         for (const char* Word : {"баб", "бабаа", "ежик", "дед ", ""})
-            EXPECT_FALSE(Words.Contains(Utf8ToCp1251(Word))) << C.Name << ": " << Word;
-        EXPECT_EQ(Words.LongestLength(), 4u) << C.Name;
+            EXPECT_FALSE(Words.Contains(Utf8ToCp1251(Word))) << Word;
+        EXPECT_EQ(Words.LongestLength(), 4u);
     }
 }
 
@@ -73,7 +64,7 @@ TEST_F(ExcludedWords, AFileThatCannotBeReadAddsNothing) {
     TExcludedWords Words;
     Words.Add("ab");
     EXPECT_FALSE(Words.Load((Dir / "none.txt").string()));
-    EXPECT_FALSE(Words.Load(Dir.string()));
+    EXPECT_FALSE(Words.Load(Dir.Path().string()));
     EXPECT_EQ(Words.UpperCased().size(), 1u);
     EXPECT_TRUE(Words.Contains("AB"));
 }

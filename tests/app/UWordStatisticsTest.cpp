@@ -78,20 +78,21 @@ const struct {
 
 TEST(WordStatistics, CountsAndEntropyMatchEveryWordEnumerated) {
     for (const auto& T : Tables) {
+        SCOPED_TRACE(T.Name);
         const TWordGenerator G = Load(T.Table);
         const TWordCounter Counter(G);
         std::map<int32_t, std::map<std::string, double>> ByLength;
         for (int32_t L = 2; L <= 5; ++L) {
             ByLength[L] = AllWords(G, L);
             const auto& Words = ByLength[L];
-            EXPECT_EQ(Counter.Words({L, L}), Words.size()) << T.Name << ", " << L;
-            EXPECT_NEAR(WordEntropyBits(G, {L, L}), Entropy(Words), 1e-9) << T.Name << ", " << L;
+            EXPECT_EQ(Counter.Words({L, L}), Words.size()) << "length " << L;
+            EXPECT_NEAR(WordEntropyBits(G, {L, L}), Entropy(Words), 1e-9) << "length " << L;
 
             std::map<std::string, uint64_t> Upper;
             for (const auto& [Word, P] : Words)
                 ++Upper[UpperCased(Word)];
             for (const auto& [Word, Count] : Upper)
-                EXPECT_EQ(Counter.WordsUpperCasingTo(Word), Count) << T.Name << ", " << Word;
+                EXPECT_EQ(Counter.WordsUpperCasingTo(Word), Count) << Word;
         }
         // A range: each length equally likely, so its words are the lengths' words, each
         // with a share of its length's probability.
@@ -100,10 +101,8 @@ TEST(WordStatistics, CountsAndEntropyMatchEveryWordEnumerated) {
             for (int32_t L = Min; L <= Max; ++L)
                 for (const auto& [Word, P] : ByLength[L])
                     Words[Word] += P / (Max - Min + 1);
-            EXPECT_EQ(Counter.Words({Min, Max}), Words.size())
-                << T.Name << " " << Min << "-" << Max;
-            EXPECT_NEAR(WordEntropyBits(G, {Min, Max}), Entropy(Words), 1e-9)
-                << T.Name << " " << Min << "-" << Max;
+            EXPECT_EQ(Counter.Words({Min, Max}), Words.size()) << Min << "-" << Max;
+            EXPECT_NEAR(WordEntropyBits(G, {Min, Max}), Entropy(Words), 1e-9) << Min << "-" << Max;
         }
     }
 }

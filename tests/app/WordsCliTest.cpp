@@ -1,19 +1,18 @@
 #include "app/UWordGenerator.h"
+#include "app/UWordParameters.h"
 #include "app/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
-#include "platform/os/Process.h"
 #include "tests/app/WordRule.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
 using platform::RunProcess;
 using platform::TProcessResult;
 
@@ -55,22 +54,10 @@ std::vector<std::string> SeededWords(const tarabar::TWordGenerator& G, uint32_t 
 
 class WordsCli : public ::testing::Test {
 protected:
-    fs::path Dir;
-    void SetUp() override {
-        // The process id keeps two builds' runs of one test apart.
-        Dir = fs::temp_directory_path() /
-              ("tarabar-words-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     std::string Table(const std::string& Bytes, const std::string& Name = "table.txt") {
-        const fs::path P = Dir / Name;
-        std::ofstream(P, std::ios::binary) << Bytes;
-        return P.string();
+        testing_support::WriteAll(Dir / Name, Bytes);
+        return (Dir / Name).string();
     }
     static tarabar::TWordGenerator Load(const std::string& Path) {
         tarabar::TWordGenerator G;
@@ -117,14 +104,15 @@ TEST_F(WordsCli, SeedGivesTheWindowsWordsInUtf8OrRaw) {
         {42, 6, 4, {"-s", "42", "-l", "6-6", "-n", "4"}},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE("seed " + std::to_string(C.Seed));
         std::vector<std::string> Args = C.Args;
         Args.insert(Args.end(), {"-t", Path});
         const std::string Expected = WindowWords(Path, C.Seed, C.Length, C.Count);
         const TProcessResult Utf8 = Words(Args);
-        EXPECT_EQ(Utf8.ExitStatus, 0) << C.Seed << Utf8.Err;
-        EXPECT_EQ(Utf8.Out, platform::Cp1251ToUtf8(Expected)) << "seed " << C.Seed;
+        EXPECT_EQ(Utf8.ExitStatus, 0) << Utf8.Err;
+        EXPECT_EQ(Utf8.Out, platform::Cp1251ToUtf8(Expected));
         Args.push_back("--raw");
-        EXPECT_EQ(Words(Args).Out, Expected) << "raw, seed " << C.Seed;
+        EXPECT_EQ(Words(Args).Out, Expected) << "raw";
     }
     // Without a seed the clock decides; the words still come, one per line.
     EXPECT_EQ(Words({"-t", Path, "-n", "3"}).ExitStatus, 0);
@@ -187,18 +175,28 @@ TEST_F(WordsCli, ZeroWordsWriteNothing) {
     EXPECT_EQ(R.Err, "");
 }
 
+// A refusal of the parameter rules as the window's error display shows it (the full stop
+// added after a last byte above "."), in UTF-8 with LF line ends.
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    std::string Utf8 = platform::Cp1251ToUtf8(Text);
+    std::erase(Utf8, '\r');
+    return Utf8;
+}
+
 TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
-    const std::string NoNumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
+    const std::string NoNumber = Refused(tarabar::TParameterResult::NotANumber);
+    const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
     struct Case {
         std::vector<std::string> Args;
         std::string Message;
     };
     const Case Cases[] = {
-        {{"-l", "1"}, "Не хами, вводи больше двух."},
-        {{"-l", "-5"}, "Не хами, вводи больше двух."},
-        {{"-n", "-1"},
-         "Головой думать нужно иногда.\nКоличество вариантов не может быть отрицательным "
-         "числом."},
+        {{"-l", "1"}, TooShort},
+        {{"-l", "-5"}, TooShort},
+        {{"-n", "-1"}, Refused(tarabar::TParameterResult::CountNegative)},
         {{"-l", "12abc"}, NoNumber},
         {{"-n", ""}, NoNumber},
         {{"-n", "12345678901"}, NoNumber},
@@ -216,22 +214,22 @@ TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
         {{"--exclude", ""}, "--exclude '': no file name"},
         {{"--exclude"}, "option '--exclude' needs a value"},
         {{"-l", "5-3"}, "-l '5-3': the longest length is below the shortest"},
-        {{"-l", "1-4"}, "Не хами, вводи больше двух."},
-        {{"-l", "-3-4"}, "Не хами, вводи больше двух."},
+        {{"-l", "1-4"}, TooShort},
+        {{"-l", "-3-4"}, TooShort},
         {{"-l", "3-"}, NoNumber},
         {{"-l", "3-x"}, NoNumber},
-        {{"-l", "3--4"}, "Не хами, вводи больше двух."},
+        {{"-l", "3--4"}, TooShort},
         {{"--secure", "-s", "1"}, "--secure takes no seed"},
         {{"--entropy", "--unique"}, "--entropy gives the figures"},
         {{"--exclude", "x.txt", "--entropy"}, "--entropy gives the figures"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Args.front());
         const TProcessResult R = Words(C.Args);
-        const std::string Shown = C.Args.front();
-        EXPECT_EQ(R.ExitStatus, 2) << Shown;
-        EXPECT_EQ(R.Out, "") << Shown;
-        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << Shown << ": " << R.Err;
-        EXPECT_NE(R.Err.find("Usage: tarabar-words"), std::string::npos) << Shown;
+        EXPECT_EQ(R.ExitStatus, 2);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("Usage: tarabar-words"), std::string::npos);
     }
 }
 
@@ -255,7 +253,7 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirTextNamingTheFileGiven) {
     const std::string ListError = "tarabar-words: List index out of bounds (0)\n";
     const Case Cases[] = {
         {"missing, a Cyrillic name", Missing, {}, Load(Missing)},
-        {"a folder", Dir.string(), {}, Load(Dir.string())},
+        {"a folder", Dir.Path().string(), {}, Load(Dir.Path().string())},
         {"UTF-8 table", Utf8, {}, Check(Utf8)},
         {"empty table", Empty, {}, ListError},
         {"empty table, a range", Empty, {"-l", "2-9"}, ListError},
@@ -266,10 +264,11 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirTextNamingTheFileGiven) {
     for (const Case& C : Cases) {
         std::vector<std::string> Args = {"-t", C.Path};
         Args.insert(Args.end(), C.More.begin(), C.More.end());
+        SCOPED_TRACE(C.Name);
         const TProcessResult R = Words(Args);
-        EXPECT_EQ(R.ExitStatus, 1) << C.Name;
-        EXPECT_EQ(R.Out, "") << C.Name;
-        EXPECT_EQ(R.Err, C.Message) << C.Name;
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err, C.Message);
     }
 }
 
@@ -350,17 +349,18 @@ TEST_F(WordsCli, UniqueSaysWhenTheTableMakesTooFewWords) {
         {"none asked", {"-l", "2", "-n", "0"}, 0, 0, ""},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         std::vector<std::string> Args = {"-t", Small, "--unique", "--raw"};
         Args.insert(Args.end(), C.Args.begin(), C.Args.end());
         const TProcessResult R = Words(Args);
-        EXPECT_EQ(R.ExitStatus, C.ExitStatus) << C.Name << ": " << R.Err;
+        EXPECT_EQ(R.ExitStatus, C.ExitStatus) << R.Err;
         const std::vector<std::string> Written = Lines(R.Out);
-        EXPECT_EQ(Written.size(), C.Words) << C.Name;
-        EXPECT_EQ(std::set<std::string>(Written.begin(), Written.end()).size(), C.Words) << C.Name;
+        EXPECT_EQ(Written.size(), C.Words);
+        EXPECT_EQ(std::set<std::string>(Written.begin(), Written.end()).size(), C.Words);
         if (C.Message.empty())
-            EXPECT_EQ(R.Err, "") << C.Name;
+            EXPECT_EQ(R.Err, "");
         else
-            EXPECT_NE(R.Err.find(C.Message), std::string::npos) << C.Name << ": " << R.Err;
+            EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
     }
 
     // Four words of two letters, one of them drawn once in about 10^10 draws: the search
@@ -422,13 +422,14 @@ TEST_F(WordsCli, ExcludeErrors) {
          "tarabar-words: cannot read the word list '" + None + "'\n"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         const TProcessResult R = Words(C.Args);
-        EXPECT_EQ(R.ExitStatus, 1) << C.Name;
-        EXPECT_EQ(R.Err, C.Err) << C.Name;
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Err, C.Err);
         if (C.Out.empty())
-            EXPECT_EQ(R.Out, "") << C.Name;
+            EXPECT_EQ(R.Out, "");
         else
-            EXPECT_EQ(std::to_string(Lines(R.Out).size()) + " words", C.Out) << C.Name;
+            EXPECT_EQ(std::to_string(Lines(R.Out).size()) + " words", C.Out);
     }
 }
 
