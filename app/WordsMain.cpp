@@ -322,8 +322,10 @@ std::string LengthsText(TLengthRange Lengths) {
 
 int WriteEntropy(const TWordGenerator& Generator, const TOptions& O) {
     const double Bits = WordEntropyBits(Generator, O.Lengths);
-    if (Bits < 0)
-        throw EListError(0); // no lines: no word to measure, as none to draw
+    if (Bits < 0) { // no lines: no word to measure, as none to draw
+        Fail(EListError(0).what());
+        return ExitFailed;
+    }
     char Line[200];
     std::snprintf(Line, sizeof Line, "one word of %s: %.2f bits\n", LengthsText(O.Lengths).c_str(),
                   Bits);
@@ -336,7 +338,11 @@ int WriteEntropy(const TWordGenerator& Generator, const TOptions& O) {
                       "bits (--secure for passwords)\n",
                       O.Count);
     std::fputs(Line, stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : ExitFailed;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        Fail("cannot write the figures to standard output");
+        return ExitFailed;
+    }
+    return 0;
 }
 
 // The words for --unique and --exclude: each is drawn whole, compared and written only when
@@ -369,9 +375,9 @@ int WriteFilteredWords(const TWordGenerator& Generator, const TOptions& O,
         return Exact();
 
     std::unordered_set<std::string> Written;
-    if (O.Unique) // no rehashing on the way: it would visit every word again
-        Written.reserve(
-            static_cast<size_t>(std::min<uint64_t>(Possible, static_cast<uint64_t>(O.Count))));
+    if (O.Unique) // little rehashing on the way, which would visit every word again
+        Written.reserve(static_cast<size_t>(
+            std::min({Possible, static_cast<uint64_t>(O.Count), uint64_t{1} << 22})));
     std::string Word;
     uint64_t Fruitless = 0;
     for (int32_t Count = 0; Count < O.Count;) {
@@ -422,9 +428,6 @@ int Run(const TOptions& O) {
         }
         if (O.Entropy)
             return WriteEntropy(Generator, O);
-    } catch (const EListError& E) {
-        Fail(E.what());
-        return ExitFailed;
     } catch (const std::bad_alloc&) {
         Fail("out of memory");
         return ExitFailed;

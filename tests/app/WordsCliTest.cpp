@@ -284,6 +284,29 @@ TEST_F(WordsCli, HelpAndVersion) {
     EXPECT_EQ(Version.Out, "tarabar-words " TARABAR_VERSION "\n");
 }
 
+// Standard output on a full disc: the program says so and ends with 1, whatever it writes.
+TEST_F(WordsCli, AFailedWriteEndsWithOneAndSaysSo) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "/dev/full is Linux's";
+#endif
+    struct Case {
+        const char* Args;
+        const char* Message;
+    };
+    const Case Cases[] = {
+        {"-n 5", "cannot write the words to standard output"},
+        {"-n 100000 --unique --secure", "cannot write the words to standard output"},
+        {"--entropy", "cannot write the figures to standard output"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Args);
+        const TProcessResult R = RunProcess(
+            "/bin/sh", {"-c", "\"$0\" " + std::string(C.Args) + " >/dev/full", TARABAR_WORDS_EXE});
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Err, "tarabar-words: " + std::string(C.Message) + "\n");
+    }
+}
+
 // The help's exit-status line and the man page's EXIT STATUS name the same causes.
 TEST_F(WordsCli, HelpAndManPageListTheSameExitCauses) {
     const std::string Help = Words({"--help"}).Out;
