@@ -8,7 +8,7 @@
 #include "app/UWordParameters.h"
 #include "app/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
-#include "platform/os/ExePath.h"
+#include "platform/os/ProgramFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +30,7 @@ constexpr std::string_view Usage =
     "                     [--unique] [--exclude FILE] [--entropy] [--raw] [--help] "
     "[--version]\n";
 
+// The help, in two parts around the table used without -t.
 constexpr std::string_view Help =
     "Invents pronounceable nonsense words from a table of two-letter syllables and writes\n"
     "them one per line.\n"
@@ -38,7 +39,9 @@ constexpr std::string_view Help =
     "                       word's length from MIN to MAX, every length equally likely\n"
     "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
     "  -t, --table TABLE    the syllable table, code page 1251\n"
-    "                       (default: table.txt beside the program)\n"
+    "                       (default: ";
+constexpr std::string_view HelpAfterTable =
+    ")\n"
     "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
     "                       (default: the milliseconds of the day, UTC)\n"
     "      --secure         draw from the system's cryptographic source instead, for\n"
@@ -109,16 +112,6 @@ std::string Refusal(TParameterResult Result) {
     return ForTerminal(Text);
 }
 
-// The window's text names its table.txt; a table given on the command line is named as it
-// was given, in the bytes it was given.
-std::string TableMessage(TTableResult Result, const std::optional<std::string>& Given) {
-    std::string Text = ForTerminal(TableResultText(Result));
-    constexpr std::string_view Default = "'table.txt'";
-    if (const size_t At = Text.find(Default); Given && At != std::string::npos)
-        Text.replace(At, Default.size(), "'" + *Given + "'");
-    return Text;
-}
-
 // "8" or "6-10", each end read as the window reads letters per word: the first "-" after
 // the first character separates the ends, so "-5" is the one (too small) length -5.
 // Answers the message of a refusal, or nothing.
@@ -153,7 +146,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
         const std::string_view Arg = Args[I];
         if (Arg == "--help" || Arg == "-h") {
             std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-            std::fwrite(Help.data(), 1, Help.size(), stdout);
+            const std::string Table = platform::ProgramFiles().Table;
+            for (const std::string_view Part : {Help, std::string_view(Table), HelpAfterTable})
+                std::fwrite(Part.data(), 1, Part.size(), stdout);
             return 0;
         }
         if (Arg == "--version") {
@@ -413,10 +408,12 @@ int WriteFilteredWords(const TWordGenerator& Generator, const TOptions& O,
 
 int Run(const TOptions& O) {
     TWordGenerator Generator;
-    const TTableResult Loaded = Generator.LoadSyllableTable(
-        O.Table ? *O.Table : platform::ExecutableFolder() + "table.txt");
+    const std::string Table = O.Table ? *O.Table : platform::ProgramFiles().Table;
+    const TTableResult Loaded = Generator.LoadSyllableTable(Table);
     if (Loaded != TTableResult::Success) {
-        WriteErr(TableMessage(Loaded, O.Table));
+        // The text says "table.txt" whichever table it was; the line names the one used.
+        WriteErr("tarabar-words: " + Table + ": ");
+        WriteErr(ForTerminal(TableResultText(Loaded)));
         WriteErr("\n");
         return ExitFailed;
     }

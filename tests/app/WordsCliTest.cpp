@@ -233,28 +233,30 @@ TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
     }
 }
 
-TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirTextNamingTheFileGiven) {
+TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirText) {
     struct Case {
         const char* Name;
         std::string Path;
         std::vector<std::string> More;
-        std::string Message;
+        std::string Err;
     };
-    const auto Check = [](const std::string& Path) {
-        return "Неправильный файл '" + Path +
-               "'.\nОн должен состоять из слогов по 2 буквы. Без этого работать не могу.\n";
+    const std::string Check = "Неправильный файл 'table.txt'.\n"
+                              "Он должен состоять из слогов по 2 буквы. Без этого работать не "
+                              "могу.\n";
+    const std::string Load = "Не могу загрузить 'table.txt'.\nКуда дел? И какой мне смысл "
+                             "запускаться?\n";
+    // A refused table is named first, as it was given: it need not be the one beside the
+    // program.
+    const auto Refused = [](const char* Name, const std::string& Path, const std::string& Text) {
+        return Case{Name, Path, {}, "tarabar-words: " + Path + ": " + Text};
     };
-    const auto Load = [](const std::string& Path) {
-        return "Не могу загрузить '" + Path + "'.\nКуда дел? И какой мне смысл запускаться?\n";
-    };
-    const std::string Missing = (Dir / "нет такого.txt").string();
-    const std::string Utf8 = Table("ба бо", "utf8.txt");
     const std::string Empty = Table("", "empty.txt");
     const std::string ListError = "tarabar-words: List index out of bounds (0)\n";
     const Case Cases[] = {
-        {"missing, a Cyrillic name", Missing, {}, Load(Missing)},
-        {"a folder", Dir.Path().string(), {}, Load(Dir.Path().string())},
-        {"UTF-8 table", Utf8, {}, Check(Utf8)},
+        Refused("missing", (Dir / "none.txt").string(), Load),
+        Refused("missing, a Cyrillic name", (Dir / "нет такого.txt").string(), Load),
+        Refused("a folder", Dir.Path().string(), Load),
+        Refused("UTF-8 table", Table("ба бо", "utf8.txt"), Check),
         {"empty table", Empty, {}, ListError},
         {"empty table, a range", Empty, {"-l", "2-9"}, ListError},
         {"empty table, secure", Empty, {"--secure"}, ListError},
@@ -268,7 +270,7 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirTextNamingTheFileGiven) {
         const TProcessResult R = Words(Args);
         EXPECT_EQ(R.ExitStatus, 1);
         EXPECT_EQ(R.Out, "");
-        EXPECT_EQ(R.Err, C.Message);
+        EXPECT_EQ(R.Err, C.Err);
     }
 }
 
