@@ -21,7 +21,8 @@ bool TZQStringStream::Read(void* Buffer, std::int32_t Count) {
 }
 
 void TZQStringStream::Seek(std::int64_t Position) {
-    if (Position < 0 || Position + 1 > std::numeric_limits<std::int32_t>::max())
+    // Position + 1 must fit 32 bits; compared without computing it, which could overflow.
+    if (Position < 0 || Position >= std::numeric_limits<std::int32_t>::max())
         return;
     const auto Wanted = static_cast<std::int32_t>(Position + 1);
     if (Wanted > Size())
