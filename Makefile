@@ -7,13 +7,14 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean
+.PHONY: all deps build run test test-main test-asan test-clang-asan bench fuzz fuzz-smoke memcheck clean
 
 all: build
 
@@ -36,7 +37,7 @@ build: deps
 run: build
 	cd $(BUILD) && ./tarabar
 
-test: test-main test-asan
+test: test-main test-asan test-clang-asan
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 
@@ -48,6 +49,13 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The same under clang: its sanitizers catch what g++ optimizes away before they look.
+test-clang-asan: deps
+	cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
+	cmake --build $(CLANG_ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
@@ -92,4 +100,4 @@ memcheck: build
 	done; exit $$fail
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
