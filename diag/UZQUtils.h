@@ -61,9 +61,10 @@ std::string SingleToStr(float Value);      // widened first: a Single's inexactn
 // Two upper-case hex digits per byte, high nibble first.
 std::string BytesToString(const void* Buffer, std::size_t Count);
 // Reports ("StringToBytes", "Global", "InvalidBinary", 1, 0) for an odd length and
-// (..., 2, 0) when half the length is not Count; the buffer is then untouched.
+// (..., 2, 0) when half the length is not Count (so always for a negative Count); the
+// buffer is then untouched.
 // Lower-case "a".."f" are read like upper-case; any other character decodes as 0.
-void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count);
+void StringToBytes(std::string_view Text, void* Buffer, std::int64_t Count);
 
 // First byte an ASCII letter or "_", the rest ASCII letters, digits or "_"; not empty.
 bool IsIdentifier(std::string_view Text);

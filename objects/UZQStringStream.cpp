@@ -7,16 +7,12 @@ namespace zq {
 TZQStringStream::TZQStringStream(std::string Text) : FText(std::move(Text)) {}
 
 bool TZQStringStream::Write(const void* Buffer, std::int32_t Count) {
-    if (Count < 0)
-        return false;
-    Write_String(BytesToString(Buffer, static_cast<std::size_t>(Count)));
+    Write_String(Count > 0 ? BytesToString(Buffer, static_cast<std::size_t>(Count)) : "");
     return true;
 }
 
 bool TZQStringStream::Read(void* Buffer, std::int32_t Count) {
-    const std::string T = ReadToken(false);
-    if (Count >= 0)
-        StringToBytes(T, Buffer, static_cast<std::size_t>(Count));
+    StringToBytes(ReadToken(false), Buffer, Count);
     return true;
 }
 
