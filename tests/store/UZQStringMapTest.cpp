@@ -376,6 +376,45 @@ TEST_F(StringMap, OwnedObjectsAreDestroyedExactlyOnce) {
     EXPECT_EQ(Log, (std::vector<std::string>{"nested", "y"})) << "the destructor releases all";
 }
 
+// An owned object that, as it is destroyed, writes down the keys its map still holds and
+// may add a key to that map.
+class TWatcher : public TZQObject {
+public:
+    TWatcher(TZQStringMap& Map, std::vector<std::string>& Log, std::string Name,
+             std::string AddOnDestroy = {})
+        : FMap(Map), FLog(Log), FName(std::move(Name)), FAdd(std::move(AddOnDestroy)) {}
+    ~TWatcher() override {
+        std::string Seen = FName + ":";
+        for (std::int32_t I = 0; I < FMap.Count(); ++I)
+            Seen += " " + FMap.GetKey(I) + "=" + FMap.GetTypeIdent(I);
+        FLog.push_back(Seen);
+        if (!FAdd.empty())
+            FMap.AddObject(FAdd, new TWatcher(FMap, FLog, FAdd));
+    }
+
+private:
+    TZQStringMap& FMap;
+    std::vector<std::string>& FLog;
+    std::string FName;
+    std::string FAdd;
+};
+
+TEST_F(StringMap, AValueLeavesTheMapBeforeItIsReleased) {
+    for (const char* Key : {"a", "b", "c", "d"})
+        Map.AddObject(Key, new TWatcher(Map, Log, Key, Key == "b"s ? "e" : ""));
+    Map.Delete(2);
+    EXPECT_EQ(Log, std::vector<std::string>{"c: a=Object b=Object d=Object"});
+    Log.clear();
+    Map.SetInteger(2, 7); // the setter releases d's object, which sees the new value
+    EXPECT_EQ(Log, std::vector<std::string>{"d: a=Object b=Object d=Integer"});
+    // b adds e as it goes; clearing goes on until e is gone too.
+    Log.clear();
+    Map.Clear();
+    EXPECT_EQ(Log, (std::vector<std::string>{"a: b=Object d=Integer", "b: d=Integer", "e:"}));
+    EXPECT_EQ(Map.Count(), 0);
+    EXPECT_FALSE(HasLastError());
+}
+
 TEST_F(StringMap, UnknownDataTypeIsRefused) {
     auto* Object = new TTracked(Log, "caller's");
     TZQData Data;
