@@ -10,7 +10,9 @@
 
 namespace zq {
 
+using detail::CellBytes;
 using detail::ObjectValue;
+using detail::StringBytes;
 using detail::UserTypeOf;
 using detail::WordBits;
 using detail::WordData;
@@ -37,25 +39,17 @@ std::string_view CutAtNul(std::string_view Text) {
 }
 
 template <typename T> T CellValue(const TZQData& Data) {
-    T Value{};
-    if (Data.Cell.Data)
-        std::memcpy(&Value, Data.Cell.Data.get(),
-                    sizeof(T) < Data.Cell.Size ? sizeof(T) : Data.Cell.Size);
-    return Value;
+    return std::bit_cast<T>(CellBytes<sizeof(T)>(Data));
 }
 
 Extended ExtendedValue(const TZQData& Data) {
     Extended Value = 0; // the six padding bytes stay zero
-    if (Data.Cell.Data && Data.Cell.Size >= ExtendedSize)
-        std::memcpy(&Value, Data.Cell.Data.get(), ExtendedSize);
+    std::memcpy(&Value, CellBytes<ExtendedSize>(Data).data(), ExtendedSize);
     return Value;
 }
 
 std::string StringValue(const TZQData& Data) {
-    if (!Data.Cell.Data)
-        return {};
-    const char* Bytes = reinterpret_cast<const char*>(Data.Cell.Data.get());
-    return std::string(Bytes, static_cast<std::size_t>(StrBufferLength(Bytes)));
+    return std::string(StringBytes(Data));
 }
 
 float SingleValue(const TZQData& Data) {

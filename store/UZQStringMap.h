@@ -59,7 +59,10 @@ inline constexpr TZQDataType dtDouble = 10009;
 
 // An entry's value slot. Integer, Single (its bits), Boolean (1 or 0), Object (a TObject*)
 // and user types (their handle) live in Word; String (its bytes and a NUL), Int64,
-// Currency, Double (8 bytes) and Extended (10 bytes) each own one heap cell.
+// Currency, Double (8 bytes) and Extended (10 bytes) each own one heap cell. A slot handed
+// to lcAdd, AddData or lcSetData without a cell, or with one too short for its type, holds
+// that type's zero for every operation (getters, text, saving); a String cell without a
+// NUL ends with the cell.
 struct TZQData {
     std::uintptr_t Word = 0;
     HeapCell Cell;

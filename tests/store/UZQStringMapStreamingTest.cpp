@@ -250,6 +250,58 @@ TEST_F(MapStreaming, FailedWriteStopsSilently) {
     EXPECT_FALSE(HasLastError());
 }
 
+// A value cell that cannot hold its type (none at all, or too few bytes) is that type's
+// zero in every operation; a String cell without its NUL ends with the cell.
+TEST_F(MapStreaming, CellsTooShortForTheirTypeAreItsZero) {
+    const std::string Zero = " 0.00000000000000E+0000";
+    struct Case {
+        const char* Name;
+        TZQDataType Type;
+        std::vector<std::uint8_t> Cell; // empty: no cell
+        std::string Text;               // GetValueAsString
+        Bytes Value;                    // the value as saved
+    };
+    const Case Cases[] = {
+        {"String, no cell", dtString, {}, "", {0, 0, 0, 0}},
+        {"String without NUL", dtString, {'a', 'b'}, "ab", {2, 0, 0, 0, 'a', 'b'}},
+        {"Int64, no cell", dtInt64, {}, "0", Bytes(8, 0)},
+        {"Int64, 4 bytes", dtInt64, {1, 2, 3, 4}, "0", Bytes(8, 0)},
+        {"Currency, 7 bytes", dtCurrency, Bytes(7, 0xFF), Zero, Bytes(8, 0)},
+        {"Double, no cell", dtDouble, {}, Zero, Bytes(8, 0)},
+        {"Extended, 8 bytes", dtExtended, Bytes(8, 0x3F), Zero, Bytes(10, 0)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TZQStringMap M;
+        TZQData Data;
+        if (!C.Cell.empty()) {
+            Data.Cell = HeapCell{std::make_unique<std::byte[]>(C.Cell.size()), C.Cell.size()};
+            std::memcpy(Data.Cell.Data.get(), C.Cell.data(), C.Cell.size());
+        }
+        ASSERT_EQ(M.AddData("k", std::move(Data), C.Type), 0);
+        EXPECT_EQ(M.GetValueAsString(0), C.Text);
+        EXPECT_EQ(M.GetAsText(), "\r\nk=\"" + C.Text + "\"\r\n");
+        Bytes Expected = Head(1);
+        AppendString(Expected, "k");
+        AppendInt(Expected, C.Type);
+        Expected.insert(Expected.end(), C.Value.begin(), C.Value.end());
+        EXPECT_EQ(Saved(M), Expected);
+        TZQStringMap Back;
+        Load(Back, Saved(M));
+        EXPECT_EQ(Back.GetValueAsString(0), C.Text);
+        EXPECT_FALSE(HasLastError()) << LastError.Ident;
+    }
+    TZQStringMap M;
+    M.AddData("i", TZQData{}, dtInt64);
+    M.AddData("x", TZQData{}, dtExtended);
+    M.AddData("c", TZQData{}, dtCurrency);
+    M.AddData("d", TZQData{}, dtDouble);
+    EXPECT_EQ(M.GetCurrency(0), Currency{});
+    EXPECT_EQ(M.GetDouble(1), 0.0);
+    EXPECT_EQ(M.GetInt64(2), 0);
+    EXPECT_EQ(M.GetExtended(3), 0.0L);
+}
+
 TEST_F(MapStreaming, UserTypeValuesGoThroughStorageProc) {
     GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
     auto Type = std::make_unique<TZQUserType>();
