@@ -34,8 +34,16 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display the window cannot open: the program says so and ends with status 3.
+# The words it would have shown come from tarabar-words then, with the ways to see it.
 run: build
-	cd $(BUILD) && ./tarabar
+	@cd $(BUILD) && status=0 && ./tarabar || status=$$?; \
+	if [ $$status -ne 3 ]; then exit $$status; fi; \
+	echo; echo "20 words of 8 letters from tarabar-words, as one press in the window makes them:"; \
+	./tarabar-words -n 20 -l 8 || exit $$?; \
+	echo; echo "To see the window, run 'make run' where there is a display (a desktop session,"; \
+	echo "ssh -X), or take a screenshot of it on a virtual display (import: apt-get install imagemagick):"; \
+	echo "  xvfb-run -a sh -c '$(BUILD)/tarabar & sleep 2; import -window root tarabar.png; kill \$$!'"
 
 test: test-main test-asan test-clang-asan
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \

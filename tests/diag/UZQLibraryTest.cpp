@@ -36,6 +36,13 @@ void ExpectCatalogueOnlyFile(const std::string& File) {
     EXPECT_EQ(File.find("\r\n["), File.size() - Section.size()) << "a section besides ZQErrors";
 }
 
+// The log after a start whose settings file stopped loading at line LineNo with code 1.
+std::string BadLineLog(const std::string& IniPath, std::int32_t LineNo) {
+    const std::string N = std::to_string(LineNo);
+    return "Log begin\r\nSettings file \"" + IniPath + "\": loading stopped at line " + N +
+           ": Class:TZQIniFile Content:lcLoad Message:(error) Invalid param (" + N + ")\r\n";
+}
+
 class Library : public testing_support::LibraryFixture {};
 
 TEST_F(Library, FirstStartWritesEveryEntryAndReportsTheLastMiss) {
@@ -99,6 +106,7 @@ TEST_F(Library, BadLineAfterTheCatalogueIsTheErrorLeftOver) {
     EXPECT_EQ(LastFormattedErrorText(), "Class:TZQIniFile Content:lcLoad(After program loading) "
                                         "Message:(error) Invalid param (" +
                                             std::to_string(LineNo) + ")");
+    EXPECT_EQ(ReadAll(LogPath), BadLineLog(IniPath, LineNo));
 }
 
 TEST_F(Library, BadLineBeforeTheCatalogueGivesWayToTheMisses) {
@@ -108,6 +116,8 @@ TEST_F(Library, BadLineBeforeTheCatalogueGivesWayToTheMisses) {
         LastError.Context,
         "lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading)");
     EXPECT_EQ(LastError.Ident, "KeyNotFound");
+    // The misses took the load's place in LastError, not in the log.
+    EXPECT_EQ(ReadAll(LogPath), BadLineLog(IniPath, 2));
 }
 
 TEST_F(Library, StartsOnceAndShutdownClearsEverything) {

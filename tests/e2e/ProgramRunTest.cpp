@@ -1,6 +1,7 @@
 // The real program in a folder of its own (the settings file and the log live beside the
 // executable), without a screen, ended by signal as a session ends it.
 #include "platform/os/ChildProcess.h"
+#include "platform/os/CodePage1251.h"
 #include "tests/diag/CatalogueEntries.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,13 @@ std::string GeometrySection(int Left, int Top, int Width, int Height) {
            "\r\nWidth=Integer@" + std::to_string(Width) + "\r\n";
 }
 
+// Whether an X server holds display :N (its lock, its socket file or its abstract socket).
+bool DisplayInUse(int N) {
+    const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
+    return fs::exists("/tmp/.X" + std::to_string(N) + "-lock") || fs::exists(Socket) ||
+           ReadAll("/proc/net/unix").find(Socket + "\n") != std::string::npos;
+}
+
 struct TOutcome {
     int ExitCode = -1;
     int EndSignal = 0;
@@ -113,6 +121,7 @@ protected:
         platform::ChildProcess::Options Opts;
         Opts.WorkDir = Dir.string();
         Opts.Env = Env;
+        Opts.Unset = Unset;
         Opts.StderrFile = Err.string();
         Opts.StdoutFile = (Dir / "stdout.txt").string();
         Opts.FileSizeLimit = FileSizeLimit;
@@ -159,6 +168,7 @@ protected:
 
     fs::path Dir, Exe, Ini, Log, Err;
     std::vector<std::pair<std::string, std::string>> Env{{"QT_QPA_PLATFORM", "offscreen"}};
+    std::vector<std::string> Unset;
 };
 
 TEST_F(ProgramRun, FirstRunWritesGeometryAndCatalogueAndTheLogBegins) {
@@ -274,6 +284,39 @@ TEST_F(ProgramRun, SectionsOfOthersComeBackInTheirWrittenForms) {
         << File.substr(0, 1500);
 }
 
+// The settings file as an editor saves it, in UTF-8 with a byte-order mark: its geometry
+// and its reworded message are in force (the message in the log's line for the bad line at
+// its end), and it is written back in code page 1251 without the mark.
+TEST_F(ProgramRun, SettingsSavedInUtf8WithTheMarkTakeEffect) {
+    const std::string Message = "(ошибка) Строка %p2: %p1";
+    const std::string Before = "\xEF\xBB\xBF" + GeometrySection(10, 20, 500, 600) +
+                               "\r\n[ZQErrors]\r\nTZQIniFile_InvalidParam=String@" + Message +
+                               "\r\n\r\n[Zzz]\r\n";
+    const std::string BadLine = "строка без равенства";
+    WriteAll(Ini, Before + BadLine + "\r\n");
+    const std::string LineNo = std::to_string(std::count(Before.begin(), Before.end(), '\n') + 1);
+    const TOutcome Out = Run();
+    EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+
+    EXPECT_EQ(ReadAll(Log),
+              "Log begin\r\nSettings file \"" + Ini.string() + "\": loading stopped at line " +
+                  LineNo + ": Class:TZQIniFile Content:lcLoad Message:" +
+                  platform::Utf8ToCp1251("(ошибка) Строка " + LineNo + ": Value needed") + "\r\n");
+    const std::string File = ReadAll(Ini);
+    EXPECT_EQ(File.rfind("; ZQIniFile\r\n", 0), 0u);
+    const auto Form = SectionOf(File, "Form_Form1");
+    EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "", "Integer@500");
+    EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@600");
+    const auto Catalogue = SectionOf(File, "ZQErrors");
+    EXPECT_EQ(Catalogue.count("TZQIniFile_InvalidParam") ? Catalogue.at("TZQIniFile_InvalidParam")
+                                                         : "",
+              "String@" + platform::Utf8ToCp1251(Message));
+    EXPECT_NE(File.find("\r\n[Zzz]\r\n" + platform::Utf8ToCp1251(BadLine) + "\r\n"),
+              std::string::npos);
+    for (const std::string& Utf8 : {std::string("\xEF\xBB\xBF"), Message, BadLine})
+        EXPECT_EQ(File.find(Utf8), std::string::npos) << Utf8;
+}
+
 // The settings file cannot be written at exit (here: the disc fills up): the user is told
 // which file and why, the previous file stays whole and no stray file is left beside it.
 TEST_F(ProgramRun, SettingsNotWritableIsShownAndThePreviousFileStays) {
@@ -315,6 +358,43 @@ TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
     const std::string File = ReadAll(Ini);
     EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
     EXPECT_EQ(File.find("[Form_Form1]"), std::string::npos);
+}
+
+// Without a display the program says so in its own words and ends at once with status 3,
+// before library start-up: the settings file stays as it was and no log is made.
+TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
+    std::random_device Rd;
+    int Unserved = 600 + static_cast<int>(Rd() % 300);
+    while (DisplayInUse(Unserved))
+        ++Unserved;
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Env;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {"none named", {}, "не заданы ни DISPLAY, ни WAYLAND_DISPLAY"},
+        {"an X display nobody serves",
+         {{"DISPLAY", ":" + std::to_string(Unserved)}},
+         "не открылся ни один"},
+    };
+    const std::string Settings = GeometrySection(10, 20, 500, 600);
+    for (const Case& C : Cases) {
+        WriteAll(Ini, Settings);
+        Env = C.Env;
+        Unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+        platform::ChildProcess Child;
+        ASSERT_TRUE(Start(Child));
+        const TOutcome Out = Finish(Child);
+        EXPECT_EQ(Out.ExitCode, 3) << C.Name << ": " << Out.Stderr;
+        EXPECT_EQ(Out.EndSignal, 0) << C.Name;
+        for (const char* Said :
+             {"tarabar: нет дисплея, на котором открыть окно: ", C.Why, "tarabar-words"})
+            EXPECT_NE(Out.Stderr.find(Said), std::string::npos) << C.Name << ": " << Out.Stderr;
+        EXPECT_EQ(Out.Stderr.find("Reinstalling"), std::string::npos) << C.Name;
+        EXPECT_EQ(ReadAll(Ini), Settings) << C.Name;
+        EXPECT_FALSE(fs::exists(Log)) << C.Name;
+    }
 }
 
 // ---- Under a real X server with a window manager, where the window has a frame ----------
@@ -372,8 +452,7 @@ protected:
         std::random_device Rd;
         const int First = 200 + static_cast<int>(Rd() % 400);
         for (int N = First; N < First + 20; ++N) {
-            if (fs::exists("/tmp/.X" + std::to_string(N) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(N)))
+            if (DisplayInUse(N))
                 continue;
             platform::ChildProcess::Options Opts;
             Opts.StdoutFile = Opts.StderrFile = (Dir / "xvfb.txt").string();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "StoreTestSupport.h"
+#include "platform/os/CodePage1251.h"
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 
@@ -335,6 +336,75 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("First"), 10);
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("Kept"), 2);
     EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("x"), "1");
+}
+
+// What an editor saved in UTF-8 is read in code page 1251, with the byte-order mark or
+// without it, and written back in 1251; 1251 files and ASCII ones are read byte for byte.
+TEST_F(IniFile, FilesSavedInUtf8AreReadAndWrittenBackIn1251) {
+    using platform::Utf8ToCp1251;
+    const std::string Mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* Name;
+        std::string File;
+        std::string Value; // of S.K, in 1251
+    };
+    const Case Cases[] = {
+        {"mark, Cyrillic", Mark + "[S]\r\nK=String@Ошибка: ё №\r\n", Utf8ToCp1251("Ошибка: ё №")},
+        {"no mark, Cyrillic", "[S]\nK=Привет\n", Utf8ToCp1251("Привет")},
+        {"mark, no 1251 form", Mark + "[S]\r\nK=é ✓ 😀\r\n", "? ? ?"},
+        {"mark, ASCII", Mark + "[S]\r\nK=abc\r\n", "abc"},
+        {"1251", Utf8ToCp1251("[S]\r\nK=Привет\r\n"), Utf8ToCp1251("Привет")},
+        // "В«" is C2 AB, the UTF-8 form of "«", but "я" is no UTF-8.
+        {"1251, UTF-8 in one place", Utf8ToCp1251("[S]\r\nK=В« я\r\n"), Utf8ToCp1251("В« я")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        LastError = {};
+        auto Ini = LoadText(C.File);
+        EXPECT_FALSE(HasLastError()) << LastError.Context << " " << LastError.P1;
+        EXPECT_EQ(Ini->GetSection("S")->lcGetStringByKey("K"), C.Value);
+        Ini.reset();
+        EXPECT_EQ(Read(), HeaderText + "\r\n[S]\r\nK=String@" + C.Value + "\r\n");
+    }
+}
+
+// The mark is not part of the first line: lines count as without it, and lines kept
+// unread after a bad one are written back in 1251 too.
+TEST_F(IniFile, TheMarkIsNoPartOfTheFirstLine) {
+    const std::string Unread = "ключ без равенства\r\nK2=2\r\n";
+    auto Ini = LoadText("\xEF\xBB\xBF[S]\r\nK=1\r\n" + Unread);
+    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr});
+    LastError = {};
+    EXPECT_EQ(Ini->LoadError().P2, 3) << "kept after LastError moved on";
+    EXPECT_EQ(Ini->LoadError().P1, 1);
+    Ini.reset();
+    EXPECT_EQ(Read(), HeaderText +
+                          "\r\n[S]\r\nK=String@1\r\n"
+                          "\r\n; The lines below were not read: the first of them is invalid. "
+                          "Kept as they were.\r\n[S]\r\n" +
+                          platform::Utf8ToCp1251(Unread));
+}
+
+// 1251 text that happens to be well-formed UTF-8 ("В«" is C2 AB, the UTF-8 form of "«")
+// is written with header line 4 in 1251 Cyrillic, so it does not read back as UTF-8.
+TEST_F(IniFile, WhatTheWriterWritesNeverReadsBackAsUtf8) {
+    const std::string ByChance = platform::Utf8ToCp1251("В«");
+    {
+        TZQIniFile Ini(Path);
+        Ini.GetSection("S")->AddString("K", ByChance);
+    }
+    std::string Header = HeaderText;
+    const std::string Line4 = "; Edit it only while the program is not running.";
+    Header.replace(Header.find(Line4), Line4.size(),
+                   platform::Utf8ToCp1251(
+                       "; Кодовая страница 1251. Правьте, только пока программа не запущена."));
+    const std::string Written = Read();
+    EXPECT_EQ(Written, Header + "\r\n[S]\r\nK=String@" + ByChance + "\r\n");
+    {
+        TZQIniFile Ini(Path);
+        EXPECT_EQ(Ini.GetSection("S")->lcGetStringByKey("K"), ByChance);
+    }
+    EXPECT_EQ(Read(), Written);
 }
 
 TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
