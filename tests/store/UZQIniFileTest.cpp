@@ -231,7 +231,7 @@ TEST_F(IniFile, WhichSectionsComeIntoBeing) {
                                    "\r\n; The lines below were not read: the first of them is "
                                    "invalid. Kept as they were.\r\n"
                                    "[BadType]\r\n"
-                                   "y=Foo@1\n");
+                                   "y=Foo@1\r\n");
 }
 
 TEST_F(IniFile, SectionsByExactName) {
@@ -305,7 +305,12 @@ TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
 }
 
 TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
-    const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\nx=1 'c\r\n";
+    // Their bytes stay; each line ends with CR LF as every written line does, also one
+    // that ended with a lone LF and the last one, which had no line break.
+    const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\n"
+                             "y=lone\rCR\r\n\nx=1 'c";
+    const std::string TailWritten = "Bad line without equals\r\nKept=Integer@2\r\n[Other]\r\n"
+                                    "y=lone\rCR\r\n\r\nx=1 'c\r\n";
     auto Ini = LoadText("[A]\r\nFirst=Integer@1\r\n" + Tail);
     ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr});
     Ini->GetSection("A")->lcSetIntegerByKey("First", 10);
@@ -316,7 +321,7 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
         "\r\n[A]\r\nFirst=Integer@10\r\n"
         "\r\n; The lines below were not read: the first of them is invalid. "
         "Kept as they were.\r\n[A]\r\n" +
-        Tail;
+        TailWritten;
     EXPECT_EQ(Written, Expected);
 
     // Still bad: the next run gives the same file back.
@@ -336,6 +341,7 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("First"), 10);
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("Kept"), 2);
     EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("x"), "1");
+    EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("y"), "lone\rCR");
 }
 
 // What an editor saved in UTF-8 is read in code page 1251, with the byte-order mark or
