@@ -74,8 +74,8 @@ void InitializeLibrary(const std::string& ExePath) {
     RegisterLibraryClasses();
     GlobalIniFile = new TZQIniFile(ExePath.empty() ? std::string() : ChangeExt(ExePath, ".ZQIni"));
     BuildErrorCatalogue();
-    GlobalLog = std::make_unique<TZQLog>(
-        ExePath.empty() ? std::string() : ChangeExt(ExePath, ".Log"), std::string(), "ZOR", true);
+    GlobalLog = new TZQLog(ExePath.empty() ? std::string() : ChangeExt(ExePath, ".Log"),
+                           std::string(), "ZOR", true);
     GlobalLog->SetCloseAfterWrite(true);
     LogSettingsFileBadLine();
     ReportLoadingError();
@@ -98,7 +98,7 @@ void FinalizeLibrary() {
         }
     };
     Step([] { delete std::exchange(GlobalIniFile, nullptr); });
-    Step([] { GlobalLog.reset(); });
+    Step([] { delete std::exchange(GlobalLog, nullptr); });
     Step([] { GlobalClassesList.reset(); });
     Step([] { GlobalUserTypeList.reset(); });
     Step([] { GlobalThreadSafeVars.reset(); });

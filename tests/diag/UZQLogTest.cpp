@@ -1,5 +1,6 @@
 #include "diag/UZQLog.h"
 
+#include "Descriptors.h"
 #include "diag/UZQGlobals.h"
 #include "platform/os/ExePath.h"
 #include "platform/os/Sockets.h"
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -157,6 +159,28 @@ TEST_F(LogTest, FailedReopenRaisesAndFreesTheLock) {
     ASSERT_EQ(Other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     Other.get();
     EXPECT_EQ(ReadAll(Path), "next writer\r\n");
+}
+
+// The file is closed by the destructor when close-after-write is off; that close is tested
+// like every other file operation.
+TEST_F(LogTest, FailedCloseAtTheEndRaisesUnlessAnotherErrorIsOnItsWay) {
+    auto* Log = new TZQLog(Path, "", "ZOR", true);
+    ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(Path));
+    try {
+        delete Log;
+        FAIL() << "a failed close must raise";
+    } catch (const platform::IoError& E) {
+        EXPECT_EQ(E.FileName(), Path);
+    }
+
+    // While another exception unwinds the stack, that one goes on.
+    try {
+        TZQLog Unwound(Path, "", "ZOR", true);
+        ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(Path));
+        throw std::logic_error("first");
+    } catch (const std::logic_error& E) {
+        EXPECT_STREQ(E.what(), "first");
+    }
 }
 
 TEST_F(LogTest, UncreatableFileRaisesNamingTheFile) {
