@@ -96,7 +96,7 @@ fuzz-smoke: fuzz
 
 # The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
 # computes long double in 64 bits, so the tests of the 80-bit range are left to the others.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormMatchesGeneralParse
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce
 memcheck: build
 	@set -e; fail=0; \
 	for t in $$(find $(BUILD)/tests -type f -executable -name '*_tests' | sort); do \

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <locale>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 namespace zq {
@@ -122,18 +124,16 @@ template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
     return Ptr == Body.data() + Body.size() ? Ec : std::errc::invalid_argument;
 }
 
-// Extended values below the smallest normal one: the parser gives up on them, so the
-// text is read 10^64 larger and scaled back down.
+// Extended values below the smallest normal one. from_chars takes their underflow for a
+// range error and drops the value; the classic-locale stream reads them with the same
+// correctly rounding parse (to the nearest subnormal, or to zero below half the smallest),
+// rounding the text once.
 Extended ReadSubnormal(const FloatText& F) {
-    constexpr int Shift = 64;
-    std::string Scaled;
-    Scaled.reserve(F.IntDigits.size() + F.FracDigits.size() + 24);
-    Scaled.append(F.IntDigits).append(".").append(F.FracDigits).append("e");
-    Scaled.append(std::to_string(F.Exponent + Shift));
+    std::istringstream In{std::string(F.Body)};
+    In.imbue(std::locale::classic());
     Extended Value = 0;
-    if (FromChars(Scaled, Value) != std::errc{})
-        return 0;
-    return Value / 1e64L;
+    In >> Value;
+    return In.fail() ? 0 : Value;
 }
 
 // Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.

@@ -18,7 +18,8 @@
 //   StrToCurrency context "StrToCurrency"      P1 = 5
 // Values that parse but do not fit:
 //   StrToExtended: beyond the largest Extended it reports as above; below the smallest
-//   subnormal it gives zero, unreported.
+//   normal one it rounds once to the nearest subnormal (ties to even), which is zero below
+//   half the smallest subnormal; unreported.
 //   StrToSingle: beyond the largest Single it gives +-FLT_MAX, unreported; tiny values
 //   round to the nearest Single (subnormal or zero).
 //   StrToCurrency: computed exactly on the decimal digits, so ties are true ties; beyond
