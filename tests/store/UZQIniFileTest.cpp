@@ -5,7 +5,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -482,14 +484,49 @@ TEST_F(IniFile, InputOutputErrorsPropagate) {
         platform::IoError);
 }
 
+// An object whose text form cannot be made: the save fails with an error that is no
+// input/output one.
+class TUnwritable : public TZQObject {
+public:
+    void SaveToText(TZQStream&) override { throw std::runtime_error("no text form"); }
+};
+
+// While another exception unwinds the stack, a save that fails, with any error, gives way
+// to it and leaves the file as it was.
 TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
-    const std::string Missing = (Dir / "no" / "dir.ZQIni").string();
-    EXPECT_THROW(
-        {
-            TZQIniFile Ini(Missing);
+    const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
+    struct Case {
+        const char* Name;
+        std::function<void(TZQIniFile&)> Break; // makes the coming save fail
+    };
+    rlimit Old{};
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    const Case Cases[] = {
+        {"input/output error: a file may grow to 64 KiB only",
+         [&](TZQIniFile& Ini) {
+             Ini.GetSection("S")->lcSetStringByKey("k", std::string(1 << 20, 'n'));
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit Small = Old;
+             Small.rlim_cur = 64 << 10;
+             ::setrlimit(RLIMIT_FSIZE, &Small);
+         }},
+        {"another error: a value whose text form throws",
+         [](TZQIniFile& Ini) { Ini.GetSection("S")->AddObject("o", new TUnwritable); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Write(Previous);
+        try {
+            TZQIniFile Ini(Path);
+            C.Break(Ini);
             throw std::logic_error("first");
-        },
-        std::logic_error);
+        } catch (const std::logic_error& E) {
+            EXPECT_STREQ(E.what(), "first");
+        }
+        ::setrlimit(RLIMIT_FSIZE, &Old);
+        EXPECT_EQ(Read(), Previous);
+        EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
+    }
 }
 
 TEST_F(IniFile, RegisterIniFileErrors) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -238,14 +239,46 @@ TEST_F(MapStreaming, ObjectThatCannotBeSavedEndsTheSave) {
     ExpectLastError({"Save", "TZQStringMap", "ElementCanNotBeSaved", 2, 0, &Map});
 }
 
+// The calls of a save that stops at its first failed write, on a stream that refuses a
+// write going past Limit: Calls up to and including the first that does not fit. Written
+// counts the bytes on the stream.
+std::vector<std::int32_t> CallsUntilRefused(const std::vector<std::int32_t>& Calls,
+                                            std::int64_t Limit, std::int64_t& Written) {
+    std::vector<std::int32_t> Made;
+    for (const std::int32_t Count : Calls) {
+        Made.push_back(Count);
+        if (Written + Count > Limit)
+            break;
+        Written += Count;
+    }
+    return Made;
+}
+
 TEST_F(MapStreaming, FailedWriteStopsSilently) {
     Map.AddString("a", "0123456789");
     Map.AddString("b", "0123456789");
-    for (std::int64_t Limit = 0; Limit < 40; ++Limit) {
+    TZQByteStream Whole;
+    Map.SaveToStream(Whole);
+    // The signature's counted string (length, bytes) ends at its own failure, since its
+    // outcome is not examined; from the count on, the first failed write ends the save.
+    const std::vector<std::int32_t> Signature(Whole.WriteCalls.begin(),
+                                              Whole.WriteCalls.begin() + 2);
+    const std::vector<std::int32_t> Payload(Whole.WriteCalls.begin() + 2, Whole.WriteCalls.end());
+    ASSERT_EQ(Signature, (std::vector<std::int32_t>{4, 2}));
+    for (std::int64_t Limit = 0; Limit <= static_cast<std::int64_t>(Whole.Bytes().size());
+         ++Limit) {
+        SCOPED_TRACE(Limit);
+        std::int64_t Written = 0;
+        std::vector<std::int32_t> Expected = CallsUntilRefused(Signature, Limit, Written);
+        const auto Rest = CallsUntilRefused(Payload, Limit, Written);
+        Expected.insert(Expected.end(), Rest.begin(), Rest.end());
         TZQByteStream Stream;
         Stream.WriteLimit = Limit;
         Map.SaveToStream(Stream);
-        EXPECT_LE(static_cast<std::int64_t>(Stream.Bytes().size()), Limit);
+        EXPECT_EQ(Stream.WriteCalls, Expected);
+        EXPECT_EQ(static_cast<std::int64_t>(Stream.Bytes().size()), Written);
+        EXPECT_TRUE(
+            std::equal(Stream.Bytes().begin(), Stream.Bytes().end(), Whole.Bytes().begin()));
     }
     EXPECT_FALSE(HasLastError());
 }

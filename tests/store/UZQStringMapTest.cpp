@@ -147,25 +147,29 @@ TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
     ExpectLastError(
         {"lcCheckType", "TZQStringMap", "IncompatableType", 3, 10002 * 65536 + 10001, &Map});
 
+    // Each getter on the Integer entry 0: its neutral value and a report of its own.
     struct Case {
         const char* Getter;
         TZQDataType Requested;
-        bool Neutral;
-    } Cases[] = {
-        {"GetString", dtString, Map.GetString(0).empty()},
-        {"GetInt64", dtInt64, Map.GetInt64(0) == 0},
-        {"GetExtended", dtExtended, Map.GetExtended(0) == 0},
-        {"GetCurrency", dtCurrency, Map.GetCurrency(0) == Currency{}},
-        {"GetObject", dtObject, Map.GetObject(0) == nullptr},
-        {"GetSingle", dtSingle, Map.GetSingle(0) == 0},
-        {"GetDouble", dtDouble, Map.GetDouble(0) == 0},
-        {"GetBoolean", dtBoolean, !Map.GetBoolean(0)},
+        std::function<bool()> GivesNeutral;
     };
-    // Each getter above reported in turn; check the neutral values and the last report.
-    for (const Case& C : Cases)
-        EXPECT_TRUE(C.Neutral) << C.Getter;
-    ExpectLastError({"lcCheckType", "TZQStringMap", "IncompatableType", 0,
-                     PackWords(dtBoolean, dtInteger), &Map});
+    const Case Cases[] = {
+        {"GetString", dtString, [&] { return Map.GetString(0).empty(); }},
+        {"GetInt64", dtInt64, [&] { return Map.GetInt64(0) == 0; }},
+        {"GetExtended", dtExtended, [&] { return Map.GetExtended(0) == 0; }},
+        {"GetCurrency", dtCurrency, [&] { return Map.GetCurrency(0) == Currency{}; }},
+        {"GetObject", dtObject, [&] { return Map.GetObject(0) == nullptr; }},
+        {"GetSingle", dtSingle, [&] { return Map.GetSingle(0) == 0; }},
+        {"GetDouble", dtDouble, [&] { return Map.GetDouble(0) == 0; }},
+        {"GetBoolean", dtBoolean, [&] { return !Map.GetBoolean(0); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Getter);
+        LastError = TZQErrorRec{};
+        EXPECT_TRUE(C.GivesNeutral());
+        ExpectLastError({"lcCheckType", "TZQStringMap", "IncompatableType", 0,
+                         PackWords(C.Requested, dtInteger), &Map});
+    }
     EXPECT_EQ(Map.GetInteger(0), 1) << "the entry is unchanged";
 }
 
