@@ -286,7 +286,8 @@ Currency StrToCurrency(std::string_view Text) {
     std::uint64_t Magnitude = 0; // at most 19 digits: below 2^64
     const std::size_t Kept = IntCount > 0 ? static_cast<std::size_t>(IntCount) : 0;
     for (std::size_t I = 0; I < Kept; ++I)
-        Magnitude = Magnitude * 10 + (I < Significant.size() ? Significant[I] - '0' : 0);
+        Magnitude = Magnitude * 10 +
+                    (I < Significant.size() ? static_cast<std::uint64_t>(Significant[I] - '0') : 0);
     if (Kept < Significant.size() && IntCount >= 0) {
         const char First = Significant[Kept];
         const bool Beyond = Significant.find_first_not_of('0', Kept + 1) != std::string_view::npos;

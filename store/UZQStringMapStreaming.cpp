@@ -167,12 +167,12 @@ bool TZQStringMap::LoadEntry(TZQStream& Stream) {
         std::string ClassName;
         if (!LoadString(Stream, ClassName))
             return false;
-        const TZQClass* Class = FindPersistentClass(ClassName);
-        if (!Class)
+        const TZQClass* SavedClass = FindPersistentClass(ClassName);
+        if (!SavedClass)
             return false;
         if (LoadNesting >= MaxLoadNesting)
             return false;
-        std::unique_ptr<TZQObject> Object = Class->Create();
+        std::unique_ptr<TZQObject> Object = SavedClass->Create();
         if (!Object)
             return false; // an abstract class has no instances to read
         const NestingGuard Nested;
