@@ -94,12 +94,15 @@ fuzz-smoke: fuzz
 	    else echo "fuzz $${p#*:}: FINDING"; tail -40 $$scratch/$${p#*:}.log; fail=1; fi; \
 	done; exit $$fail
 
-# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
-# computes long double in 64 bits, so the tests of the 80-bit range are left to the others.
+# The whole suite under valgrind memcheck: every test program that ctest knows, each run
+# whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
+# the tests of the 80-bit range are left to the others.
 MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce
 memcheck: build
 	@set -e; fail=0; \
-	for t in $$(find $(BUILD)/tests -type f -executable -name '*_tests' | sort); do \
+	programs=$$(ctest --test-dir $(BUILD) -N -V | sed -n 's/^[0-9]*: Test command: \([^ ]*\).*/\1/p' | sort -u); \
+	[ -n "$$programs" ] || { echo "memcheck: ctest knows no test in $(BUILD)"; exit 1; }; \
+	for t in $$programs; do \
 	    echo "memcheck $$t"; \
 	    QT_QPA_PLATFORM=offscreen valgrind --quiet --error-exitcode=99 --leak-check=full \
 	        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
