@@ -14,7 +14,8 @@ FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-main test-asan test-clang-asan bench fuzz fuzz-smoke memcheck clean
+.PHONY: all deps build run test test-main test-asan test-clang-asan bench fuzz fuzz-smoke memcheck \
+        screenshot clean
 
 all: build
 
@@ -109,6 +110,12 @@ memcheck: build
 	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 \
 	        --gtest_filter=-$(MEMCHECK_SKIP) || fail=1; \
 	done; exit $$fail
+
+# docs/screenshot.png anew from this build: the window under Xvfb and openbox after one
+# press, taken with ImageMagick's import.
+screenshot: build
+	@$(MAKE) --no-print-directory deps PACKAGES="xvfb openbox x11-utils xdotool imagemagick"
+	scripts/screenshot.sh $(BUILD) docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -214,6 +214,24 @@ TEST_F(MainWindowTest, DesignAtStart) {
     EXPECT_TRUE(Shown.empty());
 }
 
+// The README's picture shows the window as the design has it: under openbox the outer
+// frame is the designed size. A design that changes size needs `make screenshot`.
+TEST(Screenshot, ShowsTheWindowAtItsDesignedSize) {
+    std::ifstream Png(TARABAR_SCREENSHOT, std::ios::binary);
+    unsigned char Head[24] = {};
+    ASSERT_TRUE(Png.read(reinterpret_cast<char*>(Head), sizeof Head)) << TARABAR_SCREENSHOT;
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(Head + 12), 4), "IHDR");
+    const auto BigEndian = [&](int At) {
+        std::int64_t Value = 0;
+        for (int I = At; I < At + 4; ++I)
+            Value = Value << 8 | Head[I];
+        return Value;
+    };
+    const platform::TFormDesign& Design = tarabar::Form1Design();
+    EXPECT_EQ(BigEndian(16), Design.Width) << "retake docs/screenshot.png: make screenshot";
+    EXPECT_EQ(BigEndian(20), Design.Height) << "retake docs/screenshot.png: make screenshot";
+}
+
 TEST_F(MainWindowTest, AnchorsAndMinimumSize) {
     ASSERT_NE(Start(), nullptr);
     Form->SetWidth(437);
