@@ -2,21 +2,20 @@
 // it, the create button, the keyboard and what assistive technology sees, and the table
 // outcomes of its creation.
 #include "app/UMainForm.h"
+#include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
 #include "platform/os/CodePage1251.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,10 +27,18 @@ std::string Utf8(const std::string& Cp1251) {
     return platform::Cp1251ToUtf8(Cp1251);
 }
 
-const std::string NotANumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-const std::string TooShort = "Не хами, вводи больше двух.";
-const std::string Negative = "Головой думать нужно иногда.\r\n"
-                             "Количество вариантов не может быть отрицательным числом.";
+// A refusal of the parameter rules as the error display shows it: the raised text, with the
+// full stop that the display adds after a last byte above ".".
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return Utf8(Text);
+}
+
+const std::string NotANumber = Refused(tarabar::TParameterResult::NotANumber);
+const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
+const std::string Negative = Refused(tarabar::TParameterResult::CountNegative);
 const std::string Create = "Создать";
 const std::string CreateMore = "Еще создать";
 
@@ -65,10 +72,6 @@ void TakeTheFocusAWhile(QWidget* Form) {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("tarabar_window_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
         PreviousHook = platform::SetMessageBoxHook(
             [this](const std::string& Text, const std::string& Caption, unsigned Type) {
                 bool Visible = false;
@@ -88,17 +91,16 @@ protected:
     void TearDown() override {
         Application.reset();
         platform::SetMessageBoxHook(PreviousHook);
-        std::filesystem::remove_all(Folder);
     }
 
     void WriteTable(const std::string& Bytes) {
-        std::ofstream(Folder / "table.txt", std::ios::binary) << Bytes;
+        testing_support::WriteAll(Folder / "table.txt", Bytes);
     }
 
     // The program's start: create the form and show it as the message loop would.
     TForm1* Start(const std::string& Table = SmallTable) {
         WriteTable(Table);
-        Form = Application->CreateForm<TForm1>(Folder.string() + "/");
+        Form = Application->CreateForm<TForm1>(Folder.Path().string() + "/");
         if (Form != nullptr) {
             Form->Show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -166,7 +168,7 @@ protected:
     int Argc = 1;
     char Name[8] = "tarabar";
     char* Argv[2] = {Name, nullptr};
-    std::filesystem::path Folder;
+    testing_support::TempFolder Folder;
     platform::TMessageBoxHook PreviousHook;
     std::unique_ptr<platform::TApplication> Application;
     TForm1* Form = nullptr;
@@ -217,14 +219,13 @@ TEST_F(MainWindowTest, DesignAtStart) {
 // The README's picture shows the window as the design has it: under openbox the outer
 // frame is the designed size. A design that changes size needs `make screenshot`.
 TEST(Screenshot, ShowsTheWindowAtItsDesignedSize) {
-    std::ifstream Png(TARABAR_SCREENSHOT, std::ios::binary);
-    unsigned char Head[24] = {};
-    ASSERT_TRUE(Png.read(reinterpret_cast<char*>(Head), sizeof Head)) << TARABAR_SCREENSHOT;
-    ASSERT_EQ(std::string(reinterpret_cast<char*>(Head + 12), 4), "IHDR");
-    const auto BigEndian = [&](int At) {
+    const std::string Png = testing_support::ReadAll(TARABAR_SCREENSHOT);
+    ASSERT_GE(Png.size(), 24u) << TARABAR_SCREENSHOT;
+    ASSERT_EQ(Png.substr(12, 4), "IHDR");
+    const auto BigEndian = [&](std::size_t At) {
         std::int64_t Value = 0;
-        for (int I = At; I < At + 4; ++I)
-            Value = Value << 8 | Head[I];
+        for (std::size_t I = At; I < At + 4; ++I)
+            Value = Value << 8 | static_cast<unsigned char>(Png[I]);
         return Value;
     };
     const platform::TFormDesign& Design = tarabar::Form1Design();
@@ -695,8 +696,9 @@ class FatalTableTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     const TFatalCase& Case = GetParam();
-    Form = Case.Table != nullptr ? Start(Case.Table)
-                                 : Application->CreateForm<TForm1>(Folder.string() + "/missing/");
+    Form = Case.Table != nullptr
+               ? Start(Case.Table)
+               : Application->CreateForm<TForm1>(Folder.Path().string() + "/missing/");
     EXPECT_EQ(Form, nullptr);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Ашипка");

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zq::testing_support {
+namespace testing_support {
 
 // A natural number of any size: 32-bit limbs, least significant first, no leading zeros.
 class BigNat {
@@ -236,4 +236,4 @@ inline long double NearestExtended(std::string_view Text) {
     return Negative ? -Value : Value;
 }
 
-} // namespace zq::testing_support
+} // namespace testing_support

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace zq::testing_support {
+namespace testing_support {
 
 // Closes the descriptor open on Path; false when there is none (or no /proc to look in).
 inline bool CloseDescriptorBehindItsBack(const std::string& Path) {
@@ -25,4 +25,4 @@ inline bool CloseDescriptorBehindItsBack(const std::string& Path) {
     return false;
 }
 
-} // namespace zq::testing_support
+} // namespace testing_support
