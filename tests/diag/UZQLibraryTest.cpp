@@ -140,6 +140,8 @@ TEST_F(Library, UncreatableLogEndsStartUpNamingTheFile) {
 // A log whose file is still open at shutdown closes it then; a failed close is an
 // input/output error of shutdown like any other, raised once every step has run.
 TEST_F(Library, FailedCloseOfTheLogIsRaisedByShutdown) {
+    if (!testing_support::DescriptorsAreListed)
+        GTEST_SKIP() << "no list of this process's open files to close one from";
     Start();
     GlobalLog->SetCloseAfterWrite(false);
     ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(LogPath));

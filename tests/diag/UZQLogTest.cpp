@@ -143,6 +143,8 @@ TEST_F(LogTest, FailedReopenRaisesAndFreesTheLock) {
 // The file is closed by the destructor when close-after-write is off; that close is tested
 // like every other file operation.
 TEST_F(LogTest, FailedCloseAtTheEndRaisesUnlessAnotherErrorIsOnItsWay) {
+    if (!testing_support::DescriptorsAreListed)
+        GTEST_SKIP() << "no list of this process's open files to close one from";
     auto* Log = new TZQLog(Path, "", "ZOR", true);
     ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(Path));
     try {

@@ -10,7 +10,14 @@
 
 namespace testing_support {
 
-// Closes the descriptor open on Path; false when there is none (or no /proc to look in).
+// Whether this system lists a process's descriptors where the helper below finds them.
+#ifdef __linux__
+inline constexpr bool DescriptorsAreListed = true;
+#else
+inline constexpr bool DescriptorsAreListed = false;
+#endif
+
+// Closes the descriptor open on Path; false when there is none.
 inline bool CloseDescriptorBehindItsBack(const std::string& Path) {
     namespace fs = std::filesystem;
     std::error_code Ec;
