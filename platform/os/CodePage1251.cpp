@@ -25,7 +25,7 @@ constexpr char32_t ToUnicode(unsigned char Byte) {
         return Byte;
     if (Byte < 0xC0)
         return HighHalf[Byte - 0x80];
-    return 0x0410 + (Byte - 0xC0);
+    return static_cast<char32_t>(0x0410 + (Byte - 0xC0));
 }
 
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
