@@ -11,30 +11,21 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
-SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean
 
 all: build
 
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' \
-	        || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	    echo "Installing:$$missing"; \
-	    $(SUDO) apt-get update && \
-	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
-	fi
+	@scripts/deps.sh $(PACKAGES)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display the program says so (status 3) and tarabar-words shows the words instead.
 run: build
-	cd $(BUILD) && ./tarabar
+	@scripts/run.sh $(BUILD)
 
 test: test-main test-asan
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
@@ -60,36 +51,16 @@ fuzz: deps
 	    -DTARABAR_GUI=OFF -DTARABAR_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
-# Every target for FUZZ_SECONDS on a scratch copy of its corpus, all at once; any finding fails.
-# The scratch folder goes at the end; a finding's input stays in $(FUZZ_BUILD)/findings/.
+# Every target for FUZZ_SECONDS on its corpus, all at once; any finding fails.
 fuzz-smoke: fuzz
-	@set -e; pids=""; scratch=$$(mktemp -d); trap 'rm -rf "$$scratch"' EXIT; \
-	mkdir -p $(FUZZ_BUILD)/findings; \
-	for c in fuzz/corpus/*/; do \
-	    [ -d "$$c" ] || continue; t=$$(basename $$c); exe=$(FUZZ_BUILD)/fuzz/fuzz_$$t; \
-	    [ -x $$exe ] || { echo "missing fuzz target $$exe"; exit 1; }; \
-	    mkdir $$scratch/$$t; \
-	    $$exe -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	        -artifact_prefix=$(FUZZ_BUILD)/findings/$$t- $$scratch/$$t $$c \
-	        >$$scratch/$$t.log 2>&1 & pids="$$pids $$!:$$t"; \
-	done; \
-	fail=0; for p in $$pids; do \
-	    if wait $${p%%:*}; then echo "fuzz $${p#*:}: ok ($$(grep -o 'stat::number_of_executed_units: *[0-9]*' $$scratch/$${p#*:}.log | grep -o '[0-9]*$$') runs)"; \
-	    else echo "fuzz $${p#*:}: FINDING"; tail -40 $$scratch/$${p#*:}.log; fail=1; fi; \
-	done; exit $$fail
+	@scripts/fuzz-smoke.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
-# computes long double in 64 bits, so the tests of the 80-bit range are left to the others.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormMatchesGeneralParse
+# computes long double in 64 bits, so the tests of the 80-bit range are left to the others;
+# under it the process's resident memory is valgrind's, so the press estimate's test too.
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormMatchesGeneralParse:Presses/PressGrowthTest.*
 memcheck: build
-	@set -e; fail=0; \
-	for t in $$(find $(BUILD)/tests -type f -executable -name '*_tests' | sort); do \
-	    echo "memcheck $$t"; \
-	    QT_QPA_PLATFORM=offscreen valgrind --quiet --error-exitcode=99 --leak-check=full \
-	        --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
-	        --suppressions=tests/valgrind-qt.supp $$t --gtest_brief=1 \
-	        --gtest_filter=-$(MEMCHECK_SKIP) || fail=1; \
-	done; exit $$fail
+	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
 #include "app/UMainForm.h"
 
-#include "app/UIntegerText.h"
 #include "app/UPressLimit.h"
+#include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/MessageBox.h"
@@ -130,21 +130,12 @@ void TForm1::StaticText1MouseUp(platform::TComponent*, platform::TMouseButton,
 
 void TForm1::ValueListEditor1Validate(platform::TComponent*, int, int ARow, const std::string&,
                                       const std::string& KeyValue) {
-    std::int32_t Value = 0;
-    if (!TryStrToInt(KeyValue, Value))
-        throw std::runtime_error(
-            Cp("Ты че творишь?! Это же не цифра! По крайней мере я ее не понял."));
-    if (ARow == 1) {
-        if (Value < 2)
-            throw std::runtime_error(Cp("Не хами, вводи больше двух"));
-        FGenerator.FWordLength = Value;
-    } else {
-        if (Value < 0)
-            throw std::runtime_error(Cp("Головой думать нужно иногда.\r\n"
-                                        "Количество вариантов не может быть отрицательным "
-                                        "числом"));
-        FGenerator.FWordCount = Value;
-    }
+    const bool Length = ARow == 1;
+    const TParameterResult Result =
+        ReadWordParameter(Length ? TWordParameter::Length : TWordParameter::Count, KeyValue,
+                          Length ? FGenerator.FWordLength : FGenerator.FWordCount);
+    if (Result != TParameterResult::Accepted)
+        throw std::runtime_error(ParameterResultText(Result));
     StaticText1->SetCaption(Cp("Создать"));
 }
 

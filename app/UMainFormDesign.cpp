@@ -26,6 +26,8 @@ const platform::TFormDesign& Form1Design() {
         .FontHeight = 11,
         .ScreenCenter = true,
         .Events = {{"OnCreate", "FormCreate"}},
+        // The button never takes the focus: these keys press it wherever the focus is.
+        .Keys = {{"F5", "StaticText1"}, {"Ctrl+Return", "StaticText1"}},
         .Controls = {
             {.Name = "ValueListEditor1",
              .Kind = TControlKind::ValueListEditor,
@@ -35,7 +37,8 @@ const platform::TFormDesign& Form1Design() {
              .Height = 58,
              .Anchors = akLeft | akTop | akRight,
              .TabOrder = 0,
-             .Properties = {{"Flat", "True"},
+             .Properties = {{"AccessibleName", "Параметры"},
+                            {"Flat", "True"},
                             {"TitleCaptions", "Параметр\nЗначение"},
                             {"ColWidths", "193 131"},
                             {"Strings", "Из скольки буков делать=8\n"
@@ -49,7 +52,9 @@ const platform::TFormDesign& Form1Design() {
              .Height = 340,
              .Anchors = akLeft | akTop | akRight | akBottom,
              .TabOrder = 1,
-             .Properties = {{"Flat", "True"}, {"ScrollBars", "ssVertical"}},
+             .Properties = {{"AccessibleName", "Слова"},
+                            {"Flat", "True"},
+                            {"ScrollBars", "ssVertical"}},
              .Events = {}},
             {.Name = "StaticText1",
              .Kind = TControlKind::StaticText,
@@ -73,7 +78,9 @@ const platform::TFormDesign& Form1Design() {
              .Height = 19,
              .Anchors = akLeft | akBottom,
              .TabOrder = -1,
-             .Properties = {{"Align", "alBottom"}, {"Panels", "50"}},
+             .Properties = {{"AccessibleName", "Строка состояния"},
+                            {"Align", "alBottom"},
+                            {"Panels", "50"}},
              .Events = {}},
         }};
     return Design;

@@ -2,6 +2,7 @@
 // table, seeds and draws the same way, and streams the words to standard output.
 #include "app/UIntegerText.h"
 #include "app/UWordGenerator.h"
+#include "app/UWordParameters.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/ExePath.h"
 
@@ -39,14 +40,6 @@ constexpr std::string_view Help =
     "always give the same words, the same as the window's first press after that seed.\n"
     "Exit status: 0 done, 1 the table is missing or malformed, 2 a bad command line.\n";
 
-// The window's own texts for a bad parameter, as its error display shows them.
-constexpr std::string_view NotANumber =
-    "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-constexpr std::string_view LengthTooSmall = "Не хами, вводи больше двух.";
-constexpr std::string_view CountNegative = "Головой думать нужно иногда.\n"
-                                           "Количество вариантов не может быть отрицательным "
-                                           "числом.";
-
 constexpr int ExitTable = 1;
 constexpr int ExitUsage = 2;
 
@@ -77,6 +70,15 @@ std::string ForTerminal(std::string_view Cp1251) {
         if (!(Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n'))
             Result += Text[I];
     return Result;
+}
+
+// The window's own text for a refused parameter, as its error display shows it (a full
+// stop added after a last byte above "."), for a terminal.
+std::string Refusal(TParameterResult Result) {
+    std::string Text = ParameterResultText(Result);
+    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return ForTerminal(Text);
 }
 
 bool ParseSeed(std::string_view Text, uint32_t& Seed) {
@@ -155,33 +157,28 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
             Value = Args[++I];
         }
         const std::string Shown = "-" + std::string(1, Which) + " '" + std::string(*Value) + "': ";
-        int32_t Number = 0;
+        TParameterResult Result = TParameterResult::Accepted;
         switch (Which) {
         case 't':
             O.Table = *Value;
             break;
         case 's': {
             uint32_t Seed = 0;
-            if (!ParseSeed(*Value, Seed))
-                return Bad(Shown + std::string(NotANumber));
-            O.Seed = Seed;
+            if (ParseSeed(*Value, Seed))
+                O.Seed = Seed;
+            else
+                Result = TParameterResult::NotANumber;
             break;
         }
         case 'l':
-            if (!TryStrToInt(*Value, Number))
-                return Bad(Shown + std::string(NotANumber));
-            if (Number < 2)
-                return Bad(Shown + std::string(LengthTooSmall));
-            O.Length = Number;
+            Result = ReadWordParameter(TWordParameter::Length, *Value, O.Length);
             break;
         case 'n':
-            if (!TryStrToInt(*Value, Number))
-                return Bad(Shown + std::string(NotANumber));
-            if (Number < 0)
-                return Bad(Shown + std::string(CountNegative));
-            O.Count = Number;
+            Result = ReadWordParameter(TWordParameter::Count, *Value, O.Count);
             break;
         }
+        if (Result != TParameterResult::Accepted)
+            return Bad(Shown + Refusal(Result));
     }
     return std::nullopt;
 }

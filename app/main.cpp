@@ -5,7 +5,8 @@
 //
 // Exit status 0 on every normal path; 1 when library start-up or shutdown met an
 // input/output error (the log not creatable, the settings file not writable), which is
-// shown in a message box and on standard error instead of ending the process abruptly.
+// shown in a message box and on standard error instead of ending the process abruptly;
+// 3 when there is no display to open the window on, said on standard error.
 #include "app/UMainForm.h"
 #include "diag/UZQLibrary.h"
 #include "platform/gui/Application.h"
@@ -14,6 +15,7 @@
 #include "platform/os/CodePage1251.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -23,6 +25,8 @@ namespace {
 int Argc = 1;
 char ProgramName[] = "tarabar";
 char* Argv[] = {ProgramName, nullptr};
+
+constexpr int ExitNoDisplay = 3;
 
 const std::string& Title() {
     static const std::string Text = platform::Utf8ToCp1251("Тарабар");
@@ -35,6 +39,22 @@ void ShowFault(const char* Lead, const std::exception& E) {
     std::fprintf(stderr, "tarabar: %s %s\n", Lead, E.what());
     std::fflush(stderr);
     platform::MessageBox(Text, Title(), platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// Without a display the toolkit would abort with advice to reinstall it. The program ends
+// in its own words instead, before library start-up: neither the settings file nor the
+// log is touched, so nothing is half written.
+void NoDisplay(platform::TNoDisplay Reason) {
+    const char* Why =
+        Reason == platform::TNoDisplay::NoneNamed
+            ? "не заданы ни DISPLAY, ни WAYLAND_DISPLAY."
+            : "не открылся ни один (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; подробности выше).";
+    std::fprintf(stderr,
+                 "tarabar: нет дисплея, на котором открыть окно: %s\n"
+                 "tarabar: те же слова пишет в терминале tarabar-words (tarabar-words --help).\n",
+                 Why);
+    std::fflush(stderr);
+    std::_Exit(ExitNoDisplay);
 }
 
 bool StartLibrary() {
@@ -67,7 +87,7 @@ void RunMainWindow(platform::TApplication& Application) {
 } // namespace
 
 int main() {
-    platform::TApplication Application(Argc, Argv);
+    platform::TApplication Application(Argc, Argv, NoDisplay);
     platform::CloseOnTerminationSignals();
     bool Sound = StartLibrary();
     if (Sound)

@@ -50,6 +50,15 @@ void ReportLoadingError() {
                     Rec.Obj);
 }
 
+void LogSettingsFileBadLine() {
+    TZQErrorRec Rec = GlobalIniFile->LoadError();
+    if (Rec.Ident.empty())
+        return;
+    GlobalLog->WriteLine("Settings file \"" + GlobalIniFile->FileName() +
+                         "\": loading stopped at line " + IntToStr(Rec.P2) + ": " +
+                         FormatErrorText(Rec));
+}
+
 void InitializeLibrary() {
     InitializeLibrary(std::string());
 }
@@ -68,6 +77,7 @@ void InitializeLibrary(const std::string& ExePath) {
     GlobalLog = std::make_unique<TZQLog>(
         ExePath.empty() ? std::string() : ChangeExt(ExePath, ".Log"), std::string(), "ZOR", true);
     GlobalLog->SetCloseAfterWrite(true);
+    LogSettingsFileBadLine();
     ReportLoadingError();
 }
 

@@ -48,6 +48,7 @@ extern std::unique_ptr<TZQThreadSafeVars> GlobalThreadSafeVars;
 //   4. GlobalIniFile, which loads the settings file when it exists;
 //   5. BuildErrorCatalogue: entries missing from the section "ZQErrors" are written into it;
 //   6. GlobalLog, emptied, "Log begin" written, then closed after every write;
+//      then LogSettingsFileBadLine;
 //   7. ReportLoadingError.
 // Errors of these steps are reported, not raised; before step 6 a report builds no text.
 // The catalogue's FormatErrorText is installed as the error text formatter.
@@ -74,6 +75,12 @@ void FinalizeLibrary();
 // Start-up step 3: GlobalClassesList created, then TZQObject, TZQList, TZQSortedList and
 // TZQStringMap registered under their class names.
 void RegisterLibraryClasses();
+
+// Start-up, once the log exists: when loading the settings file stopped at a bad line, the
+// log gets one line naming the file, the line and the catalogue's text of that report:
+//   Settings file "<file>": loading stopped at line <n>: Class:TZQIniFile Content:lcLoad ...
+// Otherwise the log is left as it is ("Log begin" alone). LastError is left alone.
+void LogSettingsFileBadLine();
 
 // Start-up step 7: takes LastError (its identifier emptied); when it held an error, reports
 // it again with "(After program loading)" appended to its context, which now builds its

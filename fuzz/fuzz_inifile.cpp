@@ -1,6 +1,8 @@
 // The settings file loader on the input as the file's contents. Whatever the file holds,
 // loading it never fails as a whole, and what is saved afterwards reads back to itself:
-// loading the saved file and saving again gives the same bytes, without a report.
+// loading the saved file and saving again gives the same bytes, without a report. (A file
+// in UTF-8 is converted to code page 1251 by the first load; the saved file never reads as
+// UTF-8 again.)
 // Exceptions, the limits of a format without escapes: a String value that the load cut at
 // a zero byte inside it may end in bytes the next load trims away, and one that holds a
 // blank or tab followed by an apostrophe (the load kept it, an earlier " '" having ended

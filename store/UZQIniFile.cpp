@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <exception>
 
+#include "platform/os/CodePage1251.h"
 #include "platform/os/TextFiles.h"
 
 namespace zq {
@@ -31,6 +32,16 @@ constexpr std::string_view Header[] = {
     "; !!! Don't change saved types by programm, else program may crash! Just change values.",
     "",
 };
+
+// Line 4 in the form a file takes when its text would otherwise be well-formed UTF-8: the
+// Cyrillic of this line in code page 1251 cannot be UTF-8, so the file reads back as written.
+const std::string& Header4In1251() {
+    static const std::string Line = platform::Utf8ToCp1251(
+        "; Кодовая страница 1251. Правьте, только пока программа не запущена.");
+    return Line;
+}
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
 
 constexpr std::string_view UnreadComment =
     "; The lines below were not read: the first of them is invalid. Kept as they were.";
@@ -155,6 +166,19 @@ LineError StoreValue(TZQStringMap& Section, std::string_view Key, TZQDataType Ty
     }
 }
 
+// Editors save the file in UTF-8 too: with the byte-order mark, which is not part of the
+// first line, or without it. A text that is well-formed UTF-8 with non-ASCII characters is
+// taken for UTF-8, since text in code page 1251 practically never is (and the writer makes
+// sure its own never is). Either is read in code page 1251, a character it lacks as "?".
+std::string In1251(std::string Bytes) {
+    const std::string_view Text = Bytes;
+    if (Text.starts_with(Utf8Mark))
+        return platform::Utf8ToCp1251(Text.substr(Utf8Mark.size()));
+    if (platform::IsNonAsciiUtf8(Text))
+        return platform::Utf8ToCp1251(Text);
+    return Bytes;
+}
+
 void AppendLine(std::string& Out, std::string_view Line) {
     Out.append(Line).append("\r\n");
 }
@@ -191,7 +215,7 @@ TZQStringMap* TZQIniFile::GetSection(std::string_view Name) {
 
 void TZQIniFile::Load() {
     std::lock_guard<std::recursive_mutex> Lock(FLock);
-    const std::string Bytes = platform::ReadWholeFile(FFileName);
+    const std::string Bytes = In1251(platform::ReadWholeFile(FFileName));
     const std::string_view All = Bytes;
     std::string Section;             // the current section's name
     TZQStringMap* Current = nullptr; // its map, once a key line has asked for it
@@ -245,7 +269,9 @@ void TZQIniFile::Load() {
             Error = Type < 0 ? leInvalidType : StoreValue(*Current, Key, Type, Rest);
         }
         if (Error != leNone) {
-            ReportError("lcLoad", ClassName(), "InvalidParam", Error, LineNo, nullptr);
+            FLoadError = {"lcLoad", std::string(ClassName()), "InvalidParam", Error, LineNo};
+            ReportError(FLoadError.Context, FLoadError.Group, FLoadError.Ident, Error, LineNo,
+                        nullptr);
             FUnreadLines.assign(All.substr(LineStart));
             FUnreadSection = Section;
             return;
@@ -256,8 +282,6 @@ void TZQIniFile::Load() {
 void TZQIniFile::Save() {
     std::lock_guard<std::recursive_mutex> Lock(FLock);
     std::string Out;
-    for (std::size_t I = 0; I < std::size(Header); ++I)
-        AppendLine(Out, I == 1 ? "; Version " + FVersion : std::string(Header[I]));
     for (std::int32_t S = 0; S < FSections.Count(); ++S) {
         const std::string Name = FSections.GetKey(S);
         Out.append("\r\n[").append(Name).append("]\r\n");
@@ -279,6 +303,16 @@ void TZQIniFile::Save() {
         Out.append("[").append(FUnreadSection).append("]\r\n");
         Out.append(FUnreadLines);
     }
+    // The header is ASCII: whether the whole file would read as UTF-8 is the rest's answer.
+    const bool LooksUtf8 = platform::IsNonAsciiUtf8(Out);
+    std::string Head;
+    for (std::size_t I = 0; I < std::size(Header); ++I) {
+        if (I == 1)
+            AppendLine(Head, "; Version " + FVersion);
+        else
+            AppendLine(Head, I == 3 && LooksUtf8 ? Header4In1251() : Header[I]);
+    }
+    Out.insert(0, Head);
     platform::ReplaceWholeFile(FFileName, Out);
 }
 

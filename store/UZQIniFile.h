@@ -2,7 +2,13 @@
 // TZQStringMap per section and on disc as a text file of typed key lines.
 //
 // File format (code page 1251 bytes; the writer ends lines with CR LF, the reader also
-// takes a lone LF). Each line is trimmed of leading and trailing bytes of code 32 or less:
+// takes a lone LF). A file saved in UTF-8 by an editor is read in code page 1251, each
+// character that 1251 lacks as "?": one that starts with the byte-order mark EF BB BF (which
+// is not part of its first line), and one without it that is well-formed UTF-8 throughout
+// and holds non-ASCII characters, which 1251 text practically never is. The writer writes
+// 1251 only; when that text happens to be well-formed UTF-8 (its non-ASCII bytes all in
+// valid sequences), header line 4 is written in 1251 Cyrillic, so it reads back as written.
+// Each line is trimmed of leading and trailing bytes of code 32 or less:
 //   empty, or first byte ";"       ignored
 //   [Name]                         the following keys belong to section Name; "[]" is the
 //                                  section with the empty name (keys before any header)
@@ -67,6 +73,10 @@ public:
     // An input/output error propagates as platform::IoError.
     void Load();
 
+    // The report with which the load stopped at a bad line (P1 the code, P2 the line
+    // number), kept whatever LastError holds later; an empty Ident when none stopped.
+    const TZQErrorRec& LoadError() const { return FLoadError; }
+
     // Writes the whole file: the 18 header lines, then per section in key order an empty
     // line, "[Name]" and one "Key=TypeIdent@Value" line per key in key order (String keys
     // too). A value with no text form (an Object entry not holding a TZQObject) is left out
@@ -93,6 +103,7 @@ private:
     // and the section that was current there.
     std::string FUnreadLines;
     std::string FUnreadSection;
+    TZQErrorRec FLoadError;
 };
 
 // The library's settings file, created by library start-up and destroyed (and so

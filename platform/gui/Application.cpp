@@ -1,11 +1,13 @@
 #include "platform/gui/Application.h"
 
+#include "platform/gui/Accessibility.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
 
 #include <QApplication>
 #include <QFont>
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace platform {
@@ -27,9 +29,49 @@ public:
     }
 };
 
-std::unique_ptr<QApplication> StartToolkit(int& Argc, char** Argv) {
+bool Named(const char* Variable) {
+    const char* Value = std::getenv(Variable);
+    return Value != nullptr && *Value != '\0';
+}
+
+// A platform named by QT_QPA_PLATFORM (offscreen, vnc, xcb...) is the toolkit's to try;
+// otherwise windows need an X or a Wayland display named in the environment.
+bool DisplayNamed() {
+    return Named("QT_QPA_PLATFORM") || Named("DISPLAY") || Named("WAYLAND_DISPLAY");
+}
+
+TNoDisplayHandler GOnNoDisplay = nullptr;
+QtMessageHandler GToolkitMessages = nullptr;
+
+// The toolkit's messages while it starts. Its one fatal message there is that no platform
+// could be opened, after which it aborts.
+void WhileStarting(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
+    if (Type == QtFatalMsg)
+        GOnNoDisplay(TNoDisplay::NotOpened);
+    if (GToolkitMessages != nullptr)
+        GToolkitMessages(Type, Context, Text);
+}
+
+// Our message handler for as long as the toolkit starts.
+class TStartingMessages {
+public:
+    explicit TStartingMessages(TNoDisplayHandler OnNoDisplay) {
+        GOnNoDisplay = OnNoDisplay;
+        GToolkitMessages = qInstallMessageHandler(WhileStarting);
+    }
+    ~TStartingMessages() { qInstallMessageHandler(GToolkitMessages); }
+    TStartingMessages(const TStartingMessages&) = delete;
+    TStartingMessages& operator=(const TStartingMessages&) = delete;
+};
+
+std::unique_ptr<QApplication> StartToolkit(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay) {
     if (GApplication != nullptr)
         throw std::logic_error("TApplication: one application object per process");
+    if (OnNoDisplay == nullptr)
+        return std::make_unique<TQtApplication>(Argc, Argv);
+    if (!DisplayNamed())
+        OnNoDisplay(TNoDisplay::NoneNamed);
+    const TStartingMessages Watch(OnNoDisplay);
     return std::make_unique<TQtApplication>(Argc, Argv);
 }
 
@@ -39,7 +81,8 @@ void Halt() {
     throw EHalt{};
 }
 
-TApplication::TApplication(int& Argc, char** Argv) : FQt(StartToolkit(Argc, Argv)) {
+TApplication::TApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay)
+    : FQt(StartToolkit(Argc, Argv, OnNoDisplay)) {
     GApplication = this;
     // Designs name the program's own platform's dialog font; take the nearest one here.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -48,6 +91,7 @@ TApplication::TApplication(int& Argc, char** Argv) : FQt(StartToolkit(Argc, Argv
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     // The loop ends with the main form only, not with the last window (a message box).
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
 }
 
 TApplication::~TApplication() {

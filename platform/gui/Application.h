@@ -8,6 +8,9 @@
 // error display (a message box captioned with the title, the error icon and one OK button;
 // a full stop added when the text's last byte is above "."), and the program goes on.
 // Halt() ends the program from anywhere: the forms are destroyed and Run() returns.
+//
+// Without a display to open windows on, the toolkit cannot start at all. The program is
+// then told (TNoDisplayHandler) instead of the toolkit ending the process with an abort.
 #pragma once
 
 #include "platform/gui/Forms.h"
@@ -29,10 +32,24 @@ struct EHalt {};
 // DestroyForms().
 [[noreturn]] void Halt();
 
+// Why there is no display to open windows on.
+enum class TNoDisplay {
+    NoneNamed, // the environment names none: DISPLAY and WAYLAND_DISPLAY unset or empty,
+               // and QT_QPA_PLATFORM names no other way to show windows
+    NotOpened, // the one named could not be opened (the toolkit has said why on stderr)
+};
+
+// Called before any window exists when there is no display. It must end the process
+// without returning, and without unwinding or exit handlers (std::_Exit): the toolkit
+// may be half started.
+using TNoDisplayHandler = void (*)(TNoDisplay Reason);
+
 class TApplication {
 public:
     // Starts the window toolkit. Exactly one per process; Argc and Argv must outlive it.
-    TApplication(int& Argc, char** Argv);
+    // Without a display, OnNoDisplay is called (NoneNamed before the toolkit is touched);
+    // when it is nullptr, the toolkit ends the process as it would on its own (abort).
+    TApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay = nullptr);
     // Destroys the forms still alive (as DestroyForms), then stops the toolkit.
     ~TApplication();
     TApplication(const TApplication&) = delete;

@@ -3,9 +3,11 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Text1251.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -65,6 +67,10 @@ template <class TEvent> bool BindAs(TEvent& Target, const TMethod& Handler) {
 // ---- TControl ----------------------------------------------------------------------------
 
 void TControl::SetProperty(const std::string& Name, const std::string& Value) {
+    if (Name == "AccessibleName") {
+        Widget()->setAccessibleName(QString::fromStdString(Value));
+        return;
+    }
     auto* Frame = qobject_cast<QFrame*>(Widget());
     if (Name == "Flat" && Value == "True" && Frame != nullptr) {
         Frame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -103,6 +109,29 @@ public:
         return Editor;
     }
 
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (Object != FGrid->FEditor)
+            return QStyledItemDelegate::eventFilter(Object, Event);
+        if (Event->type() == QEvent::KeyPress) {
+            const auto* Key = static_cast<QKeyEvent*>(Event);
+            const Qt::KeyboardModifiers Held =
+                Key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+            if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && Held == 0) {
+                FGrid->ReturnPressed();
+                return true;
+            }
+            if (Key->key() == Qt::Key_Escape && Held == 0) {
+                FGrid->EscapePressed();
+                return true;
+            }
+        }
+        // The error display of a refusal takes the focus; the editor stays open under it.
+        if (Event->type() == QEvent::FocusOut && FGrid->FValidating)
+            return false;
+        return QStyledItemDelegate::eventFilter(Object, Event);
+    }
+
 private:
     TValueListEditor* FGrid;
 };
@@ -121,8 +150,10 @@ TValueListEditor::TValueListEditor(const std::string& Name, QWidget* Parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No editing on a click of the current cell: the toolkit would open the editor only
+    // after the double-click interval and drop the keys typed meanwhile.
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+                    QAbstractItemView::EditKeyPressed);
     // Tab leaves the grid for the next control, as the other keys move between cells.
     setTabKeyNavigation(false);
     setWordWrap(false);
@@ -226,6 +257,52 @@ QModelIndex TValueListEditor::moveCursor(CursorAction Action, Qt::KeyboardModifi
     return Target;
 }
 
+bool TValueListEditor::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
+    if (!QTableWidget::edit(Index, Trigger, Event))
+        return false;
+    // The toolkit selects the whole text of a new editor, which the first typed key then
+    // replaces; F2 and a double-click keep the text and type after it.
+    if ((Trigger == DoubleClicked || Trigger == EditKeyPressed) && FEditor)
+        FEditor->end(false);
+    return true;
+}
+
+void TValueListEditor::keyPressEvent(QKeyEvent* Event) {
+    const Qt::KeyboardModifiers Held =
+        Event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    // Without an open editor (one refused on leaving the grid is closed) the keys of the
+    // editor still act on the edited cell.
+    if (!FEditor && Held == 0 && currentItem() != nullptr) {
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+            Event->accept();
+            ValidateEdit();
+            return;
+        }
+        if (Event->key() == Qt::Key_Escape && FModified) {
+            Event->accept();
+            EscapePressed();
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(Event);
+}
+
+void TValueListEditor::ReturnPressed() {
+    QLineEdit* Editor = FEditor;
+    if (!ValidateEdit() || Editor != FEditor)
+        return; // refused: the editor stays open with the typed text
+    commitData(Editor);
+    closeEditor(Editor, QAbstractItemDelegate::NoHint);
+}
+
+void TValueListEditor::EscapePressed() {
+    if (FModified && currentItem() != nullptr)
+        currentItem()->setText(FCleanText);
+    FModified = false;
+    if (QLineEdit* Editor = FEditor)
+        closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 void TValueListEditor::mousePressEvent(QMouseEvent* Event) {
     const QModelIndex Target = indexAt(Event->position().toPoint());
     if (Target.isValid() && Target.column() == 0) {
@@ -252,11 +329,6 @@ void TValueListEditor::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEd
     if (Editor == FEditor)
         FEditor = nullptr;
     QTableWidget::closeEditor(Editor, Hint);
-    // Escape gives the cell back its text; when that is the text before typing, nothing
-    // is left to validate.
-    if (Hint == QAbstractItemDelegate::RevertModelCache && FModified && currentItem() != nullptr &&
-        currentItem()->text() == FCleanText)
-        FModified = false;
 }
 
 void TValueListEditor::FocusChanged(QWidget* Old, QWidget* Now) {
@@ -380,11 +452,31 @@ bool TStaticText::BindEvent(const std::string& Event, const TMethod& Handler) {
     return false;
 }
 
+bool TStaticText::Press() {
+    if (FPressing || !isEnabled())
+        return false;
+    FPressing = true;
+    struct TDone {
+        bool& Pressing;
+        ~TDone() { Pressing = false; }
+    } Done{FPressing};
+    const QPoint At = rect().center();
+    if (OnMouseDown)
+        Dispatch([&] { OnMouseDown(this, TMouseButton::mbLeft, ssLeft, At.x(), At.y()); });
+    if (OnClick)
+        Dispatch([this] { OnClick(this); });
+    if (OnMouseUp)
+        Dispatch([&] { OnMouseUp(this, TMouseButton::mbLeft, ssLeft, At.x(), At.y()); });
+    return true;
+}
+
 std::string TStaticText::Caption() const {
     return FromScreen(FLabel->text());
 }
 void TStaticText::SetCaption(const std::string& Caption) {
     FLabel->setText(ToScreen(Caption));
+    QAccessibleEvent Changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&Changed);
 }
 
 void TStaticText::SetBorderStyle(TStaticBorderStyle Style) {
@@ -403,6 +495,10 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle Style) {
     FLabel->setLineWidth(1);
     // The handler may run long (a press): show the new border before it starts.
     FLabel->repaint();
+    QAccessible::State Pressed;
+    Pressed.pressed = true;
+    QAccessibleStateChangeEvent Changed(this, Pressed);
+    QAccessible::updateAccessibility(&Changed);
 }
 
 void TStaticText::mousePressEvent(QMouseEvent* Event) {

@@ -2,7 +2,8 @@
 // application's error display (Dispatch).
 //
 // Design properties (TControlDesign::Properties, values in UTF-8):
-//   every control   Flat           "True": a single flat line instead of a 3-D border
+//   every control   AccessibleName what assistive technology (a screen reader) calls it
+//                    Flat           "True": a single flat line instead of a 3-D border
 //   TValueListEditor TitleCaptions  the two column titles, separated by "\n"
 //                    ColWidths      "<key> <value>" in pixels
 //                    Strings        "name=value" lines, separated by "\n"
@@ -42,8 +43,21 @@ public:
     // another type.
     virtual bool BindEvent(const std::string& Event, const TMethod& Handler);
 
+    // Whether Press() can press the control (a window-wide key may name only such a one).
+    virtual bool Pressable() const { return false; }
+    // A press by a key of the form or by assistive technology; the focus does not move.
+    // False when nothing was pressed.
+    virtual bool Press() { return false; }
+    // The window-wide keys that press the control (TFormDesign::Keys), as the design
+    // spells them; the form adds them while it is built.
+    const std::vector<std::string>& PressKeys() const { return FPressKeys; }
+    void AddPressKey(const std::string& Key) { FPressKeys.push_back(Key); }
+
 protected:
     [[noreturn]] void BadProperty(const std::string& Name, const std::string& Value) const;
+
+private:
+    std::vector<std::string> FPressKeys;
 };
 
 // Two columns, key and value, under a title row. ARow counts the title row as 0, so the
@@ -56,6 +70,25 @@ protected:
 // leaving is undone: the selection stays (or the focus comes back to the grid), the cell
 // keeps the typed text and still counts as edited. When it returns, the cell counts as
 // unedited.
+//
+// Keys and the mouse, in the grid:
+//   - A click, the arrow keys, Page Up and Page Down select a value cell (the current
+//     cell), leaving the previous one as above. A click on the current cell opens no
+//     editor.
+//   - A key that types a character, pressed on the current cell while no editor is open,
+//     opens the editor with that character in place of the text; the keys that follow go
+//     to the editor. No key is lost, however soon after a click or a move it comes.
+//   - F2 or a double-click opens the editor keeping the text, the caret after its end.
+//   - Return (or the keypad's Enter) validates the current cell as leaving it would: when
+//     the handler returns, the editor closes and the cell keeps the text; when it raises,
+//     the editor stays open with the typed text. An unedited cell just closes its editor.
+//     Return and Escape act on an edited cell whose editor a refused leave closed, too.
+//   - Escape gives the current cell back the text it had before the typing began (the
+//     text last validated, or the design's) and closes the editor: the cell counts as
+//     unedited.
+//   - Tab and Shift+Tab leave the grid for the next or the previous control.
+//   - A key held with Ctrl or Alt types nothing (such keys are the form's, see
+//     TFormDesign::Keys).
 class TValueListEditor : public QTableWidget, public TControl {
 public:
     TValueListEditor(const std::string& Name, QWidget* Parent);
@@ -84,6 +117,8 @@ public:
 
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
@@ -93,6 +128,8 @@ private:
     friend class TDelegate;
 
     void AddRow(const QString& Key, const QString& Value);
+    void ReturnPressed();
+    void EscapePressed();
     void FocusChanged(QWidget* Old, QWidget* Now);
     bool Contains(const QWidget* Widget) const;
 
@@ -131,6 +168,16 @@ enum class TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
 
 // A text that serves as a button: it never takes the focus. OnClick runs when the left
 // button went down and comes up over the control, before OnMouseUp.
+//
+// Press() is a click without the mouse (a key of the form, the press action of assistive
+// technology): OnMouseDown with the left button at the control's middle, OnClick, then
+// OnMouseUp, each through the error display, so the control looks pressed for the time of
+// the press when the handlers make it so. A press asked for while one runs (from a message
+// box of its handlers) is refused.
+//
+// To assistive technology it is a push button named by its caption, whose press action
+// presses it (soon after the request, from the message loop) and whose key bindings are
+// its PressKeys(); it shows as pressed while its border is sunken.
 class TStaticText : public QFrame, public TControl {
 public:
     TStaticText(const std::string& Name, QWidget* Parent);
@@ -138,6 +185,8 @@ public:
     QWidget* Widget() override { return this; }
     void SetProperty(const std::string& Name, const std::string& Value) override;
     bool BindEvent(const std::string& Event, const TMethod& Handler) override;
+    bool Pressable() const override { return true; }
+    bool Press() override;
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
@@ -156,6 +205,7 @@ private:
     QLabel* FLabel;
     TStaticBorderStyle FBorderStyle = TStaticBorderStyle::sbsNone;
     bool FLeftDown = false;
+    bool FPressing = false;
 };
 
 class TStatusBar : public QStatusBar, public TControl {

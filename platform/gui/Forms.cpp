@@ -7,8 +7,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform {
 
@@ -34,6 +37,39 @@ TControl* MakeControl(const TControlDesign& Design, QWidget* Parent) {
         return new TStatusBar(Design.Name, Parent);
     }
     throw std::logic_error("unknown control kind of " + Design.Name);
+}
+
+// The key sequences of a design's key (see TFormKey); none when it is not one.
+QList<QKeySequence> KeySequencesOf(std::string_view Text) {
+    Qt::KeyboardModifiers Held;
+    for (;;) {
+        if (Text.starts_with("Ctrl+"))
+            Held |= Qt::ControlModifier;
+        else if (Text.starts_with("Shift+"))
+            Held |= Qt::ShiftModifier;
+        else if (Text.starts_with("Alt+"))
+            Held |= Qt::AltModifier;
+        else
+            break;
+        Text.remove_prefix(Text.find('+') + 1);
+    }
+    QList<Qt::Key> Keys;
+    const char* const End = Text.data() + Text.size();
+    int Number = 0;
+    if (Text == "Return") {
+        Keys = {Qt::Key_Return, Qt::Key_Enter};
+    } else if (Text.size() == 1 &&
+               ((Text[0] >= 'A' && Text[0] <= 'Z') || (Text[0] >= '0' && Text[0] <= '9'))) {
+        Keys = {static_cast<Qt::Key>(Text[0])}; // the toolkit's codes of these are ASCII
+    } else if (Text.size() >= 2 && Text[0] == 'F' && Text[1] != '0' &&
+               std::from_chars(Text.data() + 1, End, Number).ptr == End && Number >= 1 &&
+               Number <= 12) {
+        Keys = {static_cast<Qt::Key>(Qt::Key_F1 + Number - 1)};
+    }
+    QList<QKeySequence> Sequences;
+    for (Qt::Key Key : Keys)
+        Sequences << QKeySequence(QKeyCombination(Held, Key));
+    return Sequences;
 }
 
 // One axis of an anchored control: both edges anchored stretch it, the far edge alone
@@ -64,6 +100,7 @@ TForm::TForm(const TFormDesign& Design)
     setAutoFillBackground(true);
 
     BuildControls();
+    BuildKeys();
     ApplyMinimumSize();
     resize(Design.ClientWidth, Design.ClientHeight);
     move(Design.Left, Design.Top);
@@ -117,6 +154,23 @@ void TForm::BuildControls() {
         setTabOrder(TabOrder[I - 1].second, TabOrder[I].second);
     if (!TabOrder.empty())
         FFirstFocus = TabOrder.front().second;
+}
+
+void TForm::BuildKeys() {
+    for (const TFormKey& Key : FDesign.Keys) {
+        auto* Control = FindComponent<TControl>(Key.Control);
+        const QList<QKeySequence> Sequences = KeySequencesOf(Key.Key);
+        if (Control == nullptr || !Control->Pressable() || Sequences.isEmpty())
+            throw std::logic_error("design of " + Name() + ": key " + Key.Key + " -> " +
+                                   Key.Control);
+        Control->AddPressKey(Key.Key);
+        for (const QKeySequence& Sequence : Sequences) {
+            auto* Shortcut = new QShortcut(Sequence, this);
+            Shortcut->setContext(Qt::WindowShortcut);
+            Shortcut->setAutoRepeat(false);
+            connect(Shortcut, &QShortcut::activated, this, [Control] { Control->Press(); });
+        }
+    }
 }
 
 void TForm::BindEvents() {

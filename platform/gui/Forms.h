@@ -41,6 +41,17 @@ struct TControlDesign {
     std::vector<TDesignValue> Events;     // event name ("OnClick") -> handler name
 };
 
+// A key of the whole window: wherever the focus is in the form, the key presses the
+// control named (TControl::Press, which must be Pressable) and the focus stays where it
+// is, an edited grid cell staying edited and unvalidated. A key is held modifiers, each
+// "Ctrl+", "Shift+" or "Alt+", then a key name: "F1" to "F12", "Return" (the keypad's
+// Enter too), a capital letter or a digit. Held down, it presses once.
+// It acts only while the form is the active window, never under a message box.
+struct TFormKey {
+    std::string Key;
+    std::string Control;
+};
+
 struct TFormDesign {
     std::string Name;
     std::string Caption; // UTF-8
@@ -51,6 +62,7 @@ struct TFormDesign {
     int FontHeight;                   // pixels
     bool ScreenCenter;                // centred on the screen when first shown
     std::vector<TDesignValue> Events; // "OnCreate" -> handler name
+    std::vector<TFormKey> Keys;
     std::vector<TControlDesign> Controls;
 };
 
@@ -111,6 +123,7 @@ private:
     struct TPlacement;
 
     void BuildControls();
+    void BuildKeys();
     void BindEvents(); // called by the application between construction and AfterConstruction
     void PlaceControls();
     void ApplyMinimumSize();

@@ -98,6 +98,38 @@ char FromUnicode(char32_t C) {
     return '?';
 }
 
+// The character of the UTF-8 sequence at Text[I], I moved past it; false for a malformed
+// one (a stray continuation byte or a lead byte that is never valid: one byte; an overlong
+// form, a surrogate, a truncated sequence or one beyond U+10FFFF: the bytes it took).
+bool DecodeUtf8(std::string_view Text, size_t& I, char32_t& C) {
+    const auto At = [&](size_t J) { return static_cast<unsigned char>(Text[J]); };
+    const unsigned char Lead = At(I);
+    if (Lead < 0x80) {
+        C = Lead;
+        ++I;
+        return true;
+    }
+    size_t Length;
+    char32_t Min;
+    if (Lead >= 0xC2 && Lead <= 0xDF) {
+        Length = 2, C = Lead & 0x1F, Min = 0x80;
+    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+        Length = 3, C = Lead & 0x0F, Min = 0x800;
+    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+        Length = 4, C = Lead & 0x07, Min = 0x10000;
+    } else {
+        ++I;
+        return false;
+    }
+    size_t Taken = 1;
+    while (Taken < Length && I + Taken < Text.size() && (At(I + Taken) & 0xC0) == 0x80) {
+        C = (C << 6) | (At(I + Taken) & 0x3F);
+        ++Taken;
+    }
+    I += Taken;
+    return Taken == Length && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
+}
+
 } // namespace
 
 unsigned char UpperCase1251(unsigned char Byte) {
@@ -126,40 +158,23 @@ std::string Cp1251ToUtf8(std::string_view Text) {
 std::string Utf8ToCp1251(std::string_view Text) {
     std::string Result;
     Result.reserve(Text.size());
-    const auto At = [&](size_t I) { return static_cast<unsigned char>(Text[I]); };
     size_t I = 0;
-    while (I < Text.size()) {
-        const unsigned char Lead = At(I);
-        if (Lead < 0x80) {
-            Result += static_cast<char>(Lead);
-            ++I;
-            continue;
-        }
-        size_t Length;
-        char32_t C;
-        char32_t Min;
-        if (Lead >= 0xC2 && Lead <= 0xDF) {
-            Length = 2, C = Lead & 0x1F, Min = 0x80;
-        } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-            Length = 3, C = Lead & 0x0F, Min = 0x800;
-        } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-            Length = 4, C = Lead & 0x07, Min = 0x10000;
-        } else {
-            Result += '?'; // stray continuation byte or a lead byte that is never valid
-            ++I;
-            continue;
-        }
-        size_t Taken = 1;
-        while (Taken < Length && I + Taken < Text.size() && (At(I + Taken) & 0xC0) == 0x80) {
-            C = (C << 6) | (At(I + Taken) & 0x3F);
-            ++Taken;
-        }
-        I += Taken;
-        const bool Valid =
-            Taken == Length && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
-        Result += Valid ? FromUnicode(C) : '?';
-    }
+    char32_t C = 0;
+    while (I < Text.size())
+        Result += DecodeUtf8(Text, I, C) ? FromUnicode(C) : '?';
     return Result;
+}
+
+bool IsNonAsciiUtf8(std::string_view Text) {
+    bool MultiByte = false;
+    size_t I = 0;
+    char32_t C = 0;
+    while (I < Text.size()) {
+        if (!DecodeUtf8(Text, I, C))
+            return false;
+        MultiByte = MultiByte || C >= 0x80;
+    }
+    return MultiByte;
 }
 
 } // namespace platform

@@ -28,4 +28,10 @@ void Cp1251ToUtf16(std::string_view Text, char16_t* Output);
 // sequence) becomes one "?".
 std::string Utf8ToCp1251(std::string_view Text);
 
+// Whether Text is well-formed UTF-8 throughout (as Utf8ToCp1251 reads it) and holds at
+// least one multi-byte sequence. Code page 1251 text practically never is: its lower-case
+// Cyrillic letters are UTF-8 lead bytes that must be followed by two or three bytes from
+// 0x80..0xBF, none of which is a letter of the Russian alphabet but "Ё" and "ё".
+bool IsNonAsciiUtf8(std::string_view Text);
+
 } // namespace platform

@@ -46,3 +46,28 @@ TEST(CodePage1251, Utf8WithoutA1251FormBecomesQuestionMarks) {
     for (const Case& C : Cases)
         EXPECT_EQ(Utf8ToCp1251(C.Utf8), C.Cp1251) << C.Name;
 }
+
+// Settings files are read as UTF-8 when they are well-formed UTF-8 with non-ASCII
+// characters; real 1251 text is not, but a few 1251 byte pairs are UTF-8 by chance.
+TEST(CodePage1251, NonAsciiUtf8IsToldFrom1251) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        bool NonAsciiUtf8;
+    };
+    const Case Cases[] = {
+        {"empty", "", false},
+        {"ASCII only", "Key=String@abc\r\n", false},
+        {"UTF-8 Cyrillic", "Привет, ёж №1", true},
+        {"UTF-8 without a 1251 form", "a é 日本 😀", true},
+        {"1251 Cyrillic", Utf8ToCp1251("Привет, ёж №1"), false},
+        {"1251 capitals", Utf8ToCp1251("ПРИВЕТ"), false},
+        {"1251 that is UTF-8 by chance", Utf8ToCp1251("В«"), true},
+        {"UTF-8 with one 1251 letter", "Привет " + Utf8ToCp1251("я"), false},
+        {"overlong", "ab\xC0\xAF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"truncated at the end", "Привет\xD0", false},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(IsNonAsciiUtf8(C.Text), C.NonAsciiUtf8) << C.Name;
+}

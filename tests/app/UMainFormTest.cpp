@@ -1,13 +1,17 @@
 // The main window, headless: its design, the parameter grid's validation as the user meets
-// it, the create button, and the table outcomes of its creation.
+// it, the create button, the keyboard and what assistive technology sees, and the table
+// outcomes of its creation.
 #include "app/UMainForm.h"
 #include "app/UPressLimit.h"
+#include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Memory.h"
+#include "tests/support/TestFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -16,13 +20,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,10 +36,18 @@ std::string Utf8(const std::string& Cp1251) {
     return platform::Cp1251ToUtf8(Cp1251);
 }
 
-const std::string NotANumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-const std::string TooShort = "Не хами, вводи больше двух.";
-const std::string Negative = "Головой думать нужно иногда.\r\n"
-                             "Количество вариантов не может быть отрицательным числом.";
+// A refusal of the parameter rules as the error display shows it: the raised text, with the
+// full stop that the display adds after a last byte above ".".
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return Utf8(Text);
+}
+
+const std::string NotANumber = Refused(tarabar::TParameterResult::NotANumber);
+const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
+const std::string Negative = Refused(tarabar::TParameterResult::CountNegative);
 const std::string Create = "Создать";
 const std::string CreateMore = "Еще создать";
 
@@ -52,15 +62,25 @@ struct TShown {
     bool ButtonSunken;  // the create button looked pressed while the box was up
 };
 
+// A window that takes the focus from the form while it is up and gives it back when it
+// goes, as the real message box and the window manager do.
+void TakeTheFocusAWhile(QWidget* Form) {
+    QWidget Box;
+    Box.setFocusPolicy(Qt::StrongFocus);
+    Box.show();
+    Box.activateWindow();
+    Box.setFocus();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Box));
+    Box.hide();
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
+}
+
 // One application object per test, a table folder of its own, and every message box
 // captured instead of shown.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("tarabar_window_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
         PreviousHook = platform::SetMessageBoxHook(
             [this](const std::string& Text, const std::string& Caption, unsigned Type) {
                 bool Visible = false;
@@ -69,6 +89,8 @@ protected:
                 const bool Sunken = Form != nullptr && Form->StaticText1->BorderStyle() ==
                                                            platform::TStaticBorderStyle::sbsSunken;
                 Shown.push_back({Utf8(Text), Utf8(Caption), Type, Visible, Sunken});
+                if (BoxTakesTheFocus && Form != nullptr)
+                    TakeTheFocusAWhile(Form);
                 return platform::IDOK;
             });
         Application = std::make_unique<platform::TApplication>(Argc, Argv);
@@ -78,17 +100,16 @@ protected:
     void TearDown() override {
         Application.reset();
         platform::SetMessageBoxHook(PreviousHook);
-        std::filesystem::remove_all(Folder);
     }
 
     void WriteTable(const std::string& Bytes) {
-        std::ofstream(Folder / "table.txt", std::ios::binary) << Bytes;
+        testing_support::WriteAll(Folder / "table.txt", Bytes);
     }
 
     // The program's start: create the form and show it as the message loop would.
     TForm1* Start(const std::string& Table = SmallTable) {
         WriteTable(Table);
-        Form = Application->CreateForm<TForm1>(Folder.string() + "/");
+        Form = Application->CreateForm<TForm1>(Folder.Path().string() + "/");
         if (Form != nullptr) {
             Form->Show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -129,6 +150,20 @@ protected:
 
     void Press() { QTest::mouseClick(Form->StaticText1, Qt::LeftButton); }
 
+    // Keys as the keyboard delivers them: each to the widget that has the focus then.
+    static void Key(Qt::Key Code, Qt::KeyboardModifiers Held = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Code, Held);
+    }
+    static void Type(const char* Text) {
+        for (; *Text != 0; ++Text)
+            QTest::keyClick(QApplication::focusWidget(), *Text);
+    }
+
+    bool FocusInGrid() const {
+        QWidget* Focus = QApplication::focusWidget();
+        return Focus == Grid() || Grid()->isAncestorOf(Focus);
+    }
+
     std::vector<std::string> Words() const {
         std::vector<std::string> Lines;
         for (int I = 0; I < Form->Memo1->LineCount(); ++I)
@@ -142,11 +177,12 @@ protected:
     int Argc = 1;
     char Name[8] = "tarabar";
     char* Argv[2] = {Name, nullptr};
-    std::filesystem::path Folder;
+    testing_support::TempFolder Folder;
     platform::TMessageBoxHook PreviousHook;
     std::unique_ptr<platform::TApplication> Application;
     TForm1* Form = nullptr;
     std::vector<TShown> Shown;
+    bool BoxTakesTheFocus = false;
 };
 
 TEST_F(MainWindowTest, DesignAtStart) {
@@ -430,6 +466,215 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
     EXPECT_FALSE(Application->Terminated());
 }
 
+// ---- The keyboard ------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating) {
+    struct {
+        const char* Label;
+        Qt::Key Code;
+        Qt::KeyboardModifiers Held;
+    } const Keys[] = {
+        {"F5", Qt::Key_F5, Qt::NoModifier},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier},
+        {"Ctrl+Enter of the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    enum TWhere { InGrid, EditingACell, InTheTextArea };
+    for (const auto& Case : Keys)
+        for (TWhere Where : {InGrid, EditingACell, InTheTextArea}) {
+            SCOPED_TRACE(std::string(Case.Label) + " " + std::to_string(Where));
+            ASSERT_NE(Start(), nullptr);
+            if (Where == EditingACell)
+                TypeInto(1, "3");
+            if (Where == InTheTextArea)
+                LeaveByFocus();
+            QWidget* Focus = QApplication::focusWidget();
+            ASSERT_NE(Focus, nullptr);
+
+            Key(Case.Code, Case.Held);
+            EXPECT_EQ(ButtonCaption(), CreateMore);
+            ASSERT_EQ(Words().size(), 20u);
+            EXPECT_EQ(Words()[0].size(), 8u) << "the length in force, not the typed one";
+            EXPECT_EQ(QApplication::focusWidget(), Focus);
+            EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
+            EXPECT_TRUE(Shown.empty()) << "no validation";
+            if (Where == EditingACell) {
+                EXPECT_NE(Grid()->InplaceEditor(), nullptr);
+                EXPECT_EQ(Cell(1), "3");
+                EXPECT_TRUE(Grid()->Modified());
+                EXPECT_EQ(Form->Generator().FWordLength, 8);
+            }
+            Application->DestroyForms();
+            Form = nullptr;
+        }
+}
+
+TEST_F(MainWindowTest, KeyPressRunsTheClickHandlersAndHeldDownPressesOnce) {
+    ASSERT_NE(Start(""), nullptr); // each press shows the list error while it runs
+    Key(Qt::Key_F5);
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(Shown.size(), 2u);
+    for (const TShown& Box : Shown)
+        EXPECT_TRUE(Box.ButtonSunken) << "mouse down, then the click, then mouse up";
+    EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
+
+    // The key repeats of a held F5 reach the window as further presses of the key.
+    QWidget* Focus = QApplication::focusWidget();
+    for (int Repeat = 0; Repeat < 3; ++Repeat)
+        qt_sendShortcutOverrideEvent(Focus, 0, Qt::Key_F5, Qt::NoModifier, QString(), true);
+    EXPECT_EQ(Shown.size(), 2u);
+}
+
+TEST_F(MainWindowTest, ClickOnTheSelectedCellThenTypingAtOnceLosesNoKey) {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(Grid()->Row(), 1);
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(1, 1).center());
+    Type("12"); // no wait: within the double-click interval
+    EXPECT_EQ(Cell(1), "12");
+    ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    EXPECT_EQ(Form->Generator().FWordLength, 12);
+    EXPECT_EQ(Cell(1), "12");
+    EXPECT_TRUE(FocusInGrid());
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(Words().size(), 20u);
+    for (const std::string& Word : Words())
+        EXPECT_EQ(Word.size(), 12u) << Word;
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, ArrowKeysThenTypingThenReturn) {
+    ASSERT_NE(Start(), nullptr);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(Grid()->Row(), 2);
+    Type("5");
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Up);
+    ASSERT_EQ(Grid()->Row(), 1);
+    Type("3");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Form->Generator().FWordLength, 3);
+    EXPECT_EQ(Form->Generator().FWordCount, 5);
+    EXPECT_EQ(Cell(1), "3");
+    EXPECT_EQ(Cell(2), "5");
+    Key(Qt::Key_F5);
+    ASSERT_EQ(Words().size(), 5u);
+    EXPECT_EQ(Words()[0].size(), 3u);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, F2AndDoubleClickEditAfterTheText) {
+    for (bool ByDoubleClick : {false, true}) {
+        SCOPED_TRACE(ByDoubleClick ? "double-click" : "F2");
+        ASSERT_NE(Start(), nullptr);
+        if (ByDoubleClick) {
+            // What the toolkit gets of a double-click: press, release, press, double-click,
+            // release.
+            const QPoint At = CellRect(1, 1).center();
+            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, At);
+            QTest::mousePress(Grid()->viewport(), Qt::LeftButton, {}, At);
+            QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, At);
+            QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, {}, At);
+        } else
+            Key(Qt::Key_F2);
+        ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+        Type("0");
+        EXPECT_EQ(Cell(1), "80");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Form->Generator().FWordLength, 80);
+        Application->DestroyForms();
+        Form = nullptr;
+    }
+}
+
+TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheTextBack) {
+    ASSERT_NE(Start(), nullptr);
+    BoxTakesTheFocus = true; // as the real error display does
+    Press();
+    Type("1");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Text, TooShort);
+    ASSERT_NE(Grid()->InplaceEditor(), nullptr) << "the refusal keeps the editor open";
+    EXPECT_EQ(QApplication::focusWidget(), Grid()->InplaceEditor());
+    EXPECT_EQ(Cell(1), "1");
+    EXPECT_TRUE(Grid()->Modified());
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+
+    Type("5"); // the editor goes on where it was
+    EXPECT_EQ(Cell(1), "15");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    EXPECT_EQ(Cell(1), "8");
+    EXPECT_FALSE(Grid()->Modified());
+    LeaveByFocus();
+    EXPECT_EQ(Shown.size(), 1u) << "nothing left to validate";
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+
+    // Refused on leaving the grid, the editor is gone; Return and Escape still act on the
+    // cell once the focus is back in it.
+    Grid()->setFocus();
+    Type("1");
+    LeaveByFocus();
+    ASSERT_EQ(Shown.size(), 2u);
+    ASSERT_TRUE(FocusInGrid());
+    Key(Qt::Key_Return);
+    ASSERT_EQ(Shown.size(), 3u);
+    EXPECT_EQ(Shown[2].Text, TooShort);
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(Cell(1), "8");
+    EXPECT_FALSE(Grid()->Modified());
+    EXPECT_EQ(Form->Generator().FWordLength, 8);
+}
+
+// ---- What assistive technology sees ------------------------------------------------------
+
+TEST_F(MainWindowTest, ButtonIsAPushButtonWhosePressActionPresses) {
+    ASSERT_NE(Start(), nullptr);
+    QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Form->StaticText1);
+    ASSERT_NE(Button, nullptr);
+    EXPECT_EQ(Button->role(), QAccessible::Button);
+    EXPECT_EQ(Button->text(QAccessible::Name), "Создать");
+    EXPECT_EQ(Button->childCount(), 0) << "the caption is read once, as the name";
+    EXPECT_FALSE(Button->state().focusable);
+    QAccessibleActionInterface* Actions = Button->actionInterface();
+    ASSERT_NE(Actions, nullptr);
+    EXPECT_EQ(Actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    EXPECT_EQ(Actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              (QStringList{"F5", "Ctrl+Return"}));
+
+    QTest::mousePress(Form->StaticText1, Qt::RightButton);
+    EXPECT_TRUE(Button->state().pressed);
+    QTest::mouseRelease(Form->StaticText1, Qt::RightButton);
+    EXPECT_FALSE(Button->state().pressed);
+
+    QWidget* Focus = QApplication::focusWidget();
+    Actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(Words().size(), 20u);
+    EXPECT_EQ(Button->text(QAccessible::Name), "Еще создать");
+    EXPECT_EQ(QApplication::focusWidget(), Focus);
+    EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, ControlsAreNamedAndTheWordsReadable) {
+    ASSERT_NE(Start(), nullptr);
+    const auto NameOf = [](QWidget* Widget) {
+        return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(NameOf(Grid()), "Параметры");
+    EXPECT_EQ(NameOf(Form->Memo1), "Слова");
+    EXPECT_EQ(NameOf(Form->StatusBar1), "Строка состояния");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form->StatusBar1)->role(),
+              QAccessible::StatusBar);
+
+    Press();
+    QAccessibleTextInterface* Text =
+        QAccessible::queryAccessibleInterface(Form->Memo1)->textInterface();
+    ASSERT_NE(Text, nullptr);
+    EXPECT_EQ(Text->text(0, Text->characterCount()).toStdString(), Utf8(Form->Memo1->Text()));
+    EXPECT_EQ(Text->characterCount(), 20 * 9);
+}
+
 struct TFatalCase {
     const char* Label;
     const char* Table; // nullptr: no table.txt
@@ -444,8 +689,9 @@ class FatalTableTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     const TFatalCase& Case = GetParam();
-    Form = Case.Table != nullptr ? Start(Case.Table)
-                                 : Application->CreateForm<TForm1>(Folder.string() + "/missing/");
+    Form = Case.Table != nullptr
+               ? Start(Case.Table)
+               : Application->CreateForm<TForm1>(Folder.Path().string() + "/missing/");
     EXPECT_EQ(Form, nullptr);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Ашипка");
@@ -548,19 +794,19 @@ void PrintTo(const TRefusalCase& Case, std::ostream* Out) {
     *Out << Case.Label;
 }
 
-const std::string Refused = "Губу закатай, столько не влезет\\.\r\n";
+const std::string TooBig = "Губу закатай, столько не влезет\\.\r\n";
 
 const TRefusalCase RefusalCases[] = {
     {"Count", 2, "2000000000", std::uint64_t{1} << 30,
-     Refused + "На 2000000000 слов из 8 букв нужно около [0-9]+ ГБ памяти, а свободно около "
+     TooBig + "На 2000000000 слов из 8 букв нужно около [0-9]+ ГБ памяти, а свободно около "
                "1,0 ГБ\\.",
      "5"},
     {"Length", 1, "2000000000", std::uint64_t{1} << 30,
-     Refused + "На 20 слов из 2000000000 букв нужно около [0-9]+ ГБ памяти, а свободно около "
+     TooBig + "На 20 слов из 2000000000 букв нужно около [0-9]+ ГБ памяти, а свободно около "
                "1,0 ГБ\\.",
      "5"},
     {"CharactersOfTheTextArea", 2, "300000000", std::uint64_t{1} << 50,
-     Refused + "На 300000000 слов из 8 букв нужно 2700000000 знаков, а поле вмещает не больше "
+     TooBig + "На 300000000 слов из 8 букв нужно 2700000000 знаков, а поле вмещает не больше "
                "2147483646\\.",
      "5"},
 };

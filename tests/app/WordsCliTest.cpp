@@ -1,15 +1,13 @@
 #include "app/UWordGenerator.h"
+#include "app/UWordParameters.h"
 #include "platform/os/CodePage1251.h"
-#include "platform/os/Process.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
-namespace fs = std::filesystem;
 using platform::RunProcess;
 using platform::TProcessResult;
 
@@ -33,22 +31,10 @@ std::string WindowWords(const std::string& TablePath, uint32_t Seed, int32_t Len
 
 class WordsCli : public ::testing::Test {
 protected:
-    fs::path Dir;
-    void SetUp() override {
-        // The process id keeps two builds' runs of one test apart.
-        Dir = fs::temp_directory_path() /
-              ("tarabar-words-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     std::string Table(const std::string& Bytes, const std::string& Name = "table.txt") {
-        const fs::path P = Dir / Name;
-        std::ofstream(P, std::ios::binary) << Bytes;
-        return P.string();
+        testing_support::WriteAll(Dir / Name, Bytes);
+        return (Dir / Name).string();
     }
 };
 
@@ -84,14 +70,15 @@ TEST_F(WordsCli, SeedGivesTheWindowsWordsInUtf8OrRaw) {
         {16, 5, 3, {"-s", "0x10", "-l", " 5", "-n", "+3"}},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE("seed " + std::to_string(C.Seed));
         std::vector<std::string> Args = C.Args;
         Args.insert(Args.end(), {"-t", Path});
         const std::string Expected = WindowWords(Path, C.Seed, C.Length, C.Count);
         const TProcessResult Utf8 = Words(Args);
-        EXPECT_EQ(Utf8.ExitStatus, 0) << C.Seed << Utf8.Err;
-        EXPECT_EQ(Utf8.Out, platform::Cp1251ToUtf8(Expected)) << "seed " << C.Seed;
+        EXPECT_EQ(Utf8.ExitStatus, 0) << Utf8.Err;
+        EXPECT_EQ(Utf8.Out, platform::Cp1251ToUtf8(Expected));
         Args.push_back("--raw");
-        EXPECT_EQ(Words(Args).Out, Expected) << "raw, seed " << C.Seed;
+        EXPECT_EQ(Words(Args).Out, Expected) << "raw";
     }
     // Without a seed the clock decides; the words still come, one per line.
     EXPECT_EQ(Words({"-t", Path, "-n", "3"}).ExitStatus, 0);
@@ -104,18 +91,28 @@ TEST_F(WordsCli, ZeroWordsWriteNothing) {
     EXPECT_EQ(R.Err, "");
 }
 
+// A refusal of the parameter rules as the window's error display shows it (the full stop
+// added after a last byte above "."), in UTF-8 with LF line ends.
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    std::string Utf8 = platform::Cp1251ToUtf8(Text);
+    std::erase(Utf8, '\r');
+    return Utf8;
+}
+
 TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
-    const std::string NoNumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
+    const std::string NoNumber = Refused(tarabar::TParameterResult::NotANumber);
+    const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
     struct Case {
         std::vector<std::string> Args;
         std::string Message;
     };
     const Case Cases[] = {
-        {{"-l", "1"}, "Не хами, вводи больше двух."},
-        {{"-l", "-5"}, "Не хами, вводи больше двух."},
-        {{"-n", "-1"},
-         "Головой думать нужно иногда.\nКоличество вариантов не может быть отрицательным "
-         "числом."},
+        {{"-l", "1"}, TooShort},
+        {{"-l", "-5"}, TooShort},
+        {{"-n", "-1"}, Refused(tarabar::TParameterResult::CountNegative)},
         {{"-l", "12abc"}, NoNumber},
         {{"-n", ""}, NoNumber},
         {{"-n", "12345678901"}, NoNumber},
@@ -128,12 +125,12 @@ TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
         {{"-n"}, "option '-n' needs a value"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Args.front());
         const TProcessResult R = Words(C.Args);
-        const std::string Shown = C.Args.front();
-        EXPECT_EQ(R.ExitStatus, 2) << Shown;
-        EXPECT_EQ(R.Out, "") << Shown;
-        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << Shown << ": " << R.Err;
-        EXPECT_NE(R.Err.find("Usage: tarabar-words"), std::string::npos) << Shown;
+        EXPECT_EQ(R.ExitStatus, 2);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("Usage: tarabar-words"), std::string::npos);
     }
 }
 
@@ -150,15 +147,16 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirText) {
                              "запускаться?\n";
     const Case Cases[] = {
         {"missing", (Dir / "none.txt").string(), Load},
-        {"a folder", Dir.string(), Load},
+        {"a folder", Dir.Path().string(), Load},
         {"UTF-8 table", Table("ба бо", "utf8.txt"), Check},
         {"empty table", Table("", "empty.txt"), "tarabar-words: List index out of bounds (0)\n"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         const TProcessResult R = Words({"-t", C.Path});
-        EXPECT_EQ(R.ExitStatus, 1) << C.Name;
-        EXPECT_EQ(R.Out, "") << C.Name;
-        EXPECT_EQ(R.Err, C.Message) << C.Name;
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err, C.Message);
     }
 }
 

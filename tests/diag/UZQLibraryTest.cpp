@@ -1,5 +1,6 @@
 #include "CatalogueEntries.h"
-#include "LibraryFixture.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryFixture.h"
 
 #include "diag/UZQLog.h"
 #include "objects/UZQClasses.h"
@@ -16,24 +17,20 @@ using testing_support::ReadAll;
 using testing_support::WriteAll;
 namespace fs = std::filesystem;
 
-// The "ZQErrors" section as the settings file writes it: every entry, in key order.
-std::string ExpectedCatalogueSection() {
-    std::vector<testdata::Entry> Sorted = testdata::RegisteredEntries();
-    std::sort(Sorted.begin(), Sorted.end(),
-              [](const auto& A, const auto& B) { return A.Key < B.Key; });
-    std::string Text = "\r\n[ZQErrors]\r\n";
-    for (const auto& E : Sorted)
-        Text += E.Key + "=String@" + E.Text + "\r\n";
-    return Text;
-}
-
 // A settings file with only the catalogue, as shutdown writes it.
 void ExpectCatalogueOnlyFile(const std::string& File) {
     EXPECT_EQ(File.rfind("; ZQIniFile\r\n; Version 1.01\r\n", 0), 0u);
-    const std::string Section = ExpectedCatalogueSection();
+    const std::string Section = testdata::CatalogueSection();
     ASSERT_GE(File.size(), Section.size());
     EXPECT_EQ(File.substr(File.size() - Section.size()), Section);
     EXPECT_EQ(File.find("\r\n["), File.size() - Section.size()) << "a section besides ZQErrors";
+}
+
+// The log after a start whose settings file stopped loading at line LineNo with code 1.
+std::string BadLineLog(const std::string& IniPath, std::int32_t LineNo) {
+    const std::string N = std::to_string(LineNo);
+    return "Log begin\r\nSettings file \"" + IniPath + "\": loading stopped at line " + N +
+           ": Class:TZQIniFile Content:lcLoad Message:(error) Invalid param (" + N + ")\r\n";
 }
 
 class Library : public testing_support::LibraryFixture {};
@@ -43,14 +40,9 @@ TEST_F(Library, FirstStartWritesEveryEntryAndReportsTheLastMiss) {
     for (const auto& E : testdata::RegisteredEntries())
         EXPECT_EQ(Catalogue().lcGetStringByKey(E.Key), E.Text) << E.Key;
     // Those lookups found everything; the left-over error is the one start-up reported.
-    EXPECT_EQ(
-        LastError.Context,
-        "lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading)");
-    EXPECT_EQ(LastError.Group, "TZQStringMap");
-    EXPECT_EQ(LastError.Ident, "KeyNotFound");
-    EXPECT_EQ(LastError.P1, 0);
-    EXPECT_EQ(LastError.P2, 0);
-    EXPECT_EQ(LastError.Obj, &Catalogue());
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\""
+                                      "(After program loading)",
+                                      "TZQStringMap", "KeyNotFound", 0, 0, &Catalogue()}));
     EXPECT_EQ(LastFormattedErrorText(),
               "Class:TZQStringMap Content:lcGetStringByKey "
               "\"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading) "
@@ -90,15 +82,12 @@ TEST_F(Library, BadLineAfterTheCatalogueIsTheErrorLeftOver) {
     const auto LineNo = static_cast<std::int32_t>(std::count(File.begin(), File.end(), '\n'));
     WriteAll(IniPath, File);
     Start();
-    EXPECT_EQ(LastError.Context, "lcLoad(After program loading)");
-    EXPECT_EQ(LastError.Group, "TZQIniFile");
-    EXPECT_EQ(LastError.Ident, "InvalidParam");
-    EXPECT_EQ(LastError.P1, 1);
-    EXPECT_EQ(LastError.P2, LineNo);
-    EXPECT_EQ(LastError.Obj, nullptr);
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad(After program loading)", "TZQIniFile", "InvalidParam",
+                                      1, LineNo, nullptr}));
     EXPECT_EQ(LastFormattedErrorText(), "Class:TZQIniFile Content:lcLoad(After program loading) "
                                         "Message:(error) Invalid param (" +
                                             std::to_string(LineNo) + ")");
+    EXPECT_EQ(ReadAll(LogPath), BadLineLog(IniPath, LineNo));
 }
 
 TEST_F(Library, BadLineBeforeTheCatalogueGivesWayToTheMisses) {
@@ -108,6 +97,8 @@ TEST_F(Library, BadLineBeforeTheCatalogueGivesWayToTheMisses) {
         LastError.Context,
         "lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading)");
     EXPECT_EQ(LastError.Ident, "KeyNotFound");
+    // The misses took the load's place in LastError, not in the log.
+    EXPECT_EQ(ReadAll(LogPath), BadLineLog(IniPath, 2));
 }
 
 TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
@@ -124,11 +115,7 @@ TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
     RegisterError("G", "I", "text");
     FinalizeLibrary();
     EXPECT_TRUE(ErrorMessages.empty());
-    EXPECT_EQ(LastError.Context, "");
-    EXPECT_EQ(LastError.Group, "");
-    EXPECT_EQ(LastError.Ident, "");
-    EXPECT_EQ(LastError.P1, 0);
-    EXPECT_EQ(LastError.P2, 0);
+    EXPECT_EQ(LastError, TZQErrorRec{});
     // The formatter is gone with the library.
     ReportError("C", "Global", "StringConversion", 1, 0);
     EXPECT_EQ(LastFormattedErrorText(), "");

@@ -2,10 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <new>
-#include <random>
 #include <system_error>
 
 #include <csignal>
@@ -18,36 +15,6 @@
 #include <unistd.h>
 
 namespace faults {
-
-ScratchFolder::ScratchFolder() {
-    std::random_device Random;
-    do
-        FPath = fs::temp_directory_path() / ("tarabar-faults-" + std::to_string(Random()));
-    while (!fs::create_directory(FPath));
-    // The unprivileged child must be able to reach what the test puts here.
-    fs::permissions(FPath, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code Ignored;
-    // Give write permission back everywhere first: a locked folder could not be emptied.
-    for (auto It = fs::recursive_directory_iterator(FPath, Ignored);
-         It != fs::recursive_directory_iterator(); It.increment(Ignored))
-        fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::permissions(FPath, fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::remove_all(FPath, Ignored);
-}
-
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
 
 namespace {
 

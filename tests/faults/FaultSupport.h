@@ -1,6 +1,6 @@
-// What the fault tests need from the operating system: a scratch folder, children made by
-// fork that run a piece of this test program under a fault (an unprivileged user, a file
-// size limit), and killing such a child. Only the tests use it.
+// What the fault tests need from the operating system: children made by fork that run a
+// piece of this test program under a fault (an unprivileged user, a file size limit), and
+// killing such a child. Their folders and files come from tests/support/TestFiles.h.
 #pragma once
 
 #include <atomic>
@@ -8,26 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/TestFiles.h"
+
 namespace faults {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the temporary folder, removed again with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return FPath; }
-    fs::path operator/(const std::string& Name) const { return FPath / Name; }
-
-private:
-    fs::path FPath;
-};
-
-std::string ReadAll(const fs::path& Path);
-void WriteAll(const fs::path& Path, const std::string& Bytes);
 
 // How a child is made worse than its parent.
 struct ChildFault {

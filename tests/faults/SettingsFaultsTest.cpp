@@ -13,6 +13,7 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/LibraryState.h"
 
 namespace {
 
@@ -73,16 +74,16 @@ std::vector<std::string> FilesIn(const path& Folder) {
     return Names;
 }
 
-class SettingsFaults : public ::testing::Test {
+class SettingsFaults : public testing_support::CleanLibraryTest {
 protected:
     void SetUp() override {
-        zq::LastError = zq::TZQErrorRec{};
+        CleanLibraryTest::SetUp();
         File = Folder / "prog.ZQIni";
         WriteGeneration(File, 0, 10);
-        Previous = faults::ReadAll(File);
+        Previous = testing_support::ReadAll(File);
     }
 
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     path File;
     std::string Previous;
 };
@@ -153,7 +154,7 @@ TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
             return SaveGeneration(File, 10, EACCES);
         });
         EXPECT_EQ(Result, Refused);
-        EXPECT_EQ(faults::ReadAll(File), Previous);
+        EXPECT_EQ(testing_support::ReadAll(File), Previous);
         EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
     }
 }
@@ -163,7 +164,7 @@ TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
     const int Result = faults::RunInChild({.FileSizeLimit = 16 * 1024},
                                           [&] { return SaveGeneration(File, 2000, EFBIG); });
     EXPECT_EQ(Result, Refused);
-    EXPECT_EQ(faults::ReadAll(File), Previous);
+    EXPECT_EQ(testing_support::ReadAll(File), Previous);
     EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
 }
 
@@ -207,7 +208,7 @@ TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
         KilledInSave += InSave.Get();
 
         std::string Why;
-        const int Gen = WholeGeneration(faults::ReadAll(File), Keys, Why);
+        const int Gen = WholeGeneration(testing_support::ReadAll(File), Keys, Why);
         ASSERT_GE(Gen, LastGen) << Why;
         LastGen = Gen;
         // A half-written new copy may stay beside the file; it is never read.

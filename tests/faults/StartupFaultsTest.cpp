@@ -53,7 +53,7 @@ protected:
         });
     }
 
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     const std::string Exe = (Folder / "prog").string();
     const std::string Log = Exe + ".Log";
     const std::string Ini = Exe + ".ZQIni";

@@ -14,7 +14,7 @@ using tarabar::TWordGenerator;
 
 class TableFaults : public ::testing::Test {
 protected:
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     const faults::fs::path Table = Folder / "table.txt";
 };
 
@@ -22,7 +22,7 @@ TEST_F(TableFaults, UnreadableFileFailsToLoad) {
     std::string Why;
     if (!faults::CanRunUnprivileged(Why))
         GTEST_SKIP() << Why;
-    faults::WriteAll(Table, "ab cd\r\n");
+    testing_support::WriteAll(Table, "ab cd\r\n");
     faults::fs::permissions(Table, faults::fs::perms::none);
     const int Result = faults::RunInChild({.Unprivileged = true}, [&] {
         if (std::FILE* F = std::fopen(Table.c_str(), "rb")) {
@@ -74,7 +74,7 @@ TEST_F(TableFaults, HundredMegabyteTableGivesItsOutcome) {
     };
     for (const BigCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        faults::WriteAll(Table, BigTable(C.OneLine, C.BadLastField));
+        testing_support::WriteAll(Table, BigTable(C.OneLine, C.BadLastField));
         TWordGenerator G;
         ASSERT_EQ(G.LoadSyllableTable(Table.string()), C.Expected);
         if (C.Expected == TTableResult::Success) {

@@ -30,6 +30,7 @@ const platform::TFormDesign& TestDesign() {
         .FontHeight = 11,
         .ScreenCenter = false,
         .Events = {{"OnCreate", "Created"}},
+        .Keys = {},
         .Controls = {{.Name = "Button",
                       .Kind = platform::TControlKind::StaticText,
                       .Left = 0,
@@ -119,10 +120,11 @@ TEST_F(ApplicationTest, ErrorDisplayAddsAFullStopAfterBytesAboveTheFullStop) {
         {"a\r\nb", "a\r\nb."},
     };
     for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Raised);
         Shown.clear();
         EXPECT_FALSE(Application->Dispatch([&] { throw std::runtime_error(Case.Raised); }));
-        ASSERT_EQ(Shown.size(), 1u) << Case.Raised;
-        EXPECT_EQ(Shown[0], std::string("Title|") + Case.Shown) << Case.Raised;
+        ASSERT_EQ(Shown.size(), 1u);
+        EXPECT_EQ(Shown[0], std::string("Title|") + Case.Shown);
     }
 }
 
@@ -198,6 +200,49 @@ TEST_F(ApplicationTest, HaltInAHandlerDuringTheLoopEndsIt) {
 
 TEST_F(ApplicationTest, DesignEventWithoutItsHandlerIsAnError) {
     EXPECT_THROW(Application->CreateForm<TTestForm>("wrong", true), std::logic_error);
+}
+
+TEST_F(ApplicationTest, DesignKeysAreKeysThatNameAPressableControl) {
+    struct {
+        const char* Key;
+        const char* Control;
+        bool Valid;
+    } const Cases[] = {
+        {"F5", "Button", true},
+        {"F12", "Button", true},
+        {"Ctrl+Return", "Button", true},
+        {"Ctrl+Shift+A", "Button", true},
+        {"Alt+7", "Button", true},
+        {"F0", "Button", false},
+        {"F13", "Button", false},
+        {"F05", "Button", false},
+        {"Ctrl+", "Button", false},
+        {"ctrl+F5", "Button", false},
+        {"Return+Ctrl", "Button", false},
+        {"a", "Button", false},
+        {"", "Button", false},
+        {"F5", "Nobody", false},
+        {"F5", "Text", false}, // a text area cannot be pressed
+    };
+    platform::TFormDesign Design = TestDesign();
+    Design.Controls.push_back({.Name = "Text",
+                               .Kind = platform::TControlKind::Memo,
+                               .Left = 0,
+                               .Top = 20,
+                               .Width = 200,
+                               .Height = 80,
+                               .Anchors = platform::akLeft,
+                               .TabOrder = 0,
+                               .Properties = {},
+                               .Events = {}});
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Key) + " " + Case.Control);
+        Design.Keys = {{Case.Key, Case.Control}};
+        if (Case.Valid)
+            EXPECT_NO_THROW(platform::TForm{Design});
+        else
+            EXPECT_THROW(platform::TForm{Design}, std::logic_error);
+    }
 }
 
 TEST_F(ApplicationTest, OuterGeometryReadsBackAsSet) {

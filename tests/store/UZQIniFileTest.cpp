@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sys/resource.h>
 #include <thread>
-#include <unistd.h>
 
 #include "StoreTestSupport.h"
+#include "platform/os/CodePage1251.h"
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
+#include "tests/diag/CatalogueEntries.h"
+#include "tests/support/TestFiles.h"
 
 namespace zq::test {
 namespace {
@@ -42,27 +42,11 @@ const std::string HeaderText = "; ZQIniFile\r\n"
 
 class IniFile : public StoreFixture {
 protected:
-    fs::path Dir;
-    std::string Path;
+    testing_support::TempFolder Dir;
+    std::string Path = (Dir / "prog.ZQIni").string();
 
-    void SetUp() override {
-        StoreFixture::SetUp();
-        static std::atomic<int> Counter{0};
-        Dir = fs::temp_directory_path() /
-              ("store_ini_" + std::to_string(::getpid()) + "_" + std::to_string(++Counter));
-        fs::create_directories(Dir);
-        Path = (Dir / "prog.ZQIni").string();
-    }
-    void TearDown() override {
-        fs::remove_all(Dir);
-        StoreFixture::TearDown();
-    }
-
-    void Write(const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
-    std::string Read() const {
-        std::ifstream In(Path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), {});
-    }
+    void Write(const std::string& Text) { testing_support::WriteAll(Path, Text); }
+    std::string Read() const { return testing_support::ReadAll(Path); }
     // The file's content loaded into a settings file (owned by the caller).
     std::unique_ptr<TZQIniFile> LoadText(const std::string& Text) {
         Write(Text);
@@ -70,7 +54,7 @@ protected:
     }
     std::vector<std::string> FilesInDir() const {
         std::vector<std::string> Names;
-        for (const auto& Entry : fs::directory_iterator(Dir))
+        for (const auto& Entry : fs::directory_iterator(Dir.Path()))
             Names.push_back(Entry.path().filename().string());
         return Names;
     }
@@ -205,7 +189,8 @@ TEST_F(IniFile, BadLinesStopTheLoadWithCodeAndLineNumber) {
             Text += "; filler\r\n";
         Text += "\r\n"s + C.Line + "\r\nAfter=Integer@2\r\n";
         auto Ini = LoadText(Text);
-        ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", C.Code, 12, nullptr});
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", C.Code, 12, nullptr}));
         TZQStringMap* S = Ini->GetSection("S");
         EXPECT_EQ(S->lcGetIntegerByKey("Before"), 1);
         std::int32_t I = 0;
@@ -296,7 +281,8 @@ TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
         S->AddObject("b", new TPlain(Log));
         S->AddInteger("c", 3);
         Ini.Save();
-        ExpectLastError({"lcSave", "TZQStringMap", "ValueCanNotRepresentAsString", 1, 0, S});
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"lcSave", "TZQStringMap", "ValueCanNotRepresentAsString", 1, 0, S}));
         LastError = {};
     }
     EXPECT_EQ(Log, std::vector<std::string>{"plain"});
@@ -306,7 +292,7 @@ TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
 TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
     const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\nx=1 'c\r\n";
     auto Ini = LoadText("[A]\r\nFirst=Integer@1\r\n" + Tail);
-    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr}));
     Ini->GetSection("A")->lcSetIntegerByKey("First", 10);
     Ini.reset();
     const std::string Written = Read();
@@ -335,6 +321,75 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("First"), 10);
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("Kept"), 2);
     EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("x"), "1");
+}
+
+// What an editor saved in UTF-8 is read in code page 1251, with the byte-order mark or
+// without it, and written back in 1251; 1251 files and ASCII ones are read byte for byte.
+TEST_F(IniFile, FilesSavedInUtf8AreReadAndWrittenBackIn1251) {
+    using platform::Utf8ToCp1251;
+    const std::string Mark = "\xEF\xBB\xBF";
+    struct Case {
+        const char* Name;
+        std::string File;
+        std::string Value; // of S.K, in 1251
+    };
+    const Case Cases[] = {
+        {"mark, Cyrillic", Mark + "[S]\r\nK=String@Ошибка: ё №\r\n", Utf8ToCp1251("Ошибка: ё №")},
+        {"no mark, Cyrillic", "[S]\nK=Привет\n", Utf8ToCp1251("Привет")},
+        {"mark, no 1251 form", Mark + "[S]\r\nK=é ✓ 😀\r\n", "? ? ?"},
+        {"mark, ASCII", Mark + "[S]\r\nK=abc\r\n", "abc"},
+        {"1251", Utf8ToCp1251("[S]\r\nK=Привет\r\n"), Utf8ToCp1251("Привет")},
+        // "В«" is C2 AB, the UTF-8 form of "«", but "я" is no UTF-8.
+        {"1251, UTF-8 in one place", Utf8ToCp1251("[S]\r\nK=В« я\r\n"), Utf8ToCp1251("В« я")},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        LastError = {};
+        auto Ini = LoadText(C.File);
+        EXPECT_FALSE(HasLastError()) << LastError.Context << " " << LastError.P1;
+        EXPECT_EQ(Ini->GetSection("S")->lcGetStringByKey("K"), C.Value);
+        Ini.reset();
+        EXPECT_EQ(Read(), HeaderText + "\r\n[S]\r\nK=String@" + C.Value + "\r\n");
+    }
+}
+
+// The mark is not part of the first line: lines count as without it, and lines kept
+// unread after a bad one are written back in 1251 too.
+TEST_F(IniFile, TheMarkIsNoPartOfTheFirstLine) {
+    const std::string Unread = "ключ без равенства\r\nK2=2\r\n";
+    auto Ini = LoadText("\xEF\xBB\xBF[S]\r\nK=1\r\n" + Unread);
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr}));
+    LastError = {};
+    EXPECT_EQ(Ini->LoadError().P2, 3) << "kept after LastError moved on";
+    EXPECT_EQ(Ini->LoadError().P1, 1);
+    Ini.reset();
+    EXPECT_EQ(Read(), HeaderText +
+                          "\r\n[S]\r\nK=String@1\r\n"
+                          "\r\n; The lines below were not read: the first of them is invalid. "
+                          "Kept as they were.\r\n[S]\r\n" +
+                          platform::Utf8ToCp1251(Unread));
+}
+
+// 1251 text that happens to be well-formed UTF-8 ("В«" is C2 AB, the UTF-8 form of "«")
+// is written with header line 4 in 1251 Cyrillic, so it does not read back as UTF-8.
+TEST_F(IniFile, WhatTheWriterWritesNeverReadsBackAsUtf8) {
+    const std::string ByChance = platform::Utf8ToCp1251("В«");
+    {
+        TZQIniFile Ini(Path);
+        Ini.GetSection("S")->AddString("K", ByChance);
+    }
+    std::string Header = HeaderText;
+    const std::string Line4 = "; Edit it only while the program is not running.";
+    Header.replace(Header.find(Line4), Line4.size(),
+                   platform::Utf8ToCp1251(
+                       "; Кодовая страница 1251. Правьте, только пока программа не запущена."));
+    const std::string Written = Read();
+    EXPECT_EQ(Written, Header + "\r\n[S]\r\nK=String@" + ByChance + "\r\n");
+    {
+        TZQIniFile Ini(Path);
+        EXPECT_EQ(Ini.GetSection("S")->lcGetStringByKey("K"), ByChance);
+    }
+    EXPECT_EQ(Read(), Written);
 }
 
 TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
@@ -368,7 +423,8 @@ TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
     Ini.reset();
     LastError = {};
     Ini = LoadText(Cases[1].Text);
-    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 3, 2, nullptr}); // "K\0ey"
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 3, 2, nullptr})); // "K\0ey"
 }
 
 TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
@@ -418,22 +474,7 @@ TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
 
 TEST_F(IniFile, RegisterIniFileErrors) {
     TZQIniFile::RegisterIniFileErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected{
-        {"TZQIniFile_InvalidParam", "(error) Invalid param (%p2)"},
-        {"TZQIniFile_InvalidParam_PC_1_1", "Value needed"},
-        {"TZQIniFile_InvalidParam_PC_1_2", "Invalid type"},
-        {"TZQIniFile_InvalidParam_PC_1_3", "Invalid identifier"},
-        {"TZQIniFile_InvalidParam_PC_1_4", "Invalid integer"},
-        {"TZQIniFile_InvalidParam_PC_1_5", "Invalid float"},
-        {"TZQIniFile_InvalidParam_PC_1_6", "Invalid fixed"},
-        {"TZQIniFile_InvalidParam_PC_1_7", "Invalid section name"},
-        {"TZQIniFile_ValueCanNotRepresentAsString", "Value can't represent as string"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQIniFile"));
 }
 
 // The library global, as start-up creates it and shutdown destroys it.
