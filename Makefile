@@ -3,7 +3,8 @@
 # missing; through sudo when not root).
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils
+            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
+            librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -12,7 +13,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean
+DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
+
+.PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean \
+        package test-package
 
 all: build
 
@@ -27,12 +31,24 @@ build: deps
 run: build
 	@scripts/run.sh $(BUILD)
 
+# The package check installs the package for everyone, so it runs only as root (as in CI).
 test: test-main test-asan
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
+	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
+	else echo "not root: make test-package skipped (it installs the package)"; fi
 
 test-main: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The Debian package of the build: $(DEB).
+package: build
+	cmake --build $(BUILD) --target package
+
+# lintian and the validators on the package, then installed with apt-get, both programs run
+# as an ordinary user, and removed again.
+test-package: package
+	@scripts/test-package.sh $(DEB)
 
 # The library alone (no Qt) under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps

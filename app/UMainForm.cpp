@@ -10,6 +10,7 @@
 #include "platform/os/Memory.h"
 #include "platform/os/VersionInfo.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -48,13 +49,13 @@ std::string VersionString() {
     return VersionStringOf(platform::ExecutablePath());
 }
 
-TForm1::TForm1(std::string ProgramFolder)
+TForm1::TForm1(std::string TableFile)
     : TRestorableForm(Form1Design()),
       ValueListEditor1(FindComponent<platform::TValueListEditor>("ValueListEditor1")),
       Memo1(FindComponent<platform::TMemo>("Memo1")),
       StaticText1(FindComponent<platform::TStaticText>("StaticText1")),
       StatusBar1(FindComponent<platform::TStatusBar>("StatusBar1")),
-      FProgramFolder(std::move(ProgramFolder)) {}
+      FTableFile(std::move(TableFile)) {}
 
 platform::TMethod TForm1::FindMethod(const std::string& Name) {
     using platform::TComponent;
@@ -87,8 +88,15 @@ void TForm1::FormCreate(platform::TComponent*) {
     SetCaption(Caption() + " [ " + VersionString() + " ]");
     SeedRandom();
     FGenerator = TWordGenerator();
-    const TTableResult Result = FGenerator.LoadSyllableTable(FProgramFolder + "table.txt");
+    const TTableResult Result = FGenerator.LoadSyllableTable(FTableFile);
     if (Result != TTableResult::Success) {
+        // The box says "table.txt" only; which one was refused matters once a user can
+        // have a table of their own, so standard error names it, on one line.
+        std::string Line = platform::Cp1251ToUtf8(TableResultText(Result));
+        if (const std::size_t Break = Line.find("\r\n"); Break != std::string::npos)
+            Line.replace(Break, 2, " ");
+        std::fprintf(stderr, "tarabar: %s: %s\n", FTableFile.c_str(), Line.c_str());
+        std::fflush(stderr);
         platform::MessageBox(TableResultText(Result), Cp("Ашипка"),
                              platform::MB_OK | platform::MB_ICONERROR);
         platform::Halt();

@@ -4,7 +4,7 @@
 #include "app/UWordGenerator.h"
 #include "app/UWordParameters.h"
 #include "platform/os/CodePage1251.h"
-#include "platform/os/ExePath.h"
+#include "platform/os/ProgramFiles.h"
 
 #include <charconv>
 #include <cstdio>
@@ -22,6 +22,7 @@ constexpr std::string_view Usage =
     "Usage: tarabar-words [-l LENGTH] [-n COUNT] [-t TABLE] [-s SEED] [--raw] [--help] "
     "[--version]\n";
 
+// The help, in two parts around the table used without -t.
 constexpr std::string_view Help =
     "Invents pronounceable nonsense words from a table of two-letter syllables and writes\n"
     "them one per line.\n"
@@ -29,7 +30,9 @@ constexpr std::string_view Help =
     "  -l, --length LENGTH  letters per word, at least 2 (default 8)\n"
     "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
     "  -t, --table TABLE    the syllable table, code page 1251\n"
-    "                       (default: table.txt beside the program)\n"
+    "                       (default: ";
+constexpr std::string_view HelpAfterTable =
+    ")\n"
     "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
     "                       (default: the milliseconds of the day, UTC)\n"
     "      --raw            write the words in code page 1251 instead of UTF-8\n"
@@ -46,7 +49,7 @@ constexpr int ExitUsage = 2;
 struct TOptions {
     int32_t Length = 8;
     int32_t Count = 20;
-    std::string Table;
+    std::string Table; // "" : the table of the program's file layout
     std::optional<uint32_t> Seed;
     bool Raw = false;
 };
@@ -112,7 +115,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
         const std::string_view Arg = Args[I];
         if (Arg == "--help" || Arg == "-h") {
             std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-            std::fwrite(Help.data(), 1, Help.size(), stdout);
+            const std::string Table = platform::ProgramFiles().Table;
+            for (const std::string_view Part : {Help, std::string_view(Table), HelpAfterTable})
+                std::fwrite(Part.data(), 1, Part.size(), stdout);
             return 0;
         }
         if (Arg == "--version") {
@@ -217,9 +222,11 @@ private:
 
 int Run(const TOptions& O) {
     TWordGenerator Generator;
-    const TTableResult Loaded = Generator.LoadSyllableTable(
-        O.Table.empty() ? platform::ExecutableFolder() + "table.txt" : O.Table);
+    const std::string Table = O.Table.empty() ? platform::ProgramFiles().Table : O.Table;
+    const TTableResult Loaded = Generator.LoadSyllableTable(Table);
     if (Loaded != TTableResult::Success) {
+        // The text says "table.txt" whichever table it was; the line names the one used.
+        WriteErr("tarabar-words: " + Table + ": ");
         WriteErr(ForTerminal(TableResultText(Loaded)));
         WriteErr("\n");
         return ExitTable;

@@ -1,13 +1,12 @@
-// A press of 100,000 and of 1,000,000 words in the real window (offscreen), beside setting
-// the same text into the text area in one call: the press should cost little more than the
-// text area itself.
+// A press of 100,000 and of 1,000,000 words of 8 letters, and of 20 words of 100,000
+// letters, in the real window (offscreen), beside setting the same text into the text area
+// in one call: the press should cost little more than the text area itself.
 #include "app/UMainForm.h"
 #include "platform/gui/Application.h"
 #include "platform/os/CodePage1251.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,18 +14,18 @@ namespace {
 
 tarabar::TForm1* Form = nullptr;
 
-std::string TableFolder() {
-    return std::filesystem::path(TARABAR_DEFAULT_TABLE).parent_path().string() + "/";
-}
-
-void SetWordCount(std::int64_t Count) {
-    Form->ValueListEditor1Validate(Form->ValueListEditor1, 1, 2, "", std::to_string(Count));
+// Arguments of each benchmark: words per press, letters per word.
+void SetParameters(const benchmark::State& State) {
+    Form->ValueListEditor1Validate(Form->ValueListEditor1, 1, 1, "",
+                                   std::to_string(State.range(1)));
+    Form->ValueListEditor1Validate(Form->ValueListEditor1, 1, 2, "",
+                                   std::to_string(State.range(0)));
 }
 
 // Each run starts from a text area that holds the words of the press before, as the user's
 // second press does.
 void BM_Press(benchmark::State& State) {
-    SetWordCount(State.range(0));
+    SetParameters(State);
     Form->StaticText1Click(Form->StaticText1);
     for (auto _ : State) {
         Form->StaticText1Click(Form->StaticText1);
@@ -34,10 +33,14 @@ void BM_Press(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
-BENCHMARK(BM_Press)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Press)
+    ->Args({100'000, 8})
+    ->Args({1'000'000, 8})
+    ->Args({20, 100'000})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SetTextInOneCall(benchmark::State& State) {
-    SetWordCount(State.range(0));
+    SetParameters(State);
     Form->StaticText1Click(Form->StaticText1);
     const std::string Text = Form->Memo1->Text();
     for (auto _ : State) {
@@ -47,7 +50,11 @@ void BM_SetTextInOneCall(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
-BENCHMARK(BM_SetTextInOneCall)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetTextInOneCall)
+    ->Args({100'000, 8})
+    ->Args({1'000'000, 8})
+    ->Args({20, 100'000})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
     char* QtArgv[] = {argv[0], nullptr};
     platform::TApplication Application(QtArgc, QtArgv);
     Application.SetTitle(platform::Utf8ToCp1251("Тарабар"));
-    Form = Application.CreateForm<tarabar::TForm1>(TableFolder());
+    Form = Application.CreateForm<tarabar::TForm1>(TARABAR_DEFAULT_TABLE);
     if (Form == nullptr)
         return 1;
     Form->Show();

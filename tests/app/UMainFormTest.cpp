@@ -109,7 +109,7 @@ protected:
     // The program's start: create the form and show it as the message loop would.
     TForm1* Start(const std::string& Table = SmallTable) {
         WriteTable(Table);
-        Form = Application->CreateForm<TForm1>(Folder.Path().string() + "/");
+        Form = Application->CreateForm<TForm1>((Folder / "table.txt").string());
         if (Form != nullptr) {
             Form->Show();
             EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -691,7 +691,7 @@ TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     const TFatalCase& Case = GetParam();
     Form = Case.Table != nullptr
                ? Start(Case.Table)
-               : Application->CreateForm<TForm1>(Folder.Path().string() + "/missing/");
+               : Application->CreateForm<TForm1>((Folder / "missing.txt").string());
     EXPECT_EQ(Form, nullptr);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Ашипка");

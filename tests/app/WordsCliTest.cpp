@@ -138,17 +138,21 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirText) {
     struct Case {
         const char* Name;
         std::string Path;
-        std::string Message;
+        std::string Err;
     };
     const std::string Check = "Неправильный файл 'table.txt'.\n"
                               "Он должен состоять из слогов по 2 буквы. Без этого работать не "
                               "могу.\n";
     const std::string Load = "Не могу загрузить 'table.txt'.\nКуда дел? И какой мне смысл "
                              "запускаться?\n";
+    // A refused table is named first: it need not be the one beside the program.
+    const auto Refused = [](const char* Name, const std::string& Path, const std::string& Text) {
+        return Case{Name, Path, "tarabar-words: " + Path + ": " + Text};
+    };
     const Case Cases[] = {
-        {"missing", (Dir / "none.txt").string(), Load},
-        {"a folder", Dir.Path().string(), Load},
-        {"UTF-8 table", Table("ба бо", "utf8.txt"), Check},
+        Refused("missing", (Dir / "none.txt").string(), Load),
+        Refused("a folder", Dir.Path().string(), Load),
+        Refused("UTF-8 table", Table("ба бо", "utf8.txt"), Check),
         {"empty table", Table("", "empty.txt"), "tarabar-words: List index out of bounds (0)\n"},
     };
     for (const Case& C : Cases) {
@@ -156,7 +160,7 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirText) {
         const TProcessResult R = Words({"-t", C.Path});
         EXPECT_EQ(R.ExitStatus, 1);
         EXPECT_EQ(R.Out, "");
-        EXPECT_EQ(R.Err, C.Message);
+        EXPECT_EQ(R.Err, C.Err);
     }
 }
 

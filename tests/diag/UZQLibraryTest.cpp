@@ -105,7 +105,7 @@ TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
     Start();
     TZQLog* Log = GlobalLog.get();
     TZQIniFile* IniFile = GlobalIniFile;
-    InitializeLibrary(Exe);
+    InitializeLibrary({IniPath, LogPath});
     EXPECT_EQ(GlobalLog.get(), Log);
     EXPECT_EQ(GlobalIniFile, IniFile);
     EXPECT_NE(GlobalClassesList->FindClass("TZQStringMap"), nullptr);
@@ -134,6 +134,21 @@ TEST_F(Library, UncreatableLogEndsStartUpNamingTheFile) {
     FinalizeLibrary();
     EXPECT_TRUE(fs::exists(IniPath)); // what start-up created is still shut down
     EXPECT_EQ(GlobalIniFile, nullptr);
+}
+
+// The two files go where start-up is told, each on its own: the installed program keeps
+// its settings and its log in two different folders.
+TEST_F(Library, SettingsFileAndLogGoWhereTheyAreNamed) {
+    const fs::path Settings = Dir / "config" / "own.ZQIni";
+    const fs::path Log = Dir / "state" / "other.Log";
+    fs::create_directories(Settings.parent_path());
+    fs::create_directories(Log.parent_path());
+    InitializeLibrary({Settings.string(), Log.string()});
+    FinalizeLibrary();
+    ExpectCatalogueOnlyFile(ReadAll(Settings));
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+    EXPECT_FALSE(fs::exists(IniPath));
+    EXPECT_FALSE(fs::exists(LogPath));
 }
 
 #ifdef TARABAR_STARTUP_PROBE

@@ -34,7 +34,7 @@ protected:
             }
             int Outcome = Started;
             try {
-                zq::InitializeLibrary(Exe);
+                zq::InitializeLibrary({Ini, Log});
             } catch (const platform::IoError& E) {
                 const bool NamesLog =
                     E.FileName() == Log && std::string(E.what()).find(Log) != std::string::npos;

@@ -33,7 +33,7 @@ protected:
         CleanLibraryTest::TearDown();
     }
 
-    void Start() { zq::InitializeLibrary(Exe); }
+    void Start() { zq::InitializeLibrary({IniPath, LogPath}); }
     // One whole run: start-up, then shutdown, which writes the settings file.
     void RunOnce() {
         Start();
