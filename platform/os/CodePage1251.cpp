@@ -87,15 +87,22 @@ constexpr std::array<char16_t, 256> MakeUtf16Table() {
 
 constexpr std::array<char16_t, 256> Utf16Table = MakeUtf16Table();
 
-char FromUnicode(char32_t C) {
-    if (C < 0x80)
-        return static_cast<char>(C);
-    if (C >= 0x0410 && C <= 0x044F)
-        return static_cast<char>(0xC0 + (C - 0x0410));
+// The byte of C, or false when code page 1251 has no form for it.
+bool FromUnicode(char32_t C, char& Byte) {
+    if (C < 0x80) {
+        Byte = static_cast<char>(C);
+        return true;
+    }
+    if (C >= 0x0410 && C <= 0x044F) {
+        Byte = static_cast<char>(0xC0 + (C - 0x0410));
+        return true;
+    }
     for (unsigned I = 0; I < HighHalf.size(); ++I)
-        if (HighHalf[I] == C)
-            return static_cast<char>(0x80 + I);
-    return '?';
+        if (HighHalf[I] == C) {
+            Byte = static_cast<char>(0x80 + I);
+            return true;
+        }
+    return false;
 }
 
 // The character of the UTF-8 sequence at Text[I], I moved past it; false for a malformed
@@ -156,13 +163,24 @@ std::string Cp1251ToUtf8(std::string_view Text) {
 }
 
 std::string Utf8ToCp1251(std::string_view Text) {
-    std::string Result;
+    return ConvertUtf8ToCp1251(Text).Text;
+}
+
+TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text) {
+    TUtf8Conversion Conversion;
+    std::string& Result = Conversion.Text;
     Result.reserve(Text.size());
     size_t I = 0;
     char32_t C = 0;
-    while (I < Text.size())
-        Result += DecodeUtf8(Text, I, C) ? FromUnicode(C) : '?';
-    return Result;
+    while (I < Text.size()) {
+        char Byte = '?';
+        if (!DecodeUtf8(Text, I, C))
+            Conversion.Malformed = true;
+        else if (!FromUnicode(C, Byte))
+            Conversion.Unmapped = true;
+        Result += Byte;
+    }
+    return Conversion;
 }
 
 bool IsNonAsciiUtf8(std::string_view Text) {
