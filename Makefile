@@ -8,6 +8,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
@@ -15,8 +16,8 @@ JOBS       ?= $(shell nproc)
 
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
-.PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean \
-        package test-package
+.PHONY: all deps build run test test-main test-asan test-clang-asan bench fuzz fuzz-smoke memcheck \
+        screenshot clean package test-package
 
 all: build
 
@@ -32,7 +33,7 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan
+test: test-main test-asan test-clang-asan
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -56,6 +57,13 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The same under clang: its sanitizers catch what g++ optimizes away before they look.
+test-clang-asan: deps
+	cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
+	cmake --build $(CLANG_ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_ASAN_BUILD) --output-on-failure -j $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -71,12 +79,19 @@ fuzz: deps
 fuzz-smoke: fuzz
 	@scripts/fuzz-smoke.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
-# computes long double in 64 bits, so the tests of the 80-bit range are left to the others;
-# under it the process's resident memory is valgrind's, so the press estimate's test too.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormMatchesGeneralParse:Presses/PressGrowthTest.*
+# The whole suite under valgrind memcheck: every test program that ctest knows, each run
+# whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
+# the tests of the 80-bit range are left to the others; under it the process's resident
+# memory is valgrind's, so the test of the press estimate too.
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Presses/PressGrowthTest.*
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
+# docs/screenshot.png anew from this build: the window under Xvfb and openbox after one
+# press, taken with ImageMagick's import.
+screenshot: build
+	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
+	scripts/screenshot.sh $(BUILD) docs/screenshot.png
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

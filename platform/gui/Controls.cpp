@@ -399,11 +399,11 @@ const TTextAreaCost& TMemo::Cost() {
 }
 
 int TMemo::LineCount() const {
-    const QString Plain = toPlainText();
-    if (Plain.isEmpty())
+    const QString Content = toPlainText();
+    if (Content.isEmpty())
         return 0;
-    const auto Breaks = static_cast<int>(Plain.count(QLatin1Char('\n')));
-    return Plain.endsWith(QLatin1Char('\n')) ? Breaks : Breaks + 1;
+    const auto Breaks = static_cast<int>(Content.count(QLatin1Char('\n')));
+    return Content.endsWith(QLatin1Char('\n')) ? Breaks : Breaks + 1;
 }
 
 std::string TMemo::Line(int Index) const {
