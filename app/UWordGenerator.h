@@ -51,9 +51,9 @@ enum class TTableResult {
 // after the second line; "" for Success.
 std::string TableResultText(TTableResult Result);
 
-// Raised by GenerateWords when the table has no lines: the line draw gives 0 and there is
-// no line 0. what() is "List index out of bounds (0)" (ASCII, so the same in code page
-// 1251); Index() is 0.
+// Raised by GenerateWords and TWordStream::NextLetters when the table has no lines: the
+// line draw gives 0 and there is no line 0. what() is "List index out of bounds (0)"
+// (ASCII, so the same in code page 1251); Index() is 0.
 class EListError : public std::out_of_range {
 public:
     explicit EListError(int32_t Index);
@@ -100,7 +100,8 @@ public:
     // letter's line draw; no word is handed out).
     void GenerateWords(int32_t WordLength, int32_t WordCount, const TWordSink& Output) const;
 
-    // Convenience sink: appends each word followed by "\n" to Output.
+    // Convenience sink: appends each word followed by "\n" to Output, room for all of them
+    // reserved first (when the table has lines).
     void GenerateWords(int32_t WordLength, int32_t WordCount, std::string& Output) const;
 
     const std::vector<std::string>& SyllableLines() const { return FSyllableLines; }

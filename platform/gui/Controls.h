@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/gui/Classes.h"
+#include "platform/gui/TextAreaCost.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -139,6 +140,8 @@ private:
     bool FValidating = false;
 };
 
+// A line longer than the text area is wide wraps at its edge, wherever that falls: the
+// toolkit's wrapping at word boundaries takes time with the square of a line's length.
 class TMemo : public QPlainTextEdit, public TControl {
 public:
     TMemo(const std::string& Name, QWidget* Parent);
@@ -149,8 +152,13 @@ public:
     void Clear() { clear(); }
     // The whole text, lines ending in "\n" as they were set.
     std::string Text() const;
-    // Replaces the whole text in one step.
+    // Replaces the whole text in one step: converted once into one buffer and handed over
+    // once. Afterwards the cursor and the view are at the start and nothing can be undone.
     void SetText(const std::string& Text);
+    // The letters and lines the text area holds, without copying its text.
+    TTextSize Size() const;
+    // What this text area costs in memory and holds at most, as measured on this toolkit.
+    static const TTextAreaCost& Cost();
     // Lines of the text; a final line break opens no further line.
     int LineCount() const;
     std::string Line(int Index) const;

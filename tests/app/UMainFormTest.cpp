@@ -2,19 +2,28 @@
 // it, the create button, the keyboard and what assistive technology sees, and the table
 // outcomes of its creation.
 #include "app/UMainForm.h"
+#include "app/UPressLimit.h"
 #include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/Text1251.h"
 #include "platform/os/CodePage1251.h"
+#include "platform/os/Memory.h"
 #include "tests/support/TestFiles.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -469,6 +478,7 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
         EXPECT_TRUE(Form->Memo1->Text().empty());
         EXPECT_EQ(ButtonCaption(), CreateMore);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
     }
     EXPECT_FALSE(Application->Terminated());
 }
@@ -732,3 +742,176 @@ TEST(VersionStringTest, FileWithoutVersionBlockGivesNoText) {
 }
 
 } // namespace
+
+// ---- Big presses ---------------------------------------------------------------------------
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in bytes.
+std::uint64_t StatusBytes(const std::string& Key) {
+    std::ifstream Status("/proc/self/status");
+    std::string Line;
+    while (std::getline(Status, Line))
+        if (Line.rfind(Key + ":", 0) == 0)
+            return std::stoull(Line.substr(Key.size() + 1)) * 1024;
+    return 0;
+}
+
+struct TGrowthCase {
+    const char* Label;
+    int Length;
+    int Count;
+};
+
+void PrintTo(const TGrowthCase& Case, std::ostream* Out) {
+    *Out << Case.Label;
+}
+
+class PressGrowthTest : public MainWindowTest, public ::testing::WithParamInterface<TGrowthCase> {};
+
+// The estimate that decides whether a press may run, against what the process really takes:
+// its resident memory at the peak of the press (the words shown included) over that before.
+TEST_P(PressGrowthTest, EstimateIsWithinAFactorOfTwoOfTheRealGrowth) {
+    const TGrowthCase& Case = GetParam();
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(1, std::to_string(Case.Length));
+    LeaveBySelecting();
+    TypeInto(2, std::to_string(Case.Count));
+    LeaveBySelecting();
+    QApplication::processEvents();
+    ::malloc_trim(0); // what earlier tests of this process freed must not hide the growth
+    const std::uint64_t Before = StatusBytes("VmRSS");
+    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
+        GTEST_SKIP() << "the peak of the resident memory cannot be reset here";
+    Press();
+    QApplication::processEvents();
+    ASSERT_TRUE(Shown.empty());
+    const double Growth = static_cast<double>(StatusBytes("VmHWM") - Before);
+    const double Estimate = tarabar::PressBytes(Case.Length, Case.Count, platform::TMemo::Cost());
+    EXPECT_GE(Estimate, Growth / 2) << "grew by " << Growth << " bytes";
+    EXPECT_LE(Estimate, Growth * 2) << "grew by " << Growth << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PressGrowthTest,
+                         ::testing::Values(TGrowthCase{"HundredThousandWords", 8, 100'000},
+                                           TGrowthCase{"ThreeWordsOfAMillionLetters", 1'000'000,
+                                                       3}),
+                         [](const ::testing::TestParamInfo<TGrowthCase>& Info) {
+                             return std::string(Info.param.Label);
+                         });
+
+struct TRefusalCase {
+    const char* Label;
+    int ARow;
+    std::string Typed;
+    std::uint64_t Available;
+    std::string Pattern;  // the message shown, as a regular expression
+    std::string Ordinary; // a value that fits, typed afterwards
+};
+
+void PrintTo(const TRefusalCase& Case, std::ostream* Out) {
+    *Out << Case.Label;
+}
+
+const std::string TooBig = "Губу закатай, столько не влезет\\.\r\n";
+
+const TRefusalCase RefusalCases[] = {
+    {"Count", 2, "2000000000", std::uint64_t{1} << 30,
+     TooBig + "На 2000000000 слов из 8 букв нужно около [0-9]+ ГБ памяти, а свободно около "
+              "1,0 ГБ\\.",
+     "5"},
+    {"Length", 1, "2000000000", std::uint64_t{1} << 30,
+     TooBig + "На 20 слов из 2000000000 букв нужно около [0-9]+ ГБ памяти, а свободно около "
+              "1,0 ГБ\\.",
+     "5"},
+    {"CharactersOfTheTextArea", 2, "300000000", std::uint64_t{1} << 50,
+     TooBig + "На 300000000 слов из 8 букв нужно 2700000000 знаков, а поле вмещает не больше "
+              "2147483646\\.",
+     "5"},
+};
+
+class PressRefusalWindowTest : public MainWindowTest,
+                               public ::testing::WithParamInterface<TRefusalCase> {
+protected:
+    void TearDown() override {
+        platform::SetAvailableMemorySource(PreviousSource);
+        MainWindowTest::TearDown();
+    }
+    platform::TAvailableMemorySource PreviousSource;
+};
+
+TEST_P(PressRefusalWindowTest, TooBigAPressShowsWhyAndChangesNothing) {
+    const TRefusalCase& Case = GetParam();
+    PreviousSource = platform::SetAvailableMemorySource([&] { return Case.Available; });
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    const std::vector<std::string> Earlier = Words();
+    ASSERT_EQ(Earlier.size(), 20u);
+    TypeInto(Case.ARow, Case.Typed);
+    LeaveBySelecting();
+    ASSERT_TRUE(Shown.empty()) << "the grid takes the value";
+    const std::uint32_t Seed = tarabar::RandomSeed;
+
+    Press();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_THAT(Shown[0].Text, ::testing::MatchesRegex(Case.Pattern));
+    EXPECT_EQ(Shown[0].Caption, "Тарабар");
+    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(Words(), Earlier);
+    EXPECT_EQ(ButtonCaption(), Create) << "the caption of the last validation stays";
+    EXPECT_EQ(tarabar::RandomSeed, Seed) << "nothing was drawn";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(Application->Terminated());
+
+    TypeInto(Case.ARow, Case.Ordinary);
+    LeaveBySelecting();
+    Press();
+    EXPECT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+    const std::vector<std::string> Later = Words();
+    EXPECT_EQ(Later.size(), Case.ARow == 2 ? 5u : 20u);
+    EXPECT_EQ(Later[0].size(), Case.ARow == 1 ? 5u : 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PressRefusalWindowTest, ::testing::ValuesIn(RefusalCases),
+                         [](const ::testing::TestParamInfo<TRefusalCase>& Info) {
+                             return std::string(Info.param.Label);
+                         });
+
+TEST_F(MainWindowTest, PressRunsUnderTheBusyPointer) {
+    ASSERT_NE(Start(), nullptr);
+    std::vector<int> Shapes;
+    QObject::connect(Form->Memo1->document(), &QTextDocument::contentsChanged, Form, [&] {
+        const QCursor* Pointer = QGuiApplication::overrideCursor();
+        Shapes.push_back(Pointer != nullptr ? Pointer->shape() : -1);
+    });
+    Press();
+    ASSERT_FALSE(Shapes.empty());
+    for (const int Shape : Shapes)
+        EXPECT_EQ(Shape, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer is back";
+}
+
+TEST_F(MainWindowTest, PressLeavesTheCursorAndTheViewAtTheStart) {
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(2, "500");
+    LeaveBySelecting();
+    Press();
+    Form->Memo1->setFocus();
+    Form->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Form->Memo1, "typed");
+    ASSERT_GT(Form->Memo1->verticalScrollBar()->value(), 0);
+    Press();
+    EXPECT_EQ(Form->Memo1->textCursor().position(), 0);
+    EXPECT_EQ(Form->Memo1->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(Form->Memo1->document()->isUndoAvailable());
+    EXPECT_FALSE(Form->Memo1->document()->isModified());
+    EXPECT_EQ(Words().size(), 500u);
+}
+
+TEST_F(MainWindowTest, LongLineWrapsAtTheEdgeOfTheTextArea) {
+    ASSERT_NE(Start(), nullptr);
+    Form->Memo1->SetText("a " + std::string(300, 'b') + "\n");
+    QApplication::processEvents();
+    const QTextLayout* Layout = Form->Memo1->document()->firstBlock().layout();
+    ASSERT_GT(Layout->lineCount(), 1);
+    EXPECT_GT(Layout->lineAt(0).textLength(), 2) << "the first row is not cut at the blank";
+}
