@@ -4,20 +4,23 @@
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
-            librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream
+            librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
+            wine64 wine
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-win
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
-.PHONY: all deps build run test test-main test-asan test-clang-asan bench fuzz fuzz-smoke memcheck \
-        screenshot clean package test-package
+.PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
+        fuzz fuzz-smoke memcheck screenshot clean package test-package
 
 all: build
 
@@ -33,7 +36,7 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan test-clang-asan
+test: test-main test-asan test-clang-asan test-windows
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -63,6 +66,17 @@ test-clang-asan: deps
 	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
 	cmake --build $(CLANG_ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The Windows programs, cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake), beside
+# table.txt in $(WIN_BUILD); they need only DLLs that Windows ships.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
+
+# Their tests under Wine, in a Wine prefix inside $(WIN_BUILD).
+test-windows: windows
+	@scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
@@ -94,4 +108,4 @@ screenshot: build
 	scripts/screenshot.sh $(BUILD) docs/screenshot.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -8,6 +8,7 @@
 #include "app/UWordParameters.h"
 #include "app/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
+#include "platform/os/Console.h"
 #include "platform/os/ProgramFiles.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ constexpr std::string_view HelpAfterTable =
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitInterrupted = 130; // as a shell reports a program that Ctrl+C ended
 
 // Draws in a row that give no word to write (a repeat, or a word of the exclusion list)
 // before --unique or --exclude give up; the count of possible words is exact, so this stops
@@ -83,7 +85,11 @@ struct TOptions {
 };
 
 void WriteErr(std::string_view Text) {
-    std::fwrite(Text.data(), 1, Text.size(), stderr);
+    platform::WriteText(platform::TStdStream::Error, Text);
+}
+
+bool WriteOut(std::string_view Text) {
+    return platform::WriteText(platform::TStdStream::Output, Text);
 }
 
 void Fail(std::string_view Message) {
@@ -135,7 +141,7 @@ std::optional<std::string> ParseLengths(std::string_view Text, TLengthRange& Len
 }
 
 // Answers the exit status to end with at once (help, version, bad input), or nothing to go on.
-std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, TOptions& O) {
+std::optional<int> ParseCommandLine(const std::vector<std::string>& Args, TOptions& O) {
     const auto Bad = [](std::string_view Message) {
         Fail(Message);
         WriteErr(Usage);
@@ -145,14 +151,14 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
     for (size_t I = 0; I < Args.size(); ++I) {
         const std::string_view Arg = Args[I];
         if (Arg == "--help" || Arg == "-h") {
-            std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-            const std::string Table = platform::ProgramFiles().Table;
-            for (const std::string_view Part : {Help, std::string_view(Table), HelpAfterTable})
-                std::fwrite(Part.data(), 1, Part.size(), stdout);
+            const std::string Table = platform::FileNameToUtf8(platform::ProgramFiles().Table);
+            for (const std::string_view Part :
+                 {Usage, Help, std::string_view(Table), HelpAfterTable})
+                WriteOut(Part);
             return 0;
         }
         if (Arg == "--version") {
-            std::fputs("tarabar-words " TARABAR_VERSION "\n", stdout);
+            WriteOut("tarabar-words " TARABAR_VERSION "\n");
             return 0;
         }
         static constexpr struct {
@@ -216,7 +222,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
             // An empty name would silently mean the default table, or no file at all.
             if (Value->empty())
                 return Bad(Shown + "no file name");
-            (Which == 't' ? O.Table : O.Exclude) = std::string(*Value);
+            (Which == 't' ? O.Table : O.Exclude) = platform::FileNameFromUtf8(*Value);
             break;
         case 's': {
             uint32_t Seed = 0;
@@ -246,7 +252,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
 }
 
 // Words go out in large blocks, a long word in pieces: memory stays constant whatever the
-// length and the count.
+// length and the count. Ctrl+C stops them after a whole word, so that only whole lines are
+// written.
 class TOutput {
 public:
     explicit TOutput(bool Raw) : FRaw(Raw), FPiece(FRaw ? 0 : Piece) {
@@ -283,15 +290,15 @@ public:
     }
 
     void Flush() {
-        if (!FBuffer.empty() &&
-            std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) != FBuffer.size())
-            throw EWriteFailed();
+        const bool Written = FRaw ? platform::WriteCp1251(platform::TStdStream::Output, FBuffer)
+                                  : platform::WriteText(platform::TStdStream::Output, FBuffer);
         FBuffer.clear();
-        if (std::fflush(stdout) != 0)
+        if (!Written)
             throw EWriteFailed();
     }
 
     struct EWriteFailed {};
+    struct EInterrupted {};
 
 private:
     static constexpr size_t Capacity = 1 << 18;
@@ -301,6 +308,8 @@ private:
         FBuffer += '\n';
         if (FBuffer.size() >= Capacity)
             Flush();
+        if (platform::InterruptRequested())
+            throw EInterrupted();
     }
 
     bool FRaw;
@@ -324,7 +333,7 @@ int WriteEntropy(const TWordGenerator& Generator, const TOptions& O) {
     char Line[200];
     std::snprintf(Line, sizeof Line, "one word of %s: %.2f bits\n", LengthsText(O.Lengths).c_str(),
                   Bits);
-    std::fputs(Line, stdout);
+    bool Written = WriteOut(Line);
     if (O.Secure)
         std::snprintf(Line, sizeof Line, "%d words together: %.2f bits\n", O.Count, Bits * O.Count);
     else
@@ -332,8 +341,8 @@ int WriteEntropy(const TWordGenerator& Generator, const TOptions& O) {
                       "the seed decides every word of a run: %d words together hold at most 32 "
                       "bits (--secure for passwords)\n",
                       O.Count);
-    std::fputs(Line, stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Written = WriteOut(Line) && Written;
+    if (!Written) {
         Fail("cannot write the figures to standard output");
         return ExitFailed;
     }
@@ -357,13 +366,14 @@ int WriteFilteredWords(const TWordGenerator& Generator, const TOptions& O,
                     Word.size() <= static_cast<size_t>(O.Lengths.Max))
                     Possible -= std::min(Possible, Counter.WordsUpperCasingTo(Word));
     }
-    const std::string Outside = O.Exclude ? " outside '" + *O.Exclude + "'" : "";
+    const std::string List = O.Exclude ? platform::FileNameToUtf8(*O.Exclude) : "";
+    const std::string Outside = O.Exclude ? " outside '" + List + "'" : "";
     const auto Exact = [&] {
         Fail((O.Unique ? "--unique: the table makes only " + std::to_string(Possible) +
                              " different words of " + LengthsText(O.Lengths) + Outside +
                              " (counted exactly), and all of them were written"
                        : "--exclude: every word of " + LengthsText(O.Lengths) +
-                             " the table makes stands in '" + *O.Exclude + "' (counted exactly)"));
+                             " the table makes stands in '" + List + "' (counted exactly)"));
         return ExitFailed;
     };
     if (Possible == 0 && O.Count > 0)
@@ -412,7 +422,7 @@ int Run(const TOptions& O) {
     const TTableResult Loaded = Generator.LoadSyllableTable(Table);
     if (Loaded != TTableResult::Success) {
         // The text says "table.txt" whichever table it was; the line names the one used.
-        WriteErr("tarabar-words: " + Table + ": ");
+        WriteErr("tarabar-words: " + platform::FileNameToUtf8(Table) + ": ");
         WriteErr(ForTerminal(TableResultText(Loaded)));
         WriteErr("\n");
         return ExitFailed;
@@ -420,7 +430,7 @@ int Run(const TOptions& O) {
     TExcludedWords Excluded;
     try {
         if (O.Exclude && !Excluded.Load(*O.Exclude)) {
-            Fail("cannot read the word list '" + *O.Exclude + "'");
+            Fail("cannot read the word list '" + platform::FileNameToUtf8(*O.Exclude) + "'");
             return ExitFailed;
         }
         if (O.Entropy)
@@ -441,14 +451,19 @@ int Run(const TOptions& O) {
     try {
         TWordStream Stream(Generator, O.Lengths,
                            O.Secure ? TDrawSource::Secure : TDrawSource::Seeded);
-        if (O.Unique || O.Exclude) {
-            if (const int Status = WriteFilteredWords(Generator, O, Excluded, Stream, Output))
-                return Status;
-        } else {
-            for (int32_t W = 0; W < O.Count; ++W) {
-                Stream.BeginWord();
-                Output.Word(Stream);
+        try {
+            if (O.Unique || O.Exclude) {
+                if (const int Status = WriteFilteredWords(Generator, O, Excluded, Stream, Output))
+                    return Status;
+            } else {
+                for (int32_t W = 0; W < O.Count; ++W) {
+                    Stream.BeginWord();
+                    Output.Word(Stream);
+                }
             }
+        } catch (const TOutput::EInterrupted&) {
+            Output.Flush();
+            return ExitInterrupted;
         }
         Output.Flush();
     } catch (const EListError& E) {
@@ -470,7 +485,8 @@ int Run(const TOptions& O) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> Args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    platform::WatchInterrupt();
+    const std::vector<std::string> Args = platform::ProgramArguments(argc, argv);
     TOptions Options;
     if (const std::optional<int> Exit = ParseCommandLine(Args, Options))
         return *Exit;

@@ -184,6 +184,32 @@ TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text) {
     return Conversion;
 }
 
+std::u16string Cp1251ToUtf16(std::string_view Text) {
+    std::u16string Result(Text.size(), u'\0');
+    Cp1251ToUtf16(Text, Result.data());
+    return Result;
+}
+
+std::string Utf16ToCp1251(std::u16string_view Text) {
+    std::string Result;
+    Result.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char16_t Unit = Text[I];
+        if (Unit >= 0xD800 && Unit <= 0xDFFF) {
+            // A character outside the basic plane has no 1251 form: its pair is one "?".
+            if (Unit <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+                Text[I + 1] <= 0xDFFF)
+                ++I;
+            Result += '?';
+            continue;
+        }
+        char Byte = '?';
+        FromUnicode(Unit, Byte);
+        Result += Byte;
+    }
+    return Result;
+}
+
 bool IsNonAsciiUtf8(std::string_view Text) {
     bool MultiByte = false;
     size_t I = 0;

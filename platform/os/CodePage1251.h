@@ -1,5 +1,6 @@
 // Code page 1251, the code page of every byte string of the program: case and conversion to
-// and from UTF-8 (the terminal speaks UTF-8) and to UTF-16 (the window toolkit's).
+// and from UTF-8 (the terminal speaks UTF-8) and UTF-16 (the window toolkit's, and the W
+// functions of Windows).
 #pragma once
 
 #include <string>
@@ -22,11 +23,17 @@ void AppendCp1251AsUtf8(std::string_view Text, std::string& Output);
 // Writes each byte of Text as its one UTF-16 unit to Output, which has room for
 // Text.size() units (every character of the code page lies in the basic plane).
 void Cp1251ToUtf16(std::string_view Text, char16_t* Output);
+// The same as a string of its own.
+std::u16string Cp1251ToUtf16(std::string_view Text);
 
 // Each UTF-8 character as its code page 1251 byte; a character without a 1251 form and
 // every malformed sequence (stray continuation byte, overlong form, surrogate, truncated
 // sequence) becomes one "?".
 std::string Utf8ToCp1251(std::string_view Text);
+
+// Each UTF-16 character as its code page 1251 byte; a character without a 1251 form
+// becomes one "?", a surrogate pair and an unpaired surrogate alike.
+std::string Utf16ToCp1251(std::u16string_view Text);
 
 // Utf8ToCp1251, telling apart why a "?" was written: Malformed when some sequence is no
 // valid UTF-8, Unmapped when some valid character has no code page 1251 form.

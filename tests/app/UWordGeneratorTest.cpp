@@ -130,11 +130,16 @@ public:
 
 private:
     static void Set(const char* Zone) {
+#ifdef _WIN32
+        ::_putenv(("TZ=" + std::string(Zone ? Zone : "")).c_str()); // "TZ=" removes it
+        ::_tzset();
+#else
         if (Zone)
             ::setenv("TZ", Zone, 1);
         else
             ::unsetenv("TZ");
         ::tzset();
+#endif
     }
     std::optional<std::string> FOld;
 };
@@ -146,8 +151,13 @@ TEST(Random, SeedComesFromTheUtcTimeOfDay) {
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};
     std::tm Utc{};
+#ifdef _WIN32
+    ::localtime_s(&Local, &Now);
+    ::gmtime_s(&Utc, &Now);
+#else
     ::localtime_r(&Now, &Local);
     ::gmtime_r(&Now, &Utc);
+#endif
     ASSERT_EQ((Local.tm_hour - Utc.tm_hour + 24) % 24, 14) << "the time zone did not change";
 
     const uint32_t Before = UtcMsOfDayNow();
@@ -255,6 +265,10 @@ TEST_F(TableFile, MissingFolderOrUnreadableFailsToLoad) {
     EXPECT_EQ(G.LoadSyllableTable((Dir / "missing.txt").string()), TTableResult::TableLoadFailed);
     EXPECT_EQ(G.LoadSyllableTable(Dir.Path().string()), TTableResult::TableLoadFailed);
 
+#ifdef _WIN32
+    GTEST_SKIP() << "no permission bits on Windows; TableFaults.HeldWithout"
+                    "SharingFailsToLoad makes a table unreadable there";
+#endif
     const fs::path P = Write("ab");
     fs::permissions(P, fs::perms::none);
     if (std::ifstream(P).is_open())

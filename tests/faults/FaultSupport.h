@@ -1,7 +1,8 @@
 // What the fault tests need from the operating system: children made by fork that run a
 // piece of this test program under a fault (an unprivileged user, a file size limit),
 // killing such a child, and other programs run as the unprivileged user. Their folders
-// and files come from tests/support/TestFiles.h.
+// and files come from tests/support/TestFiles.h. All of it is POSIX only: on Windows the
+// tests that need it are skipped, saying so.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,8 @@
 namespace faults {
 
 namespace fs = std::filesystem;
+
+#ifndef _WIN32
 
 // How a child is made worse than its parent.
 struct ChildFault {
@@ -77,5 +80,7 @@ private:
 void SleepMs(int Milliseconds);
 // Polls Done (without pause) until it holds or Seconds have passed; whether it held.
 bool WaitUntil(const std::function<bool()>& Done, int Seconds);
+
+#endif // _WIN32
 
 } // namespace faults

@@ -7,16 +7,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// The installed layout is the Linux package's: a Windows program keeps its files beside
+// itself, even where a shipped table stands as in an installed tree, and its path keeps
+// the library's code page.
+TEST(ProgramFilesTest, WindowsKeepsEverythingBesideTheExecutable) {
+    testing_support::TempFolder Folder;
+    fs::create_directories(Folder / "prefix/bin");
+    fs::create_directories(Folder / "prefix/share/tarabar");
+    testing_support::WriteAll(Folder / "prefix/share/tarabar/table.txt", "ba");
+    const std::string Bin = (Folder / "prefix" / "bin").string() + "\\";
+    const platform::TProgramFiles Files = platform::ProgramFilesOf(Bin + "tarabar.exe");
+    EXPECT_FALSE(Files.Installed);
+    EXPECT_EQ(Files.Table, Bin + "table.txt");
+    EXPECT_EQ(Files.Settings, "");
+    EXPECT_EQ(Files.Log, "");
+    platform::MakeFileFolders(Files); // nothing to make
+
+    const std::string Cyrillic = "C:\\\xD2\xE0\xF0\xE0\xE1\xE0\xF0\\"; // C:\Тарабар\ in 1251
+    EXPECT_EQ(platform::ProgramFilesOf(Cyrillic + "tarabar.exe").Table, Cyrillic + "table.txt");
+    EXPECT_EQ(platform::ProgramFilesOf("tarabar.exe").Table, "table.txt");
+}
+#else
 
 // The variables the layout reads, set for one test and given back afterwards.
 class Environment {
@@ -161,5 +187,7 @@ TEST_F(ProgramFilesTest, AFolderThatCannotBeMadeIsNamed) {
         EXPECT_NE(std::string(E.what()).find(Home(".local/state")), std::string::npos) << E.what();
     }
 }
+
+#endif
 
 } // namespace

@@ -6,8 +6,10 @@
 #include <functional>
 #include <random>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <thread>
+#ifndef _WIN32
+#include <sys/resource.h> // RLIMIT_FSIZE
+#endif
 
 #include "StoreTestSupport.h"
 #include "platform/os/CodePage1251.h"
@@ -95,7 +97,8 @@ TEST_F(IniFile, EmptyNameMeansTheExecutablesPath) {
     {
         TZQIniFile Ini;
         Name = Ini.FileName();
-        EXPECT_EQ(Name, platform::ExecutablePath() + ".ZQIni");
+        // The extension replaced; a Linux executable has none, so it is appended.
+        EXPECT_EQ(Name, fs::path(platform::ExecutablePath()).replace_extension(".ZQIni").string());
     }
     EXPECT_TRUE(fs::exists(Name));
     fs::remove(Name);
@@ -438,6 +441,9 @@ TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
 TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
     const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
     Write(Previous);
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disc is made with a POSIX resource limit (RLIMIT_FSIZE)";
+#else
     auto* Ini = new TZQIniFile(Path);
     Ini->GetSection("S")->lcSetStringByKey("k", std::string(1 << 20, 'n'));
     // A disc that takes no more than 64 KiB per file, as a full one would.
@@ -453,6 +459,7 @@ TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
     delete Ini; // now the save succeeds
     EXPECT_NE(Read().find(std::string(1 << 20, 'n')), std::string::npos);
+#endif
 }
 
 TEST_F(IniFile, InputOutputErrorsPropagate) {
@@ -485,8 +492,16 @@ TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
         const char* Name;
         std::function<void(TZQIniFile&)> Break; // makes the coming save fail
     };
+#ifdef _WIN32
+    // Windows has no file size limit to set: the read-only attribute refuses the save.
+    const auto Mend = [&] { fs::permissions(Path, fs::perms::owner_all); };
+    const Case Cases[] = {
+        {"input/output error: the file read-only",
+         [&](TZQIniFile&) { fs::permissions(Path, fs::perms::owner_read); }},
+#else
     rlimit Old{};
     ::getrlimit(RLIMIT_FSIZE, &Old);
+    const auto Mend = [&] { ::setrlimit(RLIMIT_FSIZE, &Old); };
     const Case Cases[] = {
         {"input/output error: a file may grow to 64 KiB only",
          [&](TZQIniFile& Ini) {
@@ -496,6 +511,7 @@ TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
              Small.rlim_cur = 64 << 10;
              ::setrlimit(RLIMIT_FSIZE, &Small);
          }},
+#endif
         {"another error: a value whose text form throws",
          [](TZQIniFile& Ini) { Ini.GetSection("S")->AddObject("o", new TUnwritable); }},
     };
@@ -509,7 +525,7 @@ TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
         } catch (const std::logic_error& E) {
             EXPECT_STREQ(E.what(), "first");
         }
-        ::setrlimit(RLIMIT_FSIZE, &Old);
+        Mend();
         EXPECT_EQ(Read(), Previous);
         EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
     }

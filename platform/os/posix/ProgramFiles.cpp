@@ -9,11 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#ifndef _WIN32
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace platform {
 
@@ -25,8 +23,6 @@ bool Exists(const fs::path& Path) {
     std::error_code Ignored;
     return fs::exists(Path, Ignored);
 }
-
-#ifndef _WIN32
 
 // An environment variable that names an absolute folder, or nothing: the base folder
 // rules ignore relative values.
@@ -62,14 +58,11 @@ void MakeFolder(const fs::path& Folder) {
             throw IoError("Cannot create folder", It->string(), errno);
 }
 
-#endif
-
 } // namespace
 
 TProgramFiles ProgramFilesOf(const std::string& ExePath) {
     const fs::path Folder = fs::path(ExePath).remove_filename();
     TProgramFiles Files;
-#ifndef _WIN32
     const fs::path Shipped = (Folder / ".." / "share" / "tarabar" / "table.txt").lexically_normal();
     if (!ExePath.empty() && Exists(Shipped)) {
         const fs::path Config = UserFolder("XDG_CONFIG_HOME", ".config") / "tarabar";
@@ -81,7 +74,6 @@ TProgramFiles ProgramFilesOf(const std::string& ExePath) {
         Files.Log = (State / "tarabar.Log").string();
         return Files;
     }
-#endif
     Files.Table = (Folder / "table.txt").string();
     return Files;
 }
@@ -91,13 +83,9 @@ TProgramFiles ProgramFiles() {
 }
 
 void MakeFileFolders(const TProgramFiles& Files) {
-#ifndef _WIN32
     for (const std::string* File : {&Files.Settings, &Files.Log})
         if (!File->empty())
             MakeFolder(fs::path(*File).parent_path());
-#else
-    (void)Files;
-#endif
 }
 
 } // namespace platform

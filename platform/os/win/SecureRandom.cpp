@@ -2,18 +2,11 @@
 
 #include <system_error>
 
-#ifdef _WIN32
 #include <windows.h>
 
 #include <bcrypt.h>
-#else
-#include <cerrno>
-#include <sys/random.h>
-#endif
 
 namespace platform {
-
-#ifdef _WIN32
 
 void FillSecureRandom(void* Buffer, std::size_t Size) {
     auto* Bytes = static_cast<unsigned char*>(Buffer);
@@ -29,24 +22,5 @@ void FillSecureRandom(void* Buffer, std::size_t Size) {
         Size -= Part;
     }
 }
-
-#else
-
-void FillSecureRandom(void* Buffer, std::size_t Size) {
-    auto* Bytes = static_cast<unsigned char*>(Buffer);
-    while (Size > 0) {
-        // getrandom may return fewer bytes than asked (above 256 bytes, or on a signal).
-        const ssize_t Got = ::getrandom(Bytes, Size, 0);
-        if (Got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        Bytes += Got;
-        Size -= static_cast<std::size_t>(Got);
-    }
-}
-
-#endif
 
 } // namespace platform
