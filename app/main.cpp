@@ -1,7 +1,8 @@
 // The program entry. Start: the toolkit, the watch on ending signals, library start-up,
 // then the application title, the main window and the message loop. End, on every way out
-// (the window closed, a signal, a fatal table): the forms are destroyed, each restorable
-// one storing its geometry, and only then does library shutdown write the settings file.
+// (the window closed, a signal, the end of the session, a fatal table): the forms are
+// destroyed, each restorable one storing its geometry, and only then does library
+// shutdown write the settings file.
 //
 // Exit status 0 on every normal path; 1 when library start-up or shutdown met an
 // input/output error (the log not creatable, the settings file not writable), which is
@@ -90,8 +91,11 @@ int main() {
     platform::TApplication Application(Argc, Argv, NoDisplay);
     platform::CloseOnTerminationSignals();
     bool Sound = StartLibrary();
-    if (Sound)
+    if (Sound) {
+        // Where the end of the session ends the program inside the loop, the same last step.
+        Application.SetSessionEndSteps([] { return StopLibrary() ? 0 : 1; });
         RunMainWindow(Application);
+    }
     Application.DestroyForms();
     Sound = StopLibrary() && Sound;
     return Sound ? 0 : 1;

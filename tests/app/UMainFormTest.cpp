@@ -4,14 +4,9 @@
 #include "app/UMainForm.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/Text1251.h"
+#include "platform/gui/UserInput.h"
 #include "platform/os/CodePage1251.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QLineEdit>
-#include <QScreen>
-#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,8 +16,12 @@
 
 namespace {
 
+using platform::TMouseButton;
+using platform::TRect;
 using platform::Utf8ToCp1251;
+using platform::input::TKey;
 using tarabar::TForm1;
+namespace input = platform::input;
 
 std::string Utf8(const std::string& Cp1251) {
     return platform::Cp1251ToUtf8(Cp1251);
@@ -46,20 +45,6 @@ struct TShown {
     bool ButtonSunken;  // the create button looked pressed while the box was up
 };
 
-// A window that takes the focus from the form while it is up and gives it back when it
-// goes, as the real message box and the window manager do.
-void TakeTheFocusAWhile(QWidget* Form) {
-    QWidget Box;
-    Box.setFocusPolicy(Qt::StrongFocus);
-    Box.show();
-    Box.activateWindow();
-    Box.setFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&Box));
-    Box.hide();
-    Form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
-}
-
 // One application object per test, a table folder of its own, and every message box
 // captured instead of shown.
 class MainWindowTest : public ::testing::Test {
@@ -71,14 +56,14 @@ protected:
         std::filesystem::create_directories(Folder);
         PreviousHook = platform::SetMessageBoxHook(
             [this](const std::string& Text, const std::string& Caption, unsigned Type) {
-                bool Visible = false;
-                for (const QWidget* Window : QApplication::topLevelWidgets())
-                    Visible = Visible || Window->isVisible();
+                const bool Visible = input::AnyWindowVisible();
                 const bool Sunken = Form != nullptr && Form->StaticText1->BorderStyle() ==
                                                            platform::TStaticBorderStyle::sbsSunken;
                 Shown.push_back({Utf8(Text), Utf8(Caption), Type, Visible, Sunken});
-                if (BoxTakesTheFocus && Form != nullptr)
-                    TakeTheFocusAWhile(Form);
+                // As the real box does, while it is up.
+                if (BoxTakesTheFocus && Form != nullptr) {
+                    EXPECT_TRUE(input::TakeTheFocusAWhile(*Form));
+                }
                 return platform::IDOK;
             });
         Application = std::make_unique<platform::TApplication>(Argc, Argv);
@@ -101,57 +86,46 @@ protected:
         Form = Application->CreateForm<TForm1>(Folder.string() + "/");
         if (Form != nullptr) {
             Form->Show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
+            EXPECT_TRUE(input::WaitForActive(*Form));
         }
         return Form;
     }
 
     platform::TValueListEditor* Grid() const { return Form->ValueListEditor1; }
 
-    QRect CellRect(int ARow, int ACol) const {
-        return Grid()->visualItemRect(Grid()->item(ARow - 1, ACol));
+    // A click on the value cell of ARow.
+    void ClickCell(int ARow) {
+        const TRect Cell = Grid()->CellRect(1, ARow);
+        input::Click(*Grid(), TMouseButton::mbLeft, Cell.Left + Cell.Width / 2,
+                     Cell.Top + Cell.Height / 2);
     }
 
     // Types Text into the value cell of ARow as the user does: the cell is selected with
     // the mouse, the editor opened, its text replaced key by key.
     void TypeInto(int ARow, const std::string& Text) {
         if (Grid()->Row() != ARow)
-            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(ARow, 1).center());
+            ClickCell(ARow);
         ASSERT_EQ(Grid()->Row(), ARow);
-        QTest::keyClick(Grid(), Qt::Key_F2);
-        QLineEdit* Editor = Grid()->InplaceEditor();
-        ASSERT_NE(Editor, nullptr);
-        Editor->selectAll();
-        if (Text.empty())
-            QTest::keyClick(Editor, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(Editor, QString::fromStdString(Text));
+        input::Key(TKey::F2);
+        ASSERT_TRUE(Grid()->Editing());
+        for (std::size_t I = Grid()->Cells(1, ARow).size(); I > 0; --I)
+            input::Key(TKey::Backspace);
+        input::Type(Text);
     }
 
     // Leaves the current cell by selecting the value cell of the other row.
-    void LeaveBySelecting() {
-        const int Other = Grid()->Row() == 1 ? 2 : 1;
-        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(Other, 1).center());
-    }
+    void LeaveBySelecting() { ClickCell(Grid()->Row() == 1 ? 2 : 1); }
 
     // Leaves the grid by moving the focus into the text area.
-    void LeaveByFocus() { Form->Memo1->setFocus(Qt::TabFocusReason); }
+    void LeaveByFocus() { Form->Memo1->SetFocus(); }
 
-    void Press() { QTest::mouseClick(Form->StaticText1, Qt::LeftButton); }
+    void Press() { input::Click(*Form->StaticText1); }
 
-    // Keys as the keyboard delivers them: each to the widget that has the focus then.
-    static void Key(Qt::Key Code, Qt::KeyboardModifiers Held = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), Code, Held);
-    }
-    static void Type(const char* Text) {
-        for (; *Text != 0; ++Text)
-            QTest::keyClick(QApplication::focusWidget(), *Text);
-    }
+    // Keys as the keyboard delivers them: each to the control that has the focus then.
+    static void Key(TKey Code, platform::TShiftState Held = 0) { input::Key(Code, Held); }
+    static void Type(const char* Text) { input::Type(Text); }
 
-    bool FocusInGrid() const {
-        QWidget* Focus = QApplication::focusWidget();
-        return Focus == Grid() || Grid()->isAncestorOf(Focus);
-    }
+    bool FocusInGrid() const { return Grid()->Focused(); }
 
     std::vector<std::string> Words() const {
         std::vector<std::string> Lines;
@@ -180,11 +154,11 @@ TEST_F(MainWindowTest, DesignAtStart) {
     EXPECT_EQ(Form->Name(), "Form1");
     EXPECT_EQ(Form->Width(), 337);
     EXPECT_EQ(Form->Height(), 468);
-    EXPECT_EQ(Form->width(), 329);
-    EXPECT_EQ(Form->height(), 441);
-    const QRect Screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Form->Left(), (Screen.width() - 337) / 2);
-    EXPECT_EQ(Form->Top(), (Screen.height() - 468) / 2);
+    EXPECT_EQ(Form->ClientWidth(), 329);
+    EXPECT_EQ(Form->ClientHeight(), 441);
+    const TRect Screen = input::CentringArea();
+    EXPECT_EQ(Form->Left(), Screen.Left + (Screen.Width - 337) / 2);
+    EXPECT_EQ(Form->Top(), Screen.Top + (Screen.Height - 468) / 2);
 
     EXPECT_EQ(Grid()->RowCount(), 3);
     EXPECT_EQ(Utf8(Grid()->Cells(0, 0)), "Параметр");
@@ -193,20 +167,21 @@ TEST_F(MainWindowTest, DesignAtStart) {
     EXPECT_EQ(Cell(1), "8");
     EXPECT_EQ(Utf8(Grid()->Cells(0, 2)), "По сколько вариантов предлагать");
     EXPECT_EQ(Cell(2), "20");
-    EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 328, 58));
-    EXPECT_EQ(Grid()->columnWidth(0), 193);
-    EXPECT_TRUE(QApplication::focusWidget() == Grid() ||
-                Grid()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(Grid()->BoundsRect(), (TRect{0, 0, 328, 58}));
+    EXPECT_EQ(Grid()->ColWidths(0), 193);
+    EXPECT_TRUE(Grid()->Focused());
+    EXPECT_FALSE(Grid()->Editing());
 
     EXPECT_EQ(ButtonCaption(), Create);
-    EXPECT_EQ(Form->StaticText1->geometry(), QRect(0, 60, 328, 19));
+    EXPECT_EQ(Form->StaticText1->BoundsRect(), (TRect{0, 60, 328, 19}));
     EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
-    EXPECT_EQ(Form->StaticText1->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(Form->StaticText1->CanFocus());
 
-    EXPECT_EQ(Form->Memo1->geometry(), QRect(0, 81, 328, 340));
+    EXPECT_EQ(Form->Memo1->BoundsRect(), (TRect{0, 81, 328, 340}));
     EXPECT_TRUE(Form->Memo1->Text().empty());
-    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 422, 329, 19));
+    EXPECT_EQ(Form->StatusBar1->BoundsRect(), (TRect{0, 422, 329, 19}));
     ASSERT_EQ(Form->StatusBar1->PanelCount(), 1);
+    EXPECT_EQ(Form->StatusBar1->PanelWidth(0), 50);
     EXPECT_EQ(Form->StatusBar1->PanelText(0), "");
 
     EXPECT_EQ(Form->Generator().FWordLength, 8);
@@ -221,11 +196,11 @@ TEST_F(MainWindowTest, AnchorsAndMinimumSize) {
     // 100 wider and 50 higher than designed, whatever frame the screen draws around it.
     ASSERT_EQ(Form->Width(), 437);
     ASSERT_EQ(Form->Height(), 518);
-    const int GrowX = Form->width() - 329, GrowY = Form->height() - 441;
-    EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 328 + GrowX, 58));
-    EXPECT_EQ(Form->StaticText1->geometry(), QRect(0, 60, 328 + GrowX, 19));
-    EXPECT_EQ(Form->Memo1->geometry(), QRect(0, 81, 328 + GrowX, 340 + GrowY));
-    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 422 + GrowY, 329 + GrowX, 19));
+    const int GrowX = Form->ClientWidth() - 329, GrowY = Form->ClientHeight() - 441;
+    EXPECT_EQ(Grid()->BoundsRect(), (TRect{0, 0, 328 + GrowX, 58}));
+    EXPECT_EQ(Form->StaticText1->BoundsRect(), (TRect{0, 60, 328 + GrowX, 19}));
+    EXPECT_EQ(Form->Memo1->BoundsRect(), (TRect{0, 81, 328 + GrowX, 340 + GrowY}));
+    EXPECT_EQ(Form->StatusBar1->BoundsRect(), (TRect{0, 422 + GrowY, 329 + GrowX, 19}));
     Form->SetWidth(100);
     Form->SetHeight(0);
     EXPECT_EQ(Form->Width(), 337);
@@ -251,13 +226,13 @@ TEST_F(MainWindowTest, PressFillsTheTextAreaWithWordsOfTheTable) {
 
 TEST_F(MainWindowTest, ButtonLooksPressedFromMouseDownToMouseUp) {
     ASSERT_NE(Start(), nullptr);
-    for (Qt::MouseButton Button : {Qt::RightButton, Qt::LeftButton}) {
-        QTest::mousePress(Form->StaticText1, Button);
+    for (TMouseButton Button : {TMouseButton::mbRight, TMouseButton::mbLeft}) {
+        input::MousePress(*Form->StaticText1, Button);
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsSunken);
         EXPECT_EQ(ButtonCaption(), Create) << "no click before the button comes up";
-        QTest::mouseRelease(Form->StaticText1, Button);
+        input::MouseRelease(*Form->StaticText1, Button);
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
-        EXPECT_EQ(ButtonCaption(), Button == Qt::LeftButton ? CreateMore : Create)
+        EXPECT_EQ(ButtonCaption(), Button == TMouseButton::mbLeft ? CreateMore : Create)
             << "only the left button clicks";
     }
     EXPECT_EQ(Words().size(), 20u);
@@ -308,14 +283,12 @@ TEST_P(ValidationTest, LeavingAnEditedCell) {
 
     EXPECT_EQ(Form->Generator().FWordLength, Case.Length);
     EXPECT_EQ(Form->Generator().FWordCount, Case.Count);
-    QWidget* Focus = QApplication::focusWidget();
-    const bool FocusInGrid = Focus == Grid() || Grid()->isAncestorOf(Focus);
     if (Case.Message.empty()) {
         EXPECT_TRUE(Shown.empty());
         EXPECT_EQ(ButtonCaption(), Create);
         EXPECT_FALSE(Grid()->Modified());
         if (ByFocus)
-            EXPECT_EQ(Focus, Form->Memo1);
+            EXPECT_TRUE(Form->Memo1->Focused());
         else
             EXPECT_NE(Grid()->Row(), Case.ARow);
         return;
@@ -326,7 +299,7 @@ TEST_P(ValidationTest, LeavingAnEditedCell) {
     EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_EQ(ButtonCaption(), CreateMore);
     EXPECT_EQ(Grid()->Row(), Case.ARow) << "the selection stays";
-    EXPECT_TRUE(FocusInGrid) << "the focus stays in, or comes back to, the grid";
+    EXPECT_TRUE(FocusInGrid()) << "the focus stays in, or comes back to, the grid";
     EXPECT_EQ(Cell(Case.ARow), Case.Typed) << "the typed text stays";
     EXPECT_TRUE(Grid()->Modified());
 
@@ -414,22 +387,23 @@ TEST_F(MainWindowTest, HexLengthAndZeroCountAtWork) {
 
 TEST_F(MainWindowTest, TypingStartsEditingAndTabLeaves) {
     ASSERT_NE(Start(), nullptr);
-    QTest::keyClick(Grid(), Qt::Key_1); // any key opens the editor with that key
-    ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+    Type("1"); // any key opens the editor with that key
+    ASSERT_TRUE(Grid()->Editing());
     EXPECT_EQ(Cell(1), "1");
-    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Tab);
+    Key(TKey::Tab);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, TooShort);
     EXPECT_EQ(Grid()->Row(), 1);
     EXPECT_EQ(Cell(1), "1");
+    EXPECT_TRUE(FocusInGrid());
 }
 
 TEST_F(MainWindowTest, EscapeBackToTheOldTextLeavesNothingToValidate) {
     ASSERT_NE(Start(), nullptr);
     Press();
     TypeInto(1, "1");
-    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Escape);
-    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    Key(TKey::Escape);
+    EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Cell(1), "8");
     EXPECT_FALSE(Grid()->Modified());
     LeaveBySelecting();
@@ -459,12 +433,12 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
 TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating) {
     struct {
         const char* Label;
-        Qt::Key Code;
-        Qt::KeyboardModifiers Held;
+        TKey Code;
+        platform::TShiftState Held;
     } const Keys[] = {
-        {"F5", Qt::Key_F5, Qt::NoModifier},
-        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier},
-        {"Ctrl+Enter of the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+        {"F5", TKey::F5, 0},
+        {"Ctrl+Return", TKey::Return, platform::ssCtrl},
+        {"Ctrl+Enter of the keypad", TKey::Enter, platform::ssCtrl},
     };
     enum TWhere { InGrid, EditingACell, InTheTextArea };
     for (const auto& Case : Keys)
@@ -475,18 +449,18 @@ TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating
                 TypeInto(1, "3");
             if (Where == InTheTextArea)
                 LeaveByFocus();
-            QWidget* Focus = QApplication::focusWidget();
+            platform::TControl* Focus = input::FocusedControl(*Form);
             ASSERT_NE(Focus, nullptr);
 
             Key(Case.Code, Case.Held);
             EXPECT_EQ(ButtonCaption(), CreateMore);
             ASSERT_EQ(Words().size(), 20u);
             EXPECT_EQ(Words()[0].size(), 8u) << "the length in force, not the typed one";
-            EXPECT_EQ(QApplication::focusWidget(), Focus);
+            EXPECT_EQ(input::FocusedControl(*Form), Focus);
             EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
             EXPECT_TRUE(Shown.empty()) << "no validation";
             if (Where == EditingACell) {
-                EXPECT_NE(Grid()->InplaceEditor(), nullptr);
+                EXPECT_TRUE(Grid()->Editing());
                 EXPECT_EQ(Cell(1), "3");
                 EXPECT_TRUE(Grid()->Modified());
                 EXPECT_EQ(Form->Generator().FWordLength, 8);
@@ -498,33 +472,31 @@ TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating
 
 TEST_F(MainWindowTest, KeyPressRunsTheClickHandlersAndHeldDownPressesOnce) {
     ASSERT_NE(Start(""), nullptr); // each press shows the list error while it runs
-    Key(Qt::Key_F5);
-    Key(Qt::Key_Return, Qt::ControlModifier);
+    Key(TKey::F5);
+    Key(TKey::Return, platform::ssCtrl);
     ASSERT_EQ(Shown.size(), 2u);
     for (const TShown& Box : Shown)
         EXPECT_TRUE(Box.ButtonSunken) << "mouse down, then the click, then mouse up";
     EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
 
-    // The key repeats of a held F5 reach the window as further presses of the key.
-    QWidget* Focus = QApplication::focusWidget();
-    for (int Repeat = 0; Repeat < 3; ++Repeat)
-        qt_sendShortcutOverrideEvent(Focus, 0, Qt::Key_F5, Qt::NoModifier, QString(), true);
-    EXPECT_EQ(Shown.size(), 2u);
+    // The key repeats of a held F5 press no further.
+    input::KeyHeld(TKey::F5, 0, 3);
+    EXPECT_EQ(Shown.size(), 3u);
 }
 
 TEST_F(MainWindowTest, ClickOnTheSelectedCellThenTypingAtOnceLosesNoKey) {
     ASSERT_NE(Start(), nullptr);
     ASSERT_EQ(Grid()->Row(), 1);
-    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(1, 1).center());
+    ClickCell(1);
     Type("12"); // no wait: within the double-click interval
     EXPECT_EQ(Cell(1), "12");
-    ASSERT_NE(Grid()->InplaceEditor(), nullptr);
-    Key(Qt::Key_Return);
-    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    ASSERT_TRUE(Grid()->Editing());
+    Key(TKey::Return);
+    EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Form->Generator().FWordLength, 12);
     EXPECT_EQ(Cell(1), "12");
     EXPECT_TRUE(FocusInGrid());
-    Key(Qt::Key_Return, Qt::ControlModifier);
+    Key(TKey::Return, platform::ssCtrl);
     ASSERT_EQ(Words().size(), 20u);
     for (const std::string& Word : Words())
         EXPECT_EQ(Word.size(), 12u) << Word;
@@ -533,19 +505,19 @@ TEST_F(MainWindowTest, ClickOnTheSelectedCellThenTypingAtOnceLosesNoKey) {
 
 TEST_F(MainWindowTest, ArrowKeysThenTypingThenReturn) {
     ASSERT_NE(Start(), nullptr);
-    Key(Qt::Key_Down);
+    Key(TKey::Down);
     ASSERT_EQ(Grid()->Row(), 2);
     Type("5");
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Up);
+    Key(TKey::Return);
+    Key(TKey::Up);
     ASSERT_EQ(Grid()->Row(), 1);
     Type("3");
-    Key(Qt::Key_Return);
+    Key(TKey::Return);
     EXPECT_EQ(Form->Generator().FWordLength, 3);
     EXPECT_EQ(Form->Generator().FWordCount, 5);
     EXPECT_EQ(Cell(1), "3");
     EXPECT_EQ(Cell(2), "5");
-    Key(Qt::Key_F5);
+    Key(TKey::F5);
     ASSERT_EQ(Words().size(), 5u);
     EXPECT_EQ(Words()[0].size(), 3u);
     EXPECT_TRUE(Shown.empty());
@@ -556,19 +528,14 @@ TEST_F(MainWindowTest, F2AndDoubleClickEditAfterTheText) {
         SCOPED_TRACE(ByDoubleClick ? "double-click" : "F2");
         ASSERT_NE(Start(), nullptr);
         if (ByDoubleClick) {
-            // What the toolkit gets of a double-click: press, release, press, double-click,
-            // release.
-            const QPoint At = CellRect(1, 1).center();
-            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, At);
-            QTest::mousePress(Grid()->viewport(), Qt::LeftButton, {}, At);
-            QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, At);
-            QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, {}, At);
+            const TRect Cell = Grid()->CellRect(1, 1);
+            input::DoubleClick(*Grid(), Cell.Left + Cell.Width / 2, Cell.Top + Cell.Height / 2);
         } else
-            Key(Qt::Key_F2);
-        ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+            Key(TKey::F2);
+        ASSERT_TRUE(Grid()->Editing());
         Type("0");
         EXPECT_EQ(Cell(1), "80");
-        Key(Qt::Key_Return);
+        Key(TKey::Return);
         EXPECT_EQ(Form->Generator().FWordLength, 80);
         Application->DestroyForms();
         Form = nullptr;
@@ -580,19 +547,19 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
     BoxTakesTheFocus = true; // as the real error display does
     Press();
     Type("1");
-    Key(Qt::Key_Return);
+    Key(TKey::Return);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, TooShort);
-    ASSERT_NE(Grid()->InplaceEditor(), nullptr) << "the refusal keeps the editor open";
-    EXPECT_EQ(QApplication::focusWidget(), Grid()->InplaceEditor());
+    ASSERT_TRUE(Grid()->Editing()) << "the refusal keeps the editor open";
+    EXPECT_TRUE(FocusInGrid());
     EXPECT_EQ(Cell(1), "1");
     EXPECT_TRUE(Grid()->Modified());
     EXPECT_EQ(ButtonCaption(), CreateMore);
 
     Type("5"); // the editor goes on where it was
     EXPECT_EQ(Cell(1), "15");
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    Key(TKey::Escape);
+    EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Cell(1), "8");
     EXPECT_FALSE(Grid()->Modified());
     LeaveByFocus();
@@ -601,15 +568,15 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
 
     // Refused on leaving the grid, the editor is gone; Return and Escape still act on the
     // cell once the focus is back in it.
-    Grid()->setFocus();
+    Grid()->SetFocus();
     Type("1");
     LeaveByFocus();
     ASSERT_EQ(Shown.size(), 2u);
     ASSERT_TRUE(FocusInGrid());
-    Key(Qt::Key_Return);
+    Key(TKey::Return);
     ASSERT_EQ(Shown.size(), 3u);
     EXPECT_EQ(Shown[2].Text, TooShort);
-    Key(Qt::Key_Escape);
+    Key(TKey::Escape);
     EXPECT_EQ(Cell(1), "8");
     EXPECT_FALSE(Grid()->Modified());
     EXPECT_EQ(Form->Generator().FWordLength, 8);
@@ -619,48 +586,39 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
 
 TEST_F(MainWindowTest, ButtonIsAPushButtonWhosePressActionPresses) {
     ASSERT_NE(Start(), nullptr);
-    QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Form->StaticText1);
-    ASSERT_NE(Button, nullptr);
-    EXPECT_EQ(Button->role(), QAccessible::Button);
-    EXPECT_EQ(Button->text(QAccessible::Name), "Создать");
-    EXPECT_EQ(Button->childCount(), 0) << "the caption is read once, as the name";
-    EXPECT_FALSE(Button->state().focusable);
-    QAccessibleActionInterface* Actions = Button->actionInterface();
-    ASSERT_NE(Actions, nullptr);
-    EXPECT_EQ(Actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-    EXPECT_EQ(Actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
-              (QStringList{"F5", "Ctrl+Return"}));
+    input::TAccessibleView Button = input::Describe(*Form->StaticText1);
+    EXPECT_EQ(Button.Role, input::TRole::PushButton);
+    EXPECT_EQ(Button.Name, "Создать");
+    EXPECT_EQ(Button.ChildCount, 0) << "the caption is read once, as the name";
+    EXPECT_FALSE(Button.Focusable);
+    EXPECT_EQ(Button.Actions, std::vector<std::string>{"Press"});
+    EXPECT_EQ(Button.KeyBindings, (std::vector<std::string>{"F5", "Ctrl+Return"}));
 
-    QTest::mousePress(Form->StaticText1, Qt::RightButton);
-    EXPECT_TRUE(Button->state().pressed);
-    QTest::mouseRelease(Form->StaticText1, Qt::RightButton);
-    EXPECT_FALSE(Button->state().pressed);
+    input::MousePress(*Form->StaticText1, TMouseButton::mbRight);
+    EXPECT_TRUE(input::Describe(*Form->StaticText1).Pressed);
+    input::MouseRelease(*Form->StaticText1, TMouseButton::mbRight);
+    EXPECT_FALSE(input::Describe(*Form->StaticText1).Pressed);
 
-    QWidget* Focus = QApplication::focusWidget();
-    Actions->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(Words().size(), 20u);
-    EXPECT_EQ(Button->text(QAccessible::Name), "Еще создать");
-    EXPECT_EQ(QApplication::focusWidget(), Focus);
+    platform::TControl* Focus = input::FocusedControl(*Form);
+    EXPECT_TRUE(input::DoAction(*Form->StaticText1));
+    EXPECT_TRUE(input::WaitUntil([this] { return Words().size() == 20u; }));
+    EXPECT_EQ(input::Describe(*Form->StaticText1).Name, "Еще создать");
+    EXPECT_EQ(input::FocusedControl(*Form), Focus);
     EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(MainWindowTest, ControlsAreNamedAndTheWordsReadable) {
     ASSERT_NE(Start(), nullptr);
-    const auto NameOf = [](QWidget* Widget) {
-        return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
-    };
-    EXPECT_EQ(NameOf(Grid()), "Параметры");
-    EXPECT_EQ(NameOf(Form->Memo1), "Слова");
-    EXPECT_EQ(NameOf(Form->StatusBar1), "Строка состояния");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form->StatusBar1)->role(),
-              QAccessible::StatusBar);
+    EXPECT_EQ(input::Describe(*Grid()).Name, "Параметры");
+    EXPECT_EQ(input::Describe(*Form->Memo1).Name, "Слова");
+    const input::TAccessibleView Bar = input::Describe(*Form->StatusBar1);
+    EXPECT_EQ(Bar.Name, "Строка состояния");
+    EXPECT_EQ(Bar.Role, input::TRole::StatusBar);
 
     Press();
-    QAccessibleTextInterface* Text =
-        QAccessible::queryAccessibleInterface(Form->Memo1)->textInterface();
-    ASSERT_NE(Text, nullptr);
-    EXPECT_EQ(Text->text(0, Text->characterCount()).toStdString(), Utf8(Form->Memo1->Text()));
-    EXPECT_EQ(Text->characterCount(), 20 * 9);
+    const std::string Text = input::Describe(*Form->Memo1).Text;
+    EXPECT_EQ(Text, Utf8(Form->Memo1->Text()));
+    EXPECT_EQ(Text.size(), 20u * 9u);
 }
 
 struct TFatalCase {
@@ -688,8 +646,7 @@ TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(Application->MainForm(), nullptr);
     Application->Run(); // returns at once: no window is ever shown
-    for (const QWidget* Window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(input::AnyWindowVisible());
     Application->DestroyForms();
 }
 

@@ -2,8 +2,7 @@
 // forms and the end of the loop.
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
-
-#include <QTimer>
+#include "platform/gui/UserInput.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -180,17 +179,17 @@ TEST_F(ApplicationTest, HaltInTheCreationHandlerLeavesTheFormIncomplete) {
 TEST_F(ApplicationTest, LoopEndsWhenTheMainFormClosesOrOnHalt) {
     TTestForm* Form = Application->CreateForm<TTestForm>("main");
     ASSERT_NE(Form, nullptr);
-    QTimer::singleShot(0, Form, [Form] { Form->close(); });
+    platform::input::Later([Form] { Form->Close(); });
     Application->Run();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Form->Visible());
 }
 
 TEST_F(ApplicationTest, HaltInAHandlerDuringTheLoopEndsIt) {
     TTestForm* Form = Application->CreateForm<TTestForm>("main");
     ASSERT_NE(Form, nullptr);
     bool Returned = true;
-    QTimer::singleShot(0, Form, [&] { Returned = platform::Dispatch([] { platform::Halt(); }); });
+    platform::input::Later([&] { Returned = platform::Dispatch([] { platform::Halt(); }); });
     Application->Run();
     EXPECT_FALSE(Returned);
     EXPECT_TRUE(Application->Terminated());

@@ -1,8 +1,8 @@
-#include "platform/gui/Text1251.h"
+#include "platform/gui/qt/Text1251.h"
 
 #include "platform/os/CodePage1251.h"
 
-namespace platform {
+namespace platform::qt {
 
 QString ToScreen(std::string_view Text) {
     const std::string Utf8 = Cp1251ToUtf8(Text);
@@ -14,4 +14,4 @@ std::string FromScreen(const QString& Text) {
     return Utf8ToCp1251(std::string_view(Utf8.constData(), static_cast<std::size_t>(Utf8.size())));
 }
 
-} // namespace platform
+} // namespace platform::qt
