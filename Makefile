@@ -3,17 +3,21 @@
 # missing; through sudo when not root).
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils
+            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
+            wine64 wine
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-win
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps build run test test-main test-asan bench fuzz fuzz-smoke memcheck clean
+.PHONY: all deps build run test test-main test-asan windows test-windows bench fuzz fuzz-smoke \
+        memcheck clean
 
 all: build
 
@@ -44,7 +48,7 @@ run: build
 	echo "ssh -X), or take a screenshot of it on a virtual display (import: apt-get install imagemagick):"; \
 	echo "  xvfb-run -a sh -c '$(BUILD)/tarabar & sleep 2; import -window root tarabar.png; kill \$$!'"
 
-test: test-main test-asan
+test: test-main test-asan test-windows
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 
@@ -56,6 +60,18 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The Windows programs, cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake), beside
+# table.txt in $(WIN_BUILD); they need only DLLs that Windows ships.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
+
+# Their tests under Wine, in a Wine prefix inside $(WIN_BUILD), made on first use.
+test-windows: windows
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
@@ -100,4 +116,4 @@ memcheck: build
 	done; exit $$fail
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -3,10 +3,10 @@
 #include "app/UIntegerText.h"
 #include "app/UWordGenerator.h"
 #include "platform/os/CodePage1251.h"
+#include "platform/os/Console.h"
 #include "platform/os/ExePath.h"
 
 #include <charconv>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -49,6 +49,7 @@ constexpr std::string_view CountNegative = "Головой думать нужн
 
 constexpr int ExitTable = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitInterrupted = 130; // as a shell reports a program that Ctrl+C ended
 
 struct TOptions {
     int32_t Length = 8;
@@ -59,7 +60,11 @@ struct TOptions {
 };
 
 void WriteErr(std::string_view Text) {
-    std::fwrite(Text.data(), 1, Text.size(), stderr);
+    platform::WriteText(platform::TStdStream::Error, Text);
+}
+
+void WriteOut(std::string_view Text) {
+    platform::WriteText(platform::TStdStream::Output, Text);
 }
 
 void Fail(std::string_view Message) {
@@ -99,7 +104,7 @@ bool ParseSeed(std::string_view Text, uint32_t& Seed) {
 }
 
 // Answers the exit status to end with at once (help, version, bad input), or nothing to go on.
-std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, TOptions& O) {
+std::optional<int> ParseCommandLine(const std::vector<std::string>& Args, TOptions& O) {
     const auto Bad = [](std::string_view Message) {
         Fail(Message);
         WriteErr(Usage);
@@ -109,12 +114,12 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
     for (size_t I = 0; I < Args.size(); ++I) {
         const std::string_view Arg = Args[I];
         if (Arg == "--help" || Arg == "-h") {
-            std::fwrite(Usage.data(), 1, Usage.size(), stdout);
-            std::fwrite(Help.data(), 1, Help.size(), stdout);
+            WriteOut(Usage);
+            WriteOut(Help);
             return 0;
         }
         if (Arg == "--version") {
-            std::fputs("tarabar-words " TARABAR_VERSION "\n", stdout);
+            WriteOut("tarabar-words " TARABAR_VERSION "\n");
             return 0;
         }
         if (Arg == "--raw") {
@@ -158,7 +163,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
         int32_t Number = 0;
         switch (Which) {
         case 't':
-            O.Table = *Value;
+            O.Table = platform::FileNameFromUtf8(*Value);
             break;
         case 's': {
             uint32_t Seed = 0;
@@ -186,7 +191,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string_view>& Args, T
     return std::nullopt;
 }
 
-// Words go out in large blocks: memory stays constant whatever the count.
+// Words go out in large blocks: memory stays constant whatever the count. Each block ends
+// with a whole word, so that Ctrl+C, which stops between words, leaves only whole lines.
 class TOutput {
 public:
     explicit TOutput(bool Raw) : FRaw(Raw) { FBuffer.reserve(Capacity + 4096); }
@@ -199,18 +205,20 @@ public:
         FBuffer += '\n';
         if (FBuffer.size() >= Capacity)
             Flush();
+        if (platform::InterruptRequested())
+            throw EInterrupted();
     }
 
     void Flush() {
-        if (!FBuffer.empty() &&
-            std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) != FBuffer.size())
-            throw EWriteFailed();
+        const bool Written = FRaw ? platform::WriteCp1251(platform::TStdStream::Output, FBuffer)
+                                  : platform::WriteText(platform::TStdStream::Output, FBuffer);
         FBuffer.clear();
-        if (std::fflush(stdout) != 0)
+        if (!Written)
             throw EWriteFailed();
     }
 
     struct EWriteFailed {};
+    struct EInterrupted {};
 
 private:
     static constexpr size_t Capacity = 1 << 18;
@@ -236,8 +244,13 @@ int Run(const TOptions& O) {
 
     TOutput Output(O.Raw);
     try {
-        Generator.GenerateWords(O.Length, O.Count,
-                                [&Output](std::string_view Word) { Output.Word(Word); });
+        try {
+            Generator.GenerateWords(O.Length, O.Count,
+                                    [&Output](std::string_view Word) { Output.Word(Word); });
+        } catch (const TOutput::EInterrupted&) {
+            Output.Flush();
+            return ExitInterrupted;
+        }
         Output.Flush();
     } catch (const EListError& E) {
         Fail(E.what());
@@ -255,7 +268,8 @@ int Run(const TOptions& O) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> Args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    platform::WatchInterrupt();
+    const std::vector<std::string> Args = platform::ProgramArguments(argc, argv);
     TOptions Options;
     if (const std::optional<int> Exit = ParseCommandLine(Args, Options))
         return *Exit;

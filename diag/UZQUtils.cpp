@@ -2,6 +2,7 @@
 
 #include "diag/UZQGlobals.h"
 #include "platform/os/Files.h"
+#include "platform/os/LongDoubleText.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 namespace zq {
 namespace {
@@ -117,9 +119,13 @@ std::int64_t DecimalMagnitude(const FloatText& F) {
 }
 
 template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
-    const auto [Ptr, Ec] =
-        std::from_chars(Body.data(), Body.data() + Body.size(), Value, std::chars_format::general);
-    return Ptr == Body.data() + Body.size() ? Ec : std::errc::invalid_argument;
+    const char* const End = Body.data() + Body.size();
+    std::from_chars_result Result;
+    if constexpr (std::is_same_v<T, long double>)
+        Result = platform::FromCharsLongDouble(Body.data(), End, Value);
+    else
+        Result = std::from_chars(Body.data(), End, Value, std::chars_format::general);
+    return Result.ptr == End ? Result.ec : std::errc::invalid_argument;
 }
 
 // Extended values below the smallest normal one: the parser gives up on them, so the

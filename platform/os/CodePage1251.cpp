@@ -151,6 +151,31 @@ std::string Utf8ToCp1251(std::string_view Text) {
     return Result;
 }
 
+std::u16string Cp1251ToUtf16(std::string_view Text) {
+    std::u16string Result(Text.size(), u'\0');
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        Result[I] = static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(Text[I])));
+    return Result;
+}
+
+std::string Utf16ToCp1251(std::u16string_view Text) {
+    std::string Result;
+    Result.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I) {
+        const char16_t Unit = Text[I];
+        if (Unit >= 0xD800 && Unit <= 0xDFFF) {
+            // A character outside the basic plane has no 1251 form: its pair is one "?".
+            if (Unit <= 0xDBFF && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
+                Text[I + 1] <= 0xDFFF)
+                ++I;
+            Result += '?';
+            continue;
+        }
+        Result += FromUnicode(Unit);
+    }
+    return Result;
+}
+
 bool IsNonAsciiUtf8(std::string_view Text) {
     bool MultiByte = false;
     size_t I = 0;

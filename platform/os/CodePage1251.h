@@ -1,5 +1,6 @@
 // Code page 1251, the code page of every byte string of the program: case and conversion to
-// and from UTF-8 (the screen and the terminal speak UTF-8).
+// and from UTF-8 (the screen and the terminal speak UTF-8) and UTF-16 (the W functions of
+// Windows).
 #pragma once
 
 #include <string>
@@ -23,6 +24,14 @@ void AppendCp1251AsUtf8(std::string_view Text, std::string& Output);
 // every malformed sequence (stray continuation byte, overlong form, surrogate, truncated
 // sequence) becomes one "?".
 std::string Utf8ToCp1251(std::string_view Text);
+
+// Each byte as its one UTF-16 unit (every character of the code page lies in the basic
+// plane; 0x98 as U+0098, as above).
+std::u16string Cp1251ToUtf16(std::string_view Text);
+
+// Each UTF-16 character as its code page 1251 byte; a character without a 1251 form
+// becomes one "?", a surrogate pair and an unpaired surrogate alike.
+std::string Utf16ToCp1251(std::u16string_view Text);
 
 // Whether Text is well-formed UTF-8 throughout (as Utf8ToCp1251 reads it) and holds at
 // least one multi-byte sequence. Code page 1251 text practically never is: its lower-case

@@ -5,12 +5,15 @@
 
 namespace platform {
 
-// The full path of the running executable's file, read from /proc/self/exe (links
-// resolved). Returns an empty string when the link cannot be read.
+// The full path of the running executable's file: on POSIX read from /proc/self/exe (links
+// resolved), on Windows from GetModuleFileNameW, in code page 1251 (a character without a
+// 1251 form becomes "?", so that a file named after it fails to open with an error that
+// names the rest). Returns an empty string when the system cannot tell.
 std::string ExecutablePath();
 
 // The folder of the running executable: ExecutablePath() up to and including its last
-// "/". Returns an empty string when ExecutablePath() is empty.
+// separator ("/"; on Windows "\" or "/"). Returns an empty string when ExecutablePath()
+// is empty.
 std::string ExecutableFolder();
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include "platform/os/TextFiles.h" // IoError
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,11 +27,13 @@ public:
     void Write(std::string_view Text);
     // Closes the file. The file must be open.
     void Close();
-    bool IsOpen() const noexcept { return FFd >= 0; }
+    bool IsOpen() const noexcept { return FHandle != NoFile; }
     const std::string& FileName() const noexcept { return FFileName; }
 
 private:
-    int FFd = -1;
+    // The open file, a POSIX descriptor or a Windows handle; NoFile when none is open.
+    static constexpr std::intptr_t NoFile = -1;
+    std::intptr_t FHandle = NoFile;
     std::string FFileName;
 };
 

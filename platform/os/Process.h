@@ -13,8 +13,11 @@ struct TProcessResult {
 };
 
 // Starts Program (a path, not looked up in PATH) with Arguments (without the program name),
-// standard input from /dev/null, waits for it to end and returns its exit status and both
-// outputs. When it cannot be started: ExitStatus -1 and Err naming the reason.
+// standard input from /dev/null (Windows: NUL), waits for it to end and returns its exit
+// status and both outputs. When it cannot be started: ExitStatus -1 and Err naming the
+// reason. On Windows Program and Arguments are UTF-8 (as std::filesystem gives paths
+// there, and as the program reads its arguments back), and the exit status is the exit
+// code in full.
 TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments);
 
 } // namespace platform

@@ -1,6 +1,7 @@
-// Whole-file reading and crash-safe whole-file replacement, behind which the POSIX file
-// calls of the settings file live. Every failure throws IoError; nothing is reported
-// through the library's last-error record.
+// Whole-file reading and crash-safe whole-file replacement, behind which the file calls of
+// the settings file live. Every failure throws IoError; nothing is reported through the
+// library's last-error record. File names are the library's byte strings: on Windows code
+// page 1251, handed to the system in UTF-16.
 #pragma once
 
 #include <stdexcept>
@@ -12,7 +13,8 @@
 namespace platform {
 
 // The one input/output failure of this layer: the operation, the file and the system's
-// error number (errno), with a readable what().
+// error number (errno on POSIX, GetLastError() on Windows), with a readable what():
+// Operation "FileName": the system's text for the number.
 class IoError : public std::runtime_error {
 public:
     IoError(std::string_view Operation, const std::string& FileName, int ErrorNumber);
@@ -30,9 +32,13 @@ std::string ReadWholeFile(const std::string& FileName);
 
 // Makes Bytes the file's whole content so that a crash or a full disc leaves either the
 // previous content or the new one, never a part: the bytes go to a new file in the same
-// folder, which is flushed to disc (fsync) and only then renamed over FileName. An existing
-// file keeps its permission bits; a new one gets 0666 less the umask. Throws IoError on any
-// failure; the previous file is then untouched and the new one removed.
+// folder, which is flushed to disc (fsync; FlushFileBuffers on Windows) and only then
+// renamed over FileName (MoveFileExW, replacing and writing through, on Windows). An
+// existing file that cannot be opened for writing is refused before anything is written:
+// no write permission, read-only, or (Windows) held open by another program that does not
+// share it. On POSIX an existing file keeps its permission bits; a new one gets 0666 less
+// the umask. Throws IoError naming FileName or the new file on any failure; the previous
+// file is then untouched and the new one removed.
 void ReplaceWholeFile(const std::string& FileName, std::string_view Bytes);
 
 } // namespace platform

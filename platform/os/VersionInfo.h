@@ -1,6 +1,9 @@
-// The version resource of an executable: a fixed-file-info block compiled into the program
-// (see TARABAR_VERSION_RESOURCE) and read back from the executable's file, in the shape of
-// the version-information calls of the program's own platform.
+// The version resource of an executable, read back from the executable's file in the shape
+// of the version-information calls of Windows. On Windows these are those calls (their W
+// forms) and the block is a VERSIONINFO resource compiled by windres; on POSIX the block is
+// a fixed-file-info block compiled into the program (TARABAR_VERSION_RESOURCE) and read
+// from its ELF section. The build makes either from one version number
+// (tarabar_version_block in cmake/VersionBlock.cmake).
 #pragma once
 
 #include <cstdint>
@@ -8,8 +11,8 @@
 
 namespace platform {
 
-// The fixed file information; the file version is FileVersionMS (major << 16 | minor) and
-// FileVersionLS (release << 16 | build).
+// The fixed file information (the layout of the system's VS_FIXEDFILEINFO); the file
+// version is FileVersionMS (major << 16 | minor) and FileVersionLS (release << 16 | build).
 struct TFixedFileInfo {
     std::uint32_t Signature;    // FixedFileInfoSignature
     std::uint32_t StrucVersion; // 0x00010000
@@ -28,26 +31,29 @@ struct TFixedFileInfo {
 
 inline constexpr std::uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 
-// The name of the ELF section that holds the block.
+// The name of the ELF section that holds the block (POSIX).
 inline constexpr const char* VersionSectionName = ".version_info";
 
-// The size in bytes of the version information in the executable file FileName (its
-// version section), or 0 when the file cannot be read, is no ELF64 file or has no such
-// section.
+// The size in bytes of the version information in the executable file FileName, or 0 when
+// the file cannot be read or carries none (POSIX: is no ELF64 file or has no version
+// section).
 std::uint32_t GetFileVersionInfoSize(const std::string& FileName);
 
 // Copies at most Size bytes of the version information of FileName into Data. Answers
 // false (Data untouched) when GetFileVersionInfoSize would give 0.
 bool GetFileVersionInfo(const std::string& FileName, std::uint32_t Size, void* Data);
 
-// Looks SubBlock up in the information Block of Size bytes. Only the root block "\" is
-// known: it gives the TFixedFileInfo at the start of Block (Buffer and Length set, true)
-// when Block is large enough and carries the signature. Anything else answers false with
-// Buffer and Length untouched.
+// Looks SubBlock up in the information Block of Size bytes. The root block "\" gives the
+// TFixedFileInfo in Block (Buffer and Length set, true) when Block is large enough and
+// carries the signature. POSIX knows no other block; Windows also answers the string
+// blocks ("\StringFileInfo\041904E3\ProductName": Buffer at UTF-16 text, Length in
+// characters). Anything else answers false with Buffer and Length untouched.
 bool VerQueryValue(const void* Block, std::uint32_t Size, const std::string& SubBlock,
                    const void** Buffer, std::uint32_t* Length);
 
 } // namespace platform
+
+#ifndef _WIN32
 
 // Defines the version block of the executable that compiles it, once per program:
 //   TARABAR_VERSION_RESOURCE(1, 0, 0, 0)
@@ -69,3 +75,4 @@ bool VerQueryValue(const void* Block, std::uint32_t Size, const std::string& Sub
         0u,                                                                                        \
         0u,                                                                                        \
         0u}
+#endif

@@ -218,6 +218,10 @@ TEST_F(TableFile, MissingFolderOrUnreadableFailsToLoad) {
     EXPECT_EQ(G.LoadSyllableTable((Dir / "missing.txt").string()), TTableResult::TableLoadFailed);
     EXPECT_EQ(G.LoadSyllableTable(Dir.string()), TTableResult::TableLoadFailed);
 
+#ifdef _WIN32
+    GTEST_SKIP() << "no permission bits on Windows; TableFaults.HeldWithout"
+                    "SharingFailsToLoad makes a table unreadable there";
+#endif
     const fs::path P = Write("ab");
     fs::permissions(P, fs::perms::none);
     if (std::ifstream(P).is_open())

@@ -1,13 +1,24 @@
 #include "app/UWordGenerator.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Process.h"
+#include "platform/os/VersionInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+
+#ifndef _WIN32
+#include "platform/os/ChildProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+#endif
 
 namespace fs = std::filesystem;
 using platform::RunProcess;
@@ -97,6 +108,48 @@ TEST_F(WordsCli, SeedGivesTheWindowsWordsInUtf8OrRaw) {
     EXPECT_EQ(Words({"-t", Path, "-n", "3"}).ExitStatus, 0);
 }
 
+// The Linux build's words for one seed, kept as their bytes: every build writes the same.
+TEST_F(WordsCli, SeedWritesTheSameWordsOnEveryPlatform) {
+    const TProcessResult R = Words({"--raw", "-s", "4000000000", "-n", "30", "-l", "7"});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Err;
+    std::ifstream Expected(TARABAR_SEED_WORDS, std::ios::binary);
+    ASSERT_TRUE(Expected.is_open()) << TARABAR_SEED_WORDS;
+    EXPECT_EQ(R.Out, std::string(std::istreambuf_iterator<char>(Expected), {}));
+}
+
+TEST_F(WordsCli, CtrlCEndsBetweenWordsWithStatus130) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Ctrl+C comes from the terminal that runs Wine: the words_console check "
+                    "sends it from there";
+#else
+    // A count that takes far longer than the test; its words go to a file.
+    const std::string Out = (Dir / "words.txt").string();
+    platform::ChildProcess Child;
+    platform::ChildProcess::Options Opts;
+    Opts.StdoutFile = Out;
+    ASSERT_TRUE(
+        Child.Start(TARABAR_WORDS_EXE, {TARABAR_WORDS_EXE, "-n", "2000000000", "-l", "5"}, Opts));
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Child.Running() && (!fs::exists(Out) || fs::file_size(Out) < 1000000) &&
+           std::chrono::steady_clock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Child.SendSignal(SIGINT));
+    ASSERT_TRUE(Child.WaitFor(30000));
+    EXPECT_EQ(Child.EndSignal(), 0);
+    EXPECT_EQ(Child.ExitCode(), 130);
+    // Whole lines only: five letters, two UTF-8 bytes each, and the line end.
+    std::ifstream In(Out, std::ios::binary);
+    const std::string Words(std::istreambuf_iterator<char>(In), {});
+    ASSERT_GE(Words.size(), 1000000u);
+    EXPECT_EQ(Words.size() % 11, 0u);
+    for (std::size_t End = 10; End < Words.size(); End += 11)
+        if (Words[End] != '\n') {
+            ADD_FAILURE() << "a cut word before byte " << End;
+            break;
+        }
+#endif
+}
+
 TEST_F(WordsCli, ZeroWordsWriteNothing) {
     const TProcessResult R = Words({"-n", "0", "-t", Table("")});
     EXPECT_EQ(R.ExitStatus, 0);
@@ -170,4 +223,23 @@ TEST_F(WordsCli, HelpAndVersion) {
     const TProcessResult Version = Words({"--version"});
     EXPECT_EQ(Version.ExitStatus, 0);
     EXPECT_EQ(Version.Out, "tarabar-words " TARABAR_VERSION "\n");
+}
+
+// The build's one version number is the program's version block, read back as the window
+// reads its own: 1.0.0.0 gives major 1, minor 0, release 0, build 0.
+TEST_F(WordsCli, ProgramCarriesTheBuildsVersionBlock) {
+    const std::uint32_t Size = platform::GetFileVersionInfoSize(TARABAR_WORDS_EXE);
+    ASSERT_GE(Size, sizeof(platform::TFixedFileInfo));
+    std::vector<unsigned char> Block(Size);
+    ASSERT_TRUE(platform::GetFileVersionInfo(TARABAR_WORDS_EXE, Size, Block.data()));
+    const void* Info = nullptr;
+    std::uint32_t Length = 0;
+    ASSERT_TRUE(platform::VerQueryValue(Block.data(), Size, "\\", &Info, &Length));
+    platform::TFixedFileInfo Fixed;
+    std::memcpy(&Fixed, Info, sizeof Fixed);
+    const std::string Version = std::to_string(Fixed.FileVersionMS >> 16) + "." +
+                                std::to_string(Fixed.FileVersionMS & 0xFFFF) + "." +
+                                std::to_string(Fixed.FileVersionLS >> 16) + "." +
+                                std::to_string(Fixed.FileVersionLS & 0xFFFF);
+    EXPECT_EQ(Version, TARABAR_VERSION);
 }

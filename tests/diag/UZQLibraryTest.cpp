@@ -161,13 +161,15 @@ TEST_F(Library, UncreatableLogEndsStartUpNamingTheFile) {
 
 #ifdef TARABAR_STARTUP_PROBE
 // The real program's paths: a probe that only starts and ends the library, copied into a
-// folder of its own, leaves its settings file and log beside itself.
+// folder of its own, leaves its settings file and log beside itself: probe.ZQIni and
+// probe.Log beside probe.exe on Windows, probe.ZQIni beside probe (no extension) on Linux.
 TEST_F(Library, ProgramAroundNothingWritesBesideItself) {
-    const fs::path Probe = Dir / "probe";
+    fs::path Probe = Dir / "probe";
+    Probe += fs::path(TARABAR_STARTUP_PROBE).extension();
     fs::copy_file(TARABAR_STARTUP_PROBE, Probe);
     ASSERT_EQ(std::system(("\"" + Probe.string() + "\"").c_str()), 0);
-    ExpectCatalogueOnlyFile(ReadAll(Probe.string() + ".ZQIni"));
-    EXPECT_EQ(ReadAll(Probe.string() + ".Log"), "Log begin\r\n");
+    ExpectCatalogueOnlyFile(ReadAll(Dir / "probe.ZQIni"));
+    EXPECT_EQ(ReadAll(Dir / "probe.Log"), "Log begin\r\n");
 }
 #endif
 

@@ -87,7 +87,9 @@ TEST_F(LogTest, TwoStartsLeaveOneLogBegin) {
 }
 
 TEST_F(LogTest, EmptyFileNameIsTheExecutablePathWithLog) {
-    const std::string Expected = platform::ExecutablePath() + ".Log";
+    // The extension replaced; a Linux executable has none, so it is appended.
+    const std::string Expected =
+        fs::path(platform::ExecutablePath()).replace_extension(".Log").string();
     {
         TZQLog Log("", "", "ZOR", true);
         Log.SetCloseAfterWrite(true);
@@ -173,6 +175,11 @@ TEST_F(LogTest, ConnectWritesRefusalAndKeepsAConnectionThatSucceeds) {
     // Hold 127.0.0.1:3000 without listening, so a connection there is refused; a busy
     // port means another program uses it and the test cannot decide anything.
     const std::array<std::uint8_t, 4> Loopback = {127, 0, 0, 1};
+    // The test's own socket needs the sockets library started (Windows), beside the log's.
+    ASSERT_EQ(platform::SocketsStartup(0x0202), 0);
+    struct Cleanup {
+        ~Cleanup() { platform::SocketsCleanup(); }
+    } StopSockets;
     const platform::SocketHandle Server = platform::NewTcpSocket();
     ASSERT_NE(Server, platform::InvalidSocket);
     struct Closer {

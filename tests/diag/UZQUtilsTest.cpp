@@ -1,6 +1,7 @@
 #include "diag/UZQUtils.h"
 
 #include "diag/UZQGlobals.h"
+#include "platform/os/LongDoubleText.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ Extended ReferenceRead(std::string_view Text) {
     const bool Negative = Body.front() == '-';
     const auto Digits = Body.substr(Body.front() == '-' || Body.front() == '+' ? 1 : 0);
     Extended Value = 0;
-    std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
+    platform::FromCharsLongDouble(Digits.data(), Digits.data() + Digits.size(), Value);
     return Negative ? -Value : Value;
 }
 

@@ -7,7 +7,9 @@
 #include <new>
 #include <random>
 #include <system_error>
+#include <thread>
 
+#ifndef _WIN32
 #include <csignal>
 #include <ctime>
 #include <grp.h>
@@ -16,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace faults {
 
@@ -48,6 +51,20 @@ void WriteAll(const fs::path& Path, const std::string& Bytes) {
     std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
     Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
+
+void SleepMs(int Milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+}
+
+bool WaitUntil(const std::function<bool()>& Done, int Seconds) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    while (!Done())
+        if (std::chrono::steady_clock::now() >= Deadline)
+            return false;
+    return true;
+}
+
+#ifndef _WIN32
 
 namespace {
 
@@ -158,12 +175,6 @@ bool RunningChild::Kill() {
     return Status == 128 + SIGKILL;
 }
 
-void SleepMs(int Milliseconds) {
-    timespec Wait{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&Wait, &Wait) != 0 && errno == EINTR) {
-    }
-}
-
 SharedNumber::SharedNumber()
     : FMemory(::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
                      MAP_SHARED | MAP_ANONYMOUS, -1, 0)) {
@@ -184,12 +195,6 @@ int SharedNumber::Get() const {
     return static_cast<const std::atomic<int>*>(FMemory)->load();
 }
 
-bool WaitUntil(const std::function<bool()>& Done, int Seconds) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-    while (!Done())
-        if (std::chrono::steady_clock::now() >= Deadline)
-            return false;
-    return true;
-}
+#endif // _WIN32
 
 } // namespace faults

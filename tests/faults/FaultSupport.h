@@ -1,6 +1,7 @@
 // What the fault tests need from the operating system: a scratch folder, children made by
 // fork that run a piece of this test program under a fault (an unprivileged user, a file
-// size limit), and killing such a child. Only the tests use it.
+// size limit), and killing such a child. Only the tests use it. The children are POSIX
+// only: on Windows the tests that need them are skipped, saying so.
 #pragma once
 
 #include <atomic>
@@ -28,6 +29,13 @@ private:
 
 std::string ReadAll(const fs::path& Path);
 void WriteAll(const fs::path& Path, const std::string& Bytes);
+
+// Milliseconds of sleep in this process.
+void SleepMs(int Milliseconds);
+// Polls Done (without pause) until it holds or Seconds have passed; whether it held.
+bool WaitUntil(const std::function<bool()>& Done, int Seconds);
+
+#ifndef _WIN32
 
 // How a child is made worse than its parent.
 struct ChildFault {
@@ -80,9 +88,6 @@ private:
     void* FMemory;
 };
 
-// Milliseconds of sleep in this process.
-void SleepMs(int Milliseconds);
-// Polls Done (without pause) until it holds or Seconds have passed; whether it held.
-bool WaitUntil(const std::function<bool()>& Done, int Seconds);
+#endif // _WIN32
 
 } // namespace faults

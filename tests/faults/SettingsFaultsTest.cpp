@@ -1,6 +1,8 @@
 // The settings file under faults of the machine: no permission to write it or its folder,
-// a full disc, the process killed while it writes. Whatever happens, the previous file or
-// the new one is there, whole.
+// a full disc, the process killed while it writes; on Windows also another program holding
+// it without sharing, and the read-only attribute. Whatever happens, the previous file or
+// the new one is there, whole. The POSIX faults are made with POSIX means (another user, a
+// resource limit, forked children): on Windows those tests are skipped, saying so.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +15,10 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/faults/FaultSupport.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -37,6 +43,7 @@ void WriteGeneration(const path& File, int Gen, int Keys) {
     Fill(Ini, Gen, Keys);
 }
 
+#ifndef _WIN32
 // The generation a file holds when it is one whole save of Fill, else -1 and why.
 int WholeGeneration(const std::string& Bytes, int Keys, std::string& Why) {
     const std::string GenLine = "Gen=Integer@";
@@ -65,6 +72,8 @@ int WholeGeneration(const std::string& Bytes, int Keys, std::string& Why) {
     }
     return Gen;
 }
+
+#endif // _WIN32
 
 std::vector<std::string> FilesIn(const path& Folder) {
     std::vector<std::string> Names;
@@ -116,6 +125,9 @@ struct PermissionCase {
 };
 
 TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
+#else
     std::string Why;
     if (!faults::CanRunUnprivileged(Why))
         GTEST_SKIP() << Why;
@@ -156,18 +168,26 @@ TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
         EXPECT_EQ(faults::ReadAll(File), Previous);
         EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
     }
+#endif
 }
 
 TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disc is made with a POSIX resource limit (RLIMIT_FSIZE)";
+#else
     // The previous file fits under the limit; the new one, some 130 kB, does not.
     const int Result = faults::RunInChild({.FileSizeLimit = 16 * 1024},
                                           [&] { return SaveGeneration(File, 2000, EFBIG); });
     EXPECT_EQ(Result, Refused);
     EXPECT_EQ(faults::ReadAll(File), Previous);
     EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
+#endif
 }
 
 TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the saving child is made by fork, which is POSIX only";
+#else
     constexpr int Keys = 2000;
     constexpr int Rounds = 20;
     // Kills land anywhere within a few saves; how long one takes depends on the machine.
@@ -220,6 +240,62 @@ TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
     EXPECT_GT(KilledInSave, 0) << "no kill came in the middle of a save";
     RecordProperty("KilledInSave", KilledInSave);
     RecordProperty("KilledWhileWritingTheNewCopy", LeftNewCopy);
+#endif
 }
+
+#ifdef _WIN32
+// Another program's hold on a file: a handle of its own, sharing the file as it says.
+class HeldFile {
+public:
+    HeldFile(const path& File, DWORD Share)
+        : FHandle(::CreateFileW(File.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() {
+        if (Held())
+            ::CloseHandle(FHandle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return FHandle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE FHandle;
+};
+
+TEST_F(SettingsFaults, FileHeldWithoutSharingRefusesTheSaveAndStaysWhole) {
+    const struct {
+        const char* Name;
+        DWORD Share;
+    } Cases[] = {
+        {"not shared at all", 0},
+        {"shared for reading", FILE_SHARE_READ},
+        // Writing it in place would be allowed; replacing it is not.
+        {"shared for reading and writing, not deleting", FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        {
+            HeldFile Other(File, C.Share);
+            ASSERT_TRUE(Other.Held());
+            EXPECT_EQ(SaveGeneration(File, 10, 0), Refused);
+        }
+        EXPECT_EQ(faults::ReadAll(File), Previous);
+        EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
+    }
+    // Once the other program lets go, the save goes through.
+    EXPECT_EQ(SaveGeneration(File, 10, 0), Written);
+    EXPECT_NE(faults::ReadAll(File), Previous);
+}
+
+TEST_F(SettingsFaults, ReadOnlyFileRefusesTheSaveAndStaysWhole) {
+    ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(SaveGeneration(File, 10, ERROR_ACCESS_DENIED), Refused);
+    EXPECT_EQ(faults::ReadAll(File), Previous);
+    EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
+    EXPECT_NE(::GetFileAttributesW(File.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+        << "still read-only";
+    ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+#endif
 
 } // namespace

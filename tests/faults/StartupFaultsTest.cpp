@@ -23,9 +23,10 @@ enum : int {
 class StartupFaults : public ::testing::Test {
 protected:
     // Starts and stops the library in a child; LockedFolder: the child may not write in
-    // the folder at all, so shutdown must refuse the settings file too, naming it.
+    // the folder at all, so shutdown must refuse the settings file too, naming it. Without
+    // fork (Windows) an unlocked run is made in this process: shutdown resets the library.
     int StartAndStop(bool LockedFolder) {
-        return faults::RunInChild({.Unprivileged = LockedFolder}, [&] {
+        const auto Body = [&] {
             if (LockedFolder) {
                 if (std::FILE* F = std::fopen(Log.c_str(), "w")) {
                     std::fclose(F);
@@ -50,7 +51,12 @@ protected:
                     return static_cast<int>(ShutdownFailed);
             }
             return Outcome;
-        });
+        };
+#ifdef _WIN32
+        return LockedFolder ? -1 : Body();
+#else
+        return faults::RunInChild({.Unprivileged = LockedFolder}, Body);
+#endif
     }
 
     faults::ScratchFolder Folder;
@@ -66,6 +72,9 @@ TEST_F(StartupFaults, LogNameTakenByAFolder) {
 }
 
 TEST_F(StartupFaults, FolderWithoutWritePermission) {
+#ifdef _WIN32
+    GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
+#else
     std::string Why;
     if (!faults::CanRunUnprivileged(Why))
         GTEST_SKIP() << Why;
@@ -73,6 +82,7 @@ TEST_F(StartupFaults, FolderWithoutWritePermission) {
     faults::fs::permissions(Folder.Path(),
                             faults::fs::perms::owner_read | faults::fs::perms::owner_exec);
     EXPECT_EQ(StartAndStop(true), Named);
+#endif
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "app/UWordGenerator.h"
 #include "tests/faults/FaultSupport.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using tarabar::TTableResult;
@@ -19,6 +23,10 @@ protected:
 };
 
 TEST_F(TableFaults, UnreadableFileFailsToLoad) {
+#ifdef _WIN32
+    GTEST_SKIP() << "switching to an unprivileged user is POSIX only; on Windows "
+                    "TableFaults.HeldWithoutSharingFailsToLoad makes a table unreadable";
+#else
     std::string Why;
     if (!faults::CanRunUnprivileged(Why))
         GTEST_SKIP() << Why;
@@ -34,7 +42,23 @@ TEST_F(TableFaults, UnreadableFileFailsToLoad) {
         return 20 + static_cast<int>(R) + (G.SyllableLines().empty() ? 0 : 5);
     });
     EXPECT_EQ(Result, 20 + static_cast<int>(TTableResult::TableLoadFailed));
+#endif
 }
+
+#ifdef _WIN32
+// Another program holds the table open and shares it with nobody.
+TEST_F(TableFaults, HeldWithoutSharingFailsToLoad) {
+    faults::WriteAll(Table, "ab cd\r\n");
+    const HANDLE Other = ::CreateFileW(Table.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(Other, INVALID_HANDLE_VALUE);
+    TWordGenerator G;
+    EXPECT_EQ(G.LoadSyllableTable(Table.string()), TTableResult::TableLoadFailed);
+    EXPECT_TRUE(G.SyllableLines().empty());
+    ::CloseHandle(Other);
+    EXPECT_EQ(G.LoadSyllableTable(Table.string()), TTableResult::Success);
+}
+#endif
 
 TEST_F(TableFaults, FolderInPlaceOfTheFileFailsToLoad) {
     faults::fs::create_directory(Table);

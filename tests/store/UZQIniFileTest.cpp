@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h> // RLIMIT_FSIZE
+#endif
 
 #include "StoreTestSupport.h"
 #include "platform/os/CodePage1251.h"
@@ -110,7 +112,8 @@ TEST_F(IniFile, EmptyNameMeansTheExecutablesPath) {
     {
         TZQIniFile Ini;
         Name = Ini.FileName();
-        EXPECT_EQ(Name, platform::ExecutablePath() + ".ZQIni");
+        // The extension replaced; a Linux executable has none, so it is appended.
+        EXPECT_EQ(Name, fs::path(platform::ExecutablePath()).replace_extension(".ZQIni").string());
     }
     EXPECT_TRUE(fs::exists(Name));
     fs::remove(Name);
@@ -444,6 +447,9 @@ TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
 TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
     const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
     Write(Previous);
+#ifdef _WIN32
+    GTEST_SKIP() << "a full disc is made with a POSIX resource limit (RLIMIT_FSIZE)";
+#else
     auto* Ini = new TZQIniFile(Path);
     Ini->GetSection("S")->lcSetStringByKey("k", std::string(1 << 20, 'n'));
     // A disc that takes no more than 64 KiB per file, as a full one would.
@@ -459,6 +465,7 @@ TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
     delete Ini; // now the save succeeds
     EXPECT_NE(Read().find(std::string(1 << 20, 'n')), std::string::npos);
+#endif
 }
 
 TEST_F(IniFile, InputOutputErrorsPropagate) {

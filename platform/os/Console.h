@@ -1,0 +1,39 @@
+// What a command-line program needs of the system: its arguments, its standard output and
+// error, and the Ctrl+C key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The program's arguments after its own name, in UTF-8: on POSIX argv as given (the
+// terminal's bytes), on Windows the command line as the system keeps it (UTF-16), so that
+// every character arrives whatever the ANSI code page.
+std::vector<std::string> ProgramArguments(int Argc, char** Argv);
+
+// A file name given in UTF-8 (an argument) as the library names files: unchanged on
+// POSIX; on Windows in code page 1251, where a character without a 1251 form becomes "?"
+// and the file then fails to open.
+std::string FileNameFromUtf8(std::string_view Utf8);
+
+enum class TStdStream { Output, Error };
+
+// Writes UTF-8 text to standard output or error. A Windows console gets its characters
+// (WriteConsoleW), so that Cyrillic shows right whatever the console's code page; a file,
+// a pipe or a POSIX terminal gets the bytes unchanged, with no line-end translation.
+// False when the write fails (no such stream, a full disc, a closed pipe).
+bool WriteText(TStdStream Stream, std::string_view Utf8);
+
+// Writes code page 1251 bytes: unchanged to a file, a pipe or a POSIX terminal; a Windows
+// console gets their characters. False when the write fails.
+bool WriteCp1251(TStdStream Stream, std::string_view Bytes);
+
+// From now on Ctrl+C (POSIX: SIGINT; Windows: Ctrl+C and Ctrl+Break in the console) no
+// longer ends the process at once but only sets what InterruptRequested answers, so that
+// the program ends where it chooses. Later calls change nothing.
+void WatchInterrupt();
+bool InterruptRequested();
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#include "platform/os/Console.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> Interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnInterrupt(int) {
+    Interrupted.store(true, std::memory_order_relaxed);
+}
+
+int Descriptor(TStdStream Stream) {
+    return Stream == TStdStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+}
+
+} // namespace
+
+std::vector<std::string> ProgramArguments(int Argc, char** Argv) {
+    return Argc > 1 ? std::vector<std::string>(Argv + 1, Argv + Argc) : std::vector<std::string>();
+}
+
+std::string FileNameFromUtf8(std::string_view Utf8) {
+    return std::string(Utf8);
+}
+
+bool WriteText(TStdStream Stream, std::string_view Utf8) {
+    while (!Utf8.empty()) {
+        const ssize_t Written = ::write(Descriptor(Stream), Utf8.data(), Utf8.size());
+        if (Written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        Utf8.remove_prefix(static_cast<std::size_t>(Written));
+    }
+    return true;
+}
+
+bool WriteCp1251(TStdStream Stream, std::string_view Bytes) {
+    return WriteText(Stream, Bytes);
+}
+
+void WatchInterrupt() {
+    struct sigaction Action = {};
+    Action.sa_handler = &OnInterrupt;
+    sigemptyset(&Action.sa_mask);
+    // A write under way finishes: what is written is whole.
+    Action.sa_flags = SA_RESTART;
+    ::sigaction(SIGINT, &Action, nullptr);
+}
+
+bool InterruptRequested() {
+    return Interrupted.load(std::memory_order_relaxed);
+}
+
+} // namespace platform

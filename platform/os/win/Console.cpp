@@ -1,0 +1,116 @@
+#include "platform/os/Console.h"
+
+#include "platform/os/CodePage1251.h"
+#include "platform/os/win/WinText.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> Interrupted{false};
+
+BOOL WINAPI OnConsoleControl(DWORD Event) {
+    if (Event != CTRL_C_EVENT && Event != CTRL_BREAK_EVENT)
+        return FALSE; // closing the console or ending the session: the default
+    Interrupted.store(true);
+    return TRUE;
+}
+
+HANDLE Handle(TStdStream Stream) {
+    return ::GetStdHandle(Stream == TStdStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+bool IsConsole(HANDLE Handle) {
+    DWORD Mode = 0;
+    return ::GetConsoleMode(Handle, &Mode) != 0;
+}
+
+std::string Utf8FromWide(std::wstring_view Text) {
+    if (Text.empty())
+        return {};
+    const int Size = static_cast<int>(Text.size());
+    const int Length =
+        ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, nullptr, 0, nullptr, nullptr);
+    if (Length <= 0)
+        return {};
+    std::string Result(static_cast<std::size_t>(Length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, Result.data(), Length, nullptr, nullptr);
+    return Result;
+}
+
+bool WriteBytes(HANDLE Handle, std::string_view Bytes) {
+    while (!Bytes.empty()) {
+        const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Bytes.size(), 1u << 30));
+        DWORD Written = 0;
+        if (!::WriteFile(Handle, Bytes.data(), Chunk, &Written, nullptr) || Written == 0)
+            return false;
+        Bytes.remove_prefix(Written);
+    }
+    return true;
+}
+
+bool WriteToConsole(HANDLE Handle, std::wstring_view Text) {
+    // In pieces, as older consoles refuse one large write; a pair of surrogates stays whole.
+    constexpr std::size_t Piece = 8192;
+    while (!Text.empty()) {
+        std::size_t Count = std::min(Text.size(), Piece);
+        if (Count < Text.size() && Text[Count - 1] >= 0xD800 && Text[Count - 1] <= 0xDBFF)
+            --Count;
+        DWORD Written = 0;
+        if (!::WriteConsoleW(Handle, Text.data(), static_cast<DWORD>(Count), &Written, nullptr) ||
+            Written == 0)
+            return false;
+        Text.remove_prefix(Written);
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> ProgramArguments(int, char**) {
+    int Count = 0;
+    wchar_t** Arguments = ::CommandLineToArgvW(::GetCommandLineW(), &Count);
+    std::vector<std::string> Result;
+    if (!Arguments)
+        return Result;
+    for (int I = 1; I < Count; ++I)
+        Result.push_back(Utf8FromWide(Arguments[I]));
+    ::LocalFree(Arguments);
+    return Result;
+}
+
+std::string FileNameFromUtf8(std::string_view Utf8) {
+    return Utf8ToCp1251(Utf8);
+}
+
+bool WriteText(TStdStream Stream, std::string_view Utf8) {
+    const HANDLE Out = Handle(Stream);
+    if (Out == nullptr || Out == INVALID_HANDLE_VALUE)
+        return false;
+    return IsConsole(Out) ? WriteToConsole(Out, win::WideFromUtf8(Utf8)) : WriteBytes(Out, Utf8);
+}
+
+bool WriteCp1251(TStdStream Stream, std::string_view Bytes) {
+    const HANDLE Out = Handle(Stream);
+    if (Out == nullptr || Out == INVALID_HANDLE_VALUE)
+        return false;
+    return IsConsole(Out) ? WriteToConsole(Out, win::Wide(Bytes)) : WriteBytes(Out, Bytes);
+}
+
+void WatchInterrupt() {
+    static const bool Watched = ::SetConsoleCtrlHandler(&OnConsoleControl, TRUE) != 0;
+    (void)Watched;
+}
+
+bool InterruptRequested() {
+    return Interrupted.load();
+}
+
+} // namespace platform
