@@ -116,8 +116,8 @@ protected:
     // Leaves the current cell by selecting the value cell of the other row.
     void LeaveBySelecting() { ClickCell(Grid()->Row() == 1 ? 2 : 1); }
 
-    // Leaves the grid by moving the focus into the text area.
-    void LeaveByFocus() { Form->Memo1->SetFocus(); }
+    // Leaves the grid by moving the focus into the text area: a click there.
+    void LeaveByFocus() { input::Click(*Form->Memo1); }
 
     void Press() { input::Click(*Form->StaticText1); }
 

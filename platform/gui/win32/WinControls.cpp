@@ -1,0 +1,347 @@
+#include "platform/gui/win32/Win32Backend.h"
+
+#include "platform/os/win/WinText.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <stdexcept>
+
+namespace platform::win32 {
+
+namespace {
+
+// A child window of Form made for a control, with the form's font.
+HWND MakeChild(TWinForm& Form, const wchar_t* Class, const wchar_t* Text, DWORD Style,
+               DWORD ExStyle = 0) {
+    HWND Child = CreateWindowExW(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style, 0, 0, 0, 0,
+                                 Form.Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (Child == nullptr)
+        throw std::runtime_error(win::Narrow(Class) +
+                                 " cannot be made: " + win::SystemErrorText(GetLastError()));
+    SendMessageW(Child, WM_SETFONT, reinterpret_cast<WPARAM>(Form.Font()), FALSE);
+    return Child;
+}
+
+void ChangeStyle(HWND Window, int Which, LONG_PTR Add, LONG_PTR Remove) {
+    const LONG_PTR Style = GetWindowLongPtrW(Window, Which);
+    SetWindowLongPtrW(Window, Which, (Style & ~Remove) | Add);
+    SetWindowPos(Window, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+std::wstring TextOf(HWND Window) {
+    std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+    Text.resize(static_cast<std::size_t>(
+        GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));
+    return Text;
+}
+
+} // namespace
+
+HWND HandleOf(const TControl& Control) {
+    // Every control of this backend is a window; the kinds share nothing else.
+    if (auto* Grid = dynamic_cast<TWinGrid*>(&Control.Backend()))
+        return Grid->Handle();
+    if (auto* Memo = dynamic_cast<TWinMemo*>(&Control.Backend()))
+        return Memo->Handle();
+    if (auto* Text = dynamic_cast<TWinStaticText*>(&Control.Backend()))
+        return Text->Handle();
+    if (auto* Bar = dynamic_cast<TWinStatusBar*>(&Control.Backend()))
+        return Bar->Handle();
+    return nullptr;
+}
+
+// ---- Every control -----------------------------------------------------------------------
+
+template <class TSide> TRect TWinControl<TSide>::BoundsRect() const {
+    RECT R;
+    GetWindowRect(FHandle, &R);
+    MapWindowPoints(nullptr, FForm.Handle(), reinterpret_cast<POINT*>(&R), 2);
+    return {R.left, R.top, R.right - R.left, R.bottom - R.top};
+}
+
+template <class TSide> void TWinControl<TSide>::SetBoundsRect(const TRect& B) {
+    SetWindowPos(FHandle, nullptr, B.Left, B.Top, B.Width, B.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+template <class TSide> bool TWinControl<TSide>::SetFlat() {
+    ChangeStyle(FHandle, GWL_EXSTYLE, 0, WS_EX_CLIENTEDGE);
+    ChangeStyle(FHandle, GWL_STYLE, WS_BORDER, 0);
+    return true;
+}
+
+template <class TSide> void TWinControl<TSide>::SetFocusable(bool Focusable) {
+    FFocusable = Focusable;
+    if (!Focusable)
+        ChangeStyle(FHandle, GWL_STYLE, 0, WS_TABSTOP);
+}
+
+template <class TSide> bool TWinControl<TSide>::Focused() const {
+    HWND Focus = GetFocus();
+    return Focus != nullptr && (Focus == FHandle || IsChild(FHandle, Focus));
+}
+
+template <class TSide> void TWinControl<TSide>::SetFocus() {
+    if (FFocusable)
+        ::SetFocus(FHandle);
+}
+
+template <class TSide> void TWinControl<TSide>::Subclass() {
+    SetWindowSubclass(FHandle, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    FSubclassed = true;
+}
+
+template <class TSide>
+LRESULT CALLBACK TWinControl<TSide>::SubclassProc(HWND Window, UINT Message, WPARAM W, LPARAM L,
+                                                  UINT_PTR, DWORD_PTR Data) {
+    auto* Self = reinterpret_cast<TWinControl*>(Data);
+    if (Message == WM_NCDESTROY) {
+        RemoveWindowSubclass(Window, SubclassProc, 1);
+        return DefSubclassProc(Window, Message, W, L);
+    }
+    LRESULT Result = 0;
+    Guarded([&] { Result = Self->OnMessage(Message, W, L); });
+    return Result;
+}
+
+template <class TSide> LRESULT TWinControl<TSide>::OnMessage(UINT Message, WPARAM W, LPARAM L) {
+    if (Message == WM_GETOBJECT && !FAccessibleName.empty())
+        if (const LRESULT Answer =
+                AnswerGetObject(FHandle, W, L, TAccessibleKind::Plain, FAccessibleName, nullptr))
+            return Answer;
+    return Default(Message, W, L);
+}
+
+template <class TSide> LRESULT TWinControl<TSide>::Default(UINT Message, WPARAM W, LPARAM L) {
+    return FSubclassed ? DefSubclassProc(FHandle, Message, W, L)
+                       : DefWindowProcW(FHandle, Message, W, L);
+}
+
+template class TWinControl<TValueListEditorBackend>;
+template class TWinControl<TMemoBackend>;
+template class TWinControl<TStaticTextBackend>;
+template class TWinControl<TStatusBarBackend>;
+
+// ---- The text area -----------------------------------------------------------------------
+
+TWinMemo::TWinMemo(TWinForm& Form) : TWinControl(Form) {
+    FHandle = MakeChild(Form, L"EDIT", L"",
+                        WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+                        WS_EX_CLIENTEDGE);
+    // An edit control holds 32K characters unless told otherwise; 0 lifts the limit to
+    // what memory allows.
+    SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);
+    Subclass();
+}
+
+void TWinMemo::SetVerticalScrollBar(bool Shown) {
+    ChangeStyle(FHandle, GWL_STYLE, Shown ? WS_VSCROLL : 0, Shown ? 0 : WS_VSCROLL);
+    ShowScrollBar(FHandle, SB_VERT, Shown);
+}
+
+std::string TWinMemo::Text() const {
+    const std::wstring Text = TextOf(FHandle);
+    std::wstring Lines;
+    Lines.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        if (!(Text[I] == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n'))
+            Lines += Text[I];
+    return win::Narrow(Lines);
+}
+
+void TWinMemo::SetText(const std::string& Text) {
+    // The control breaks lines at CR LF.
+    const std::wstring Wide = win::Wide(Text);
+    std::wstring Lines;
+    Lines.reserve(Wide.size() + Wide.size() / 8);
+    for (std::size_t I = 0; I < Wide.size(); ++I) {
+        if (Wide[I] == L'\n' && (I == 0 || Wide[I - 1] != L'\r'))
+            Lines += L'\r';
+        Lines += Wide[I];
+    }
+    SetWindowTextW(FHandle, Lines.c_str());
+}
+
+void TWinMemo::Clear() {
+    SetWindowTextW(FHandle, L"");
+}
+
+// ---- The static text ---------------------------------------------------------------------
+
+TWinStaticText::TWinStaticText(TWinForm& Form, TStaticText& Owner) : TWinControl(Form, Owner) {
+    // Notify: the control gets the mouse; it never takes the focus.
+    FHandle = MakeChild(Form, L"STATIC", L"", SS_NOTIFY | SS_LEFT | SS_NOPREFIX);
+    Subclass();
+}
+
+std::string TWinStaticText::Caption() const {
+    return win::Narrow(TextOf(FHandle));
+}
+
+void TWinStaticText::SetCaption(const std::string& Caption) {
+    SetWindowTextW(FHandle, win::Wide(Caption).c_str());
+    InvalidateRect(FHandle, nullptr, FALSE);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, FHandle, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void TWinStaticText::ShowBorder(TStaticBorderStyle Style) {
+    FStyle = Style;
+    // The handler may run long (a press): show the new border before it starts.
+    InvalidateRect(FHandle, nullptr, FALSE);
+    UpdateWindow(FHandle);
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, FHandle, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void TWinStaticText::SetBevel(bool Flat) {
+    FBevel = Flat;
+    InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+LRESULT TWinStaticText::OnMessage(UINT Message, WPARAM W, LPARAM L) {
+    switch (Message) {
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        OnButton(Message, W, L);
+        return 0;
+    case WM_PRESS_LATER:
+        Control().Press();
+        return 0;
+    case WM_GETOBJECT:
+        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::PushButton,
+                                                   AccessibleName(), &Control()))
+            return Answer;
+        break;
+    default:
+        break;
+    }
+    return Default(Message, W, L);
+}
+
+void TWinStaticText::OnPaint() {
+    PAINTSTRUCT Paint;
+    HDC Dc = BeginPaint(FHandle, &Paint);
+    RECT R;
+    GetClientRect(FHandle, &R);
+    FillRect(Dc, &R, GetSysColorBrush(COLOR_BTNFACE));
+    if (FBevel) {
+        FrameRect(Dc, &R, GetSysColorBrush(COLOR_BTNSHADOW));
+        InflateRect(&R, -1, -1);
+    }
+    switch (FStyle) {
+    case TStaticBorderStyle::sbsNone:
+        break;
+    case TStaticBorderStyle::sbsSingle:
+        FrameRect(Dc, &R, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&R, -1, -1);
+        break;
+    case TStaticBorderStyle::sbsSunken:
+        DrawEdge(Dc, &R, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        break;
+    }
+    const std::wstring Text = TextOf(FHandle);
+    HGDIOBJ OldFont = SelectObject(Dc, Form().Font());
+    SetBkMode(Dc, TRANSPARENT);
+    SetTextColor(Dc, GetSysColor(COLOR_BTNTEXT));
+    R.left += 1;
+    DrawTextW(Dc, Text.c_str(), static_cast<int>(Text.size()), &R,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(Dc, OldFont);
+    EndPaint(FHandle, &Paint);
+}
+
+void TWinStaticText::OnButton(UINT Message, WPARAM W, LPARAM L) {
+    TMouseButton Button = TMouseButton::mbLeft;
+    WPARAM Flag = MK_LBUTTON;
+    if (Message == WM_RBUTTONDOWN || Message == WM_RBUTTONDBLCLK || Message == WM_RBUTTONUP) {
+        Button = TMouseButton::mbRight;
+        Flag = MK_RBUTTON;
+    } else if (Message == WM_MBUTTONDOWN || Message == WM_MBUTTONDBLCLK ||
+               Message == WM_MBUTTONUP) {
+        Button = TMouseButton::mbMiddle;
+        Flag = MK_MBUTTON;
+    }
+    const bool Down = Message != WM_LBUTTONUP && Message != WM_RBUTTONUP && Message != WM_MBUTTONUP;
+    // The button that changes counts among the held ones, as for the other toolkit.
+    const WPARAM Buttons = W | Flag;
+    TShiftState Shift = 0;
+    if (W & MK_SHIFT)
+        Shift |= ssShift;
+    if (W & MK_CONTROL)
+        Shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) & 0x8000)
+        Shift |= ssAlt;
+    if (Buttons & MK_LBUTTON)
+        Shift |= ssLeft;
+    if (Buttons & MK_RBUTTON)
+        Shift |= ssRight;
+    if (Buttons & MK_MBUTTON)
+        Shift |= ssMiddle;
+    const int X = GET_X_LPARAM(L), Y = GET_Y_LPARAM(L);
+    if (Down) {
+        // The button comes up here even when the mouse left the control meanwhile.
+        SetCapture(FHandle);
+        MouseDown(Button, Shift, X, Y);
+        return;
+    }
+    if ((W & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0 && GetCapture() == FHandle)
+        ReleaseCapture();
+    RECT R;
+    GetClientRect(FHandle, &R);
+    MouseUp(Button, Shift, X, Y, PtInRect(&R, POINT{X, Y}) != FALSE);
+}
+
+// ---- The status bar ----------------------------------------------------------------------
+
+TWinStatusBar::TWinStatusBar(TWinForm& Form) : TWinControl(Form) {
+    // Placed by the form along its bottom edge, at the design's height.
+    FHandle = MakeChild(Form, STATUSCLASSNAMEW, L"",
+                        SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER);
+    Subclass();
+}
+
+void TWinStatusBar::AddPanel(int Width) {
+    FWidths.push_back(Width);
+    ApplyPanels();
+}
+
+void TWinStatusBar::ApplyPanels() {
+    std::vector<int> Edges;
+    int Right = 0;
+    for (int Width : FWidths)
+        Edges.push_back(Right += Scale(Width, Form().Dpi()));
+    SendMessageW(FHandle, SB_SETPARTS, Edges.size(), reinterpret_cast<LPARAM>(Edges.data()));
+}
+
+LRESULT TWinStatusBar::OnMessage(UINT Message, WPARAM W, LPARAM L) {
+    if (Message == WM_GETOBJECT)
+        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::StatusBar,
+                                                   AccessibleName(), nullptr))
+            return Answer;
+    const LRESULT Result = Default(Message, W, L);
+    if (Message == WM_SETFONT) // the form's font changes with its DPI
+        ApplyPanels();
+    return Result;
+}
+
+std::string TWinStatusBar::PanelText(int Index) const {
+    const auto Length = LOWORD(SendMessageW(FHandle, SB_GETTEXTLENGTHW, Index, 0));
+    std::wstring Text(Length + 1u, L'\0');
+    SendMessageW(FHandle, SB_GETTEXTW, Index, reinterpret_cast<LPARAM>(Text.data()));
+    Text.resize(Length);
+    return win::Narrow(Text);
+}
+
+} // namespace platform::win32
