@@ -1,12 +1,13 @@
 #include "app/UMainForm.h"
 
-#include "app/UIntegerText.h"
+#include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/ExePath.h"
 #include "platform/os/VersionInfo.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -45,13 +46,13 @@ std::string VersionString() {
     return VersionStringOf(platform::ExecutablePath());
 }
 
-TForm1::TForm1(std::string ProgramFolder)
+TForm1::TForm1(std::string TableFile)
     : TRestorableForm(Form1Design()),
       ValueListEditor1(FindComponent<platform::TValueListEditor>("ValueListEditor1")),
       Memo1(FindComponent<platform::TMemo>("Memo1")),
       StaticText1(FindComponent<platform::TStaticText>("StaticText1")),
       StatusBar1(FindComponent<platform::TStatusBar>("StatusBar1")),
-      FProgramFolder(std::move(ProgramFolder)) {}
+      FTableFile(std::move(TableFile)) {}
 
 platform::TMethod TForm1::FindMethod(const std::string& Name) {
     using platform::TComponent;
@@ -84,8 +85,15 @@ void TForm1::FormCreate(platform::TComponent*) {
     SetCaption(Caption() + " [ " + VersionString() + " ]");
     SeedRandom();
     FGenerator = TWordGenerator();
-    const TTableResult Result = FGenerator.LoadSyllableTable(FProgramFolder + "table.txt");
+    const TTableResult Result = FGenerator.LoadSyllableTable(FTableFile);
     if (Result != TTableResult::Success) {
+        // The box says "table.txt" only; which one was refused matters once a user can
+        // have a table of their own, so standard error names it, on one line.
+        std::string Line = platform::Cp1251ToUtf8(TableResultText(Result));
+        if (const std::size_t Break = Line.find("\r\n"); Break != std::string::npos)
+            Line.replace(Break, 2, " ");
+        std::fprintf(stderr, "tarabar: %s: %s\n", FTableFile.c_str(), Line.c_str());
+        std::fflush(stderr);
         platform::MessageBox(TableResultText(Result), Cp("Ашипка"),
                              platform::MB_OK | platform::MB_ICONERROR);
         platform::Halt();
@@ -119,21 +127,12 @@ void TForm1::StaticText1MouseUp(platform::TComponent*, platform::TMouseButton,
 
 void TForm1::ValueListEditor1Validate(platform::TComponent*, int, int ARow, const std::string&,
                                       const std::string& KeyValue) {
-    std::int32_t Value = 0;
-    if (!TryStrToInt(KeyValue, Value))
-        throw std::runtime_error(
-            Cp("Ты че творишь?! Это же не цифра! По крайней мере я ее не понял."));
-    if (ARow == 1) {
-        if (Value < 2)
-            throw std::runtime_error(Cp("Не хами, вводи больше двух"));
-        FGenerator.FWordLength = Value;
-    } else {
-        if (Value < 0)
-            throw std::runtime_error(Cp("Головой думать нужно иногда.\r\n"
-                                        "Количество вариантов не может быть отрицательным "
-                                        "числом"));
-        FGenerator.FWordCount = Value;
-    }
+    const bool Length = ARow == 1;
+    const TParameterResult Result =
+        ReadWordParameter(Length ? TWordParameter::Length : TWordParameter::Count, KeyValue,
+                          Length ? FGenerator.FWordLength : FGenerator.FWordCount);
+    if (Result != TParameterResult::Accepted)
+        throw std::runtime_error(ParameterResultText(Result));
     StaticText1->SetCaption(Cp("Создать"));
 }
 

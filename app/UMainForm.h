@@ -6,7 +6,6 @@
 #include "app/UWordGenerator.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
-#include "platform/os/ExePath.h"
 
 #include <string>
 
@@ -24,9 +23,9 @@ std::string VersionString();
 
 class TForm1 : public TRestorableForm {
 public:
-    // ProgramFolder: where table.txt is looked for, ending in "/"; the executable's folder
-    // unless a test gives another.
-    explicit TForm1(std::string ProgramFolder = platform::ExecutableFolder());
+    // TableFile: the syllable table FormCreate loads, as the program's file layout chose it
+    // (platform/os/ProgramFiles.h).
+    explicit TForm1(std::string TableFile);
 
     platform::TValueListEditor* ValueListEditor1;
     platform::TMemo* Memo1;
@@ -34,8 +33,8 @@ public:
     platform::TStatusBar* StatusBar1;
 
     // The caption gets the version; the random source is seeded; the generator state
-    // starts anew (8 letters, 20 words) and loads table.txt beside the executable. A table
-    // that is missing or malformed is shown in the box "Ашипка" and halts the program.
+    // starts anew (8 letters, 20 words) and loads the table. A table that is missing or
+    // malformed is named on standard error, shown in the box "Ашипка" and halts the program.
     void FormCreate(platform::TComponent* Sender);
     // A press: relabels the button, clears the text area and fills it with new words.
     void StaticText1Click(platform::TComponent* Sender);
@@ -55,7 +54,7 @@ protected:
     platform::TMethod FindMethod(const std::string& Name) override;
 
 private:
-    std::string FProgramFolder;
+    std::string FTableFile;
     TWordGenerator FGenerator;
 };
 

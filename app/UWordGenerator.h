@@ -72,7 +72,7 @@ using TWordSink = std::function<void(std::string_view Word)>;
 // FSecondLetters, FWordLength 8 and FWordCount 20.
 class TWordGenerator {
 public:
-    // Parameters of a press; the window validates every change (length >= 2, count >= 0).
+    // Parameters of a press; every change goes through the rules of UWordParameters.h.
     int32_t FWordLength = 8;
     int32_t FWordCount = 20;
 

@@ -2,9 +2,10 @@
 // table, seeds and draws the same way, and streams the words to standard output.
 #include "app/UIntegerText.h"
 #include "app/UWordGenerator.h"
+#include "app/UWordParameters.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Console.h"
-#include "platform/os/ExePath.h"
+#include "platform/os/ProgramFiles.h"
 
 #include <charconv>
 #include <new>
@@ -21,6 +22,7 @@ constexpr std::string_view Usage =
     "Usage: tarabar-words [-l LENGTH] [-n COUNT] [-t TABLE] [-s SEED] [--raw] [--help] "
     "[--version]\n";
 
+// The help, in two parts around the table used without -t.
 constexpr std::string_view Help =
     "Invents pronounceable nonsense words from a table of two-letter syllables and writes\n"
     "them one per line.\n"
@@ -28,7 +30,9 @@ constexpr std::string_view Help =
     "  -l, --length LENGTH  letters per word, at least 2 (default 8)\n"
     "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
     "  -t, --table TABLE    the syllable table, code page 1251\n"
-    "                       (default: table.txt beside the program)\n"
+    "                       (default: ";
+constexpr std::string_view HelpAfterTable =
+    ")\n"
     "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
     "                       (default: the milliseconds of the day, UTC)\n"
     "      --raw            write the words in code page 1251 instead of UTF-8\n"
@@ -39,14 +43,6 @@ constexpr std::string_view Help =
     "always give the same words, the same as the window's first press after that seed.\n"
     "Exit status: 0 done, 1 the table is missing or malformed, 2 a bad command line.\n";
 
-// The window's own texts for a bad parameter, as its error display shows them.
-constexpr std::string_view NotANumber =
-    "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-constexpr std::string_view LengthTooSmall = "Не хами, вводи больше двух.";
-constexpr std::string_view CountNegative = "Головой думать нужно иногда.\n"
-                                           "Количество вариантов не может быть отрицательным "
-                                           "числом.";
-
 constexpr int ExitTable = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130; // as a shell reports a program that Ctrl+C ended
@@ -54,7 +50,7 @@ constexpr int ExitInterrupted = 130; // as a shell reports a program that Ctrl+C
 struct TOptions {
     int32_t Length = 8;
     int32_t Count = 20;
-    std::string Table;
+    std::string Table; // "" : the table of the program's file layout
     std::optional<uint32_t> Seed;
     bool Raw = false;
 };
@@ -82,6 +78,15 @@ std::string ForTerminal(std::string_view Cp1251) {
         if (!(Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n'))
             Result += Text[I];
     return Result;
+}
+
+// The window's own text for a refused parameter, as its error display shows it (a full
+// stop added after a last byte above "."), for a terminal.
+std::string Refusal(TParameterResult Result) {
+    std::string Text = ParameterResultText(Result);
+    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return ForTerminal(Text);
 }
 
 bool ParseSeed(std::string_view Text, uint32_t& Seed) {
@@ -116,6 +121,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& Args, TOptio
         if (Arg == "--help" || Arg == "-h") {
             WriteOut(Usage);
             WriteOut(Help);
+            WriteOut(platform::FileNameToUtf8(platform::ProgramFiles().Table));
+            WriteOut(HelpAfterTable);
             return 0;
         }
         if (Arg == "--version") {
@@ -160,33 +167,28 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& Args, TOptio
             Value = Args[++I];
         }
         const std::string Shown = "-" + std::string(1, Which) + " '" + std::string(*Value) + "': ";
-        int32_t Number = 0;
+        TParameterResult Result = TParameterResult::Accepted;
         switch (Which) {
         case 't':
             O.Table = platform::FileNameFromUtf8(*Value);
             break;
         case 's': {
             uint32_t Seed = 0;
-            if (!ParseSeed(*Value, Seed))
-                return Bad(Shown + std::string(NotANumber));
-            O.Seed = Seed;
+            if (ParseSeed(*Value, Seed))
+                O.Seed = Seed;
+            else
+                Result = TParameterResult::NotANumber;
             break;
         }
         case 'l':
-            if (!TryStrToInt(*Value, Number))
-                return Bad(Shown + std::string(NotANumber));
-            if (Number < 2)
-                return Bad(Shown + std::string(LengthTooSmall));
-            O.Length = Number;
+            Result = ReadWordParameter(TWordParameter::Length, *Value, O.Length);
             break;
         case 'n':
-            if (!TryStrToInt(*Value, Number))
-                return Bad(Shown + std::string(NotANumber));
-            if (Number < 0)
-                return Bad(Shown + std::string(CountNegative));
-            O.Count = Number;
+            Result = ReadWordParameter(TWordParameter::Count, *Value, O.Count);
             break;
         }
+        if (Result != TParameterResult::Accepted)
+            return Bad(Shown + Refusal(Result));
     }
     return std::nullopt;
 }
@@ -228,9 +230,11 @@ private:
 
 int Run(const TOptions& O) {
     TWordGenerator Generator;
-    const TTableResult Loaded = Generator.LoadSyllableTable(
-        O.Table.empty() ? platform::ExecutableFolder() + "table.txt" : O.Table);
+    const std::string Table = O.Table.empty() ? platform::ProgramFiles().Table : O.Table;
+    const TTableResult Loaded = Generator.LoadSyllableTable(Table);
     if (Loaded != TTableResult::Success) {
+        // The text says "table.txt" whichever table it was; the line names the one used.
+        WriteErr("tarabar-words: " + platform::FileNameToUtf8(Table) + ": ");
         WriteErr(ForTerminal(TableResultText(Loaded)));
         WriteErr("\n");
         return ExitTable;

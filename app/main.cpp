@@ -1,11 +1,12 @@
-// The program entry. Start: the toolkit, the watch on ending signals, library start-up,
-// then the application title, the main window and the message loop. End, on every way out
-// (the window closed, a signal, the end of the session, a fatal table): the forms are
-// destroyed, each restorable one storing its geometry, and only then does library
-// shutdown write the settings file.
+// The program entry. Start: the toolkit, the watch on ending signals, the program's file
+// layout (installed or portable) with the folders it needs, library start-up on its
+// settings file and log, then the application title, the main window on its table and the
+// message loop. End, on every way out (the window closed, a signal, the end of the
+// session, a fatal table): the forms are destroyed, each restorable one storing its
+// geometry, and only then does library shutdown write the settings file.
 //
-// Exit status 0 on every normal path; 1 when library start-up or shutdown met an
-// input/output error (the log not creatable, the settings file not writable), which is
+// Exit status 0 on every normal path; 1 when start-up or shutdown met an input/output
+// error (a folder or the log not creatable, the settings file not writable), which is
 // shown in a message box and on standard error instead of ending the process abruptly;
 // 3 when there is no display to open the window on, said on standard error.
 #include "app/UMainForm.h"
@@ -14,6 +15,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/TerminationSignals.h"
 #include "platform/os/CodePage1251.h"
+#include "platform/os/ProgramFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +60,10 @@ void NoDisplay(platform::TNoDisplay Reason) {
     std::_Exit(ExitNoDisplay);
 }
 
-bool StartLibrary() {
+bool StartLibrary(const platform::TProgramFiles& Files) {
     try {
-        zq::InitializeLibrary();
+        platform::MakeFileFolders(Files);
+        zq::InitializeLibrary({Files.Settings, Files.Log});
         return true;
     } catch (const std::exception& E) {
         ShowFault("Программа не может начать работу:", E);
@@ -78,10 +81,10 @@ bool StopLibrary() {
     }
 }
 
-void RunMainWindow(platform::TApplication& Application) {
+void RunMainWindow(platform::TApplication& Application, const std::string& TableFile) {
     Application.Initialize();
     Application.SetTitle(Title());
-    Application.CreateForm<tarabar::TForm1>();
+    Application.CreateForm<tarabar::TForm1>(TableFile);
     Application.Run();
 }
 
@@ -90,11 +93,12 @@ void RunMainWindow(platform::TApplication& Application) {
 int main() {
     platform::TApplication Application(Argc, Argv, NoDisplay);
     platform::CloseOnTerminationSignals();
-    bool Sound = StartLibrary();
+    const platform::TProgramFiles Files = platform::ProgramFiles();
+    bool Sound = StartLibrary(Files);
     if (Sound) {
         // Where the end of the session ends the program inside the loop, the same last step.
         Application.SetSessionEndSteps([] { return StopLibrary() ? 0 : 1; });
-        RunMainWindow(Application);
+        RunMainWindow(Application, Files.Table);
     }
     Application.DestroyForms();
     Sound = StopLibrary() && Sound;

@@ -59,11 +59,7 @@ void LogSettingsFileBadLine() {
                          FormatErrorText(Rec));
 }
 
-void InitializeLibrary() {
-    InitializeLibrary(std::string());
-}
-
-void InitializeLibrary(const std::string& ExePath) {
+void InitializeLibrary(const TLibraryFiles& Files) {
     if (LibraryStarted)
         return;
     LibraryStarted = true;
@@ -72,10 +68,9 @@ void InitializeLibrary(const std::string& ExePath) {
     GlobalThreadSafeVars = std::make_unique<TZQThreadSafeVars>();
     GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
     RegisterLibraryClasses();
-    GlobalIniFile = new TZQIniFile(ExePath.empty() ? std::string() : ChangeExt(ExePath, ".ZQIni"));
+    GlobalIniFile = new TZQIniFile(Files.Settings);
     BuildErrorCatalogue();
-    GlobalLog = std::make_unique<TZQLog>(
-        ExePath.empty() ? std::string() : ChangeExt(ExePath, ".Log"), std::string(), "ZOR", true);
+    GlobalLog = std::make_unique<TZQLog>(Files.Log, std::string(), "ZOR", true);
     GlobalLog->SetCloseAfterWrite(true);
     LogSettingsFileBadLine();
     ReportLoadingError();

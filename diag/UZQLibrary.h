@@ -54,16 +54,19 @@ extern std::unique_ptr<TZQThreadSafeVars> GlobalThreadSafeVars;
 // The catalogue's FormatErrorText is installed as the error text formatter.
 // Only the first call does anything until FinalizeLibrary has run.
 //
-// Files: the settings file is the executable's path with its extension replaced by
-// ".ZQIni" and the log the same with ".Log" (appended, since a Linux executable has no
-// extension). The overload takes that base path instead of the executable's (tests use
-// it to run in a folder of their own); an empty ExePath means the executable's.
+// Files gives the settings file and the log; an empty name is the library's own default,
+// the executable's path with its extension replaced by ".ZQIni" or ".Log" (appended, since
+// a Linux executable has none). The program passes the names its layout chose
+// (platform/os/ProgramFiles.h); tests pass files in a folder of their own.
 //
 // An input/output error of the platform (the settings file cannot be read, the log cannot
 // be created) is not caught: platform::IoError, naming the file, leaves InitializeLibrary;
 // what was created so far stays for FinalizeLibrary.
-void InitializeLibrary();
-void InitializeLibrary(const std::string& ExePath);
+struct TLibraryFiles {
+    std::string Settings;
+    std::string Log;
+};
+void InitializeLibrary(const TLibraryFiles& Files = {});
 
 // Library shutdown, in this order: GlobalIniFile destroyed (which writes the settings
 // file), GlobalLog, GlobalClassesList, GlobalUserTypeList, GlobalThreadSafeVars destroyed;

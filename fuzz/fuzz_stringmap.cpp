@@ -7,9 +7,9 @@
 
 #include "diag/UZQGlobals.h"
 #include "fuzz/FuzzCheck.h"
-#include "objects/UZQByteStream.h"
 #include "objects/UZQClasses.h"
 #include "store/UZQStringMap.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace {
 

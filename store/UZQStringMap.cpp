@@ -381,53 +381,56 @@ std::int32_t TZQStringMap::AddDouble(std::string_view Key, double Value) {
 
 // ---- by key ----
 
-std::string TZQStringMap::lcGetStringByKey(std::string_view Key) {
+namespace {
+
+// Present: Get of its index. Absent: the neutral value and "KeyNotFound" under Operation.
+template <typename T>
+T GetByKey(TZQStringMap& Map, std::string_view Operation, std::string_view Key,
+           T (TZQStringMap::*Get)(std::int32_t)) {
     std::int32_t Index = 0;
-    if (Find(Key, Index))
-        return GetString(Index);
-    ReportObjectError(QuotedKeyContext("lcGetStringByKey", Key), "KeyNotFound", 0, 0);
-    return {};
+    if (Map.Find(Key, Index))
+        return (Map.*Get)(Index);
+    Map.ReportObjectError(QuotedKeyContext(Operation, Key), "KeyNotFound", 0, 0);
+    return T{};
+}
+
+// Present: Set at its index; absent: Add under Key.
+template <typename T>
+void SetByKey(TZQStringMap& Map, std::string_view Key, T Value,
+              void (TZQStringMap::*Set)(std::int32_t, T),
+              std::int32_t (TZQStringMap::*Add)(std::string_view, T)) {
+    std::int32_t Index = 0;
+    if (Map.Find(Key, Index))
+        (Map.*Set)(Index, Value);
+    else
+        (Map.*Add)(Key, Value);
+}
+
+} // namespace
+
+std::string TZQStringMap::lcGetStringByKey(std::string_view Key) {
+    return GetByKey(*this, "lcGetStringByKey", Key, &TZQStringMap::GetString);
 }
 
 std::int32_t TZQStringMap::lcGetIntegerByKey(std::string_view Key) {
-    std::int32_t Index = 0;
-    if (Find(Key, Index))
-        return GetInteger(Index);
     // The context has lost its leading "l"; catalogues and callers match it as it is.
-    ReportObjectError(QuotedKeyContext("cGetIntegerByKey", Key), "KeyNotFound", 0, 0);
-    return 0;
+    return GetByKey(*this, "cGetIntegerByKey", Key, &TZQStringMap::GetInteger);
 }
 
 bool TZQStringMap::lcGetBooleanByKey(std::string_view Key) {
-    std::int32_t Index = 0;
-    if (Find(Key, Index))
-        return GetBoolean(Index);
-    ReportObjectError(QuotedKeyContext("lcGetBooleanByKey", Key), "KeyNotFound", 0, 0);
-    return false;
+    return GetByKey(*this, "lcGetBooleanByKey", Key, &TZQStringMap::GetBoolean);
 }
 
 void TZQStringMap::lcSetStringByKey(std::string_view Key, std::string_view Value) {
-    std::int32_t Index = 0;
-    if (Find(Key, Index))
-        SetString(Index, Value);
-    else
-        AddString(Key, Value);
+    SetByKey(*this, Key, Value, &TZQStringMap::SetString, &TZQStringMap::AddString);
 }
 
 void TZQStringMap::lcSetIntegerByKey(std::string_view Key, std::int32_t Value) {
-    std::int32_t Index = 0;
-    if (Find(Key, Index))
-        SetInteger(Index, Value);
-    else
-        AddInteger(Key, Value);
+    SetByKey(*this, Key, Value, &TZQStringMap::SetInteger, &TZQStringMap::AddInteger);
 }
 
 void TZQStringMap::lcSetBooleanByKey(std::string_view Key, bool Value) {
-    std::int32_t Index = 0;
-    if (Find(Key, Index))
-        SetBoolean(Index, Value);
-    else
-        AddBoolean(Key, Value);
+    SetByKey(*this, Key, Value, &TZQStringMap::SetBoolean, &TZQStringMap::AddBoolean);
 }
 
 // ---- data types and text ----

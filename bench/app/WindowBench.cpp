@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -14,10 +13,6 @@ namespace {
 constexpr int WordCount = 100'000;
 
 tarabar::TForm1* Form = nullptr;
-
-std::string TableFolder() {
-    return std::filesystem::path(TARABAR_DEFAULT_TABLE).parent_path().string() + "/";
-}
 
 void BM_Press(benchmark::State& State) {
     for (auto _ : State) {
@@ -48,7 +43,7 @@ int main(int argc, char** argv) {
     char* ToolkitArgv[] = {argv[0], nullptr};
     platform::TApplication Application(ToolkitArgc, ToolkitArgv);
     Application.SetTitle(platform::Utf8ToCp1251("Тарабар"));
-    Form = Application.CreateForm<tarabar::TForm1>(TableFolder());
+    Form = Application.CreateForm<tarabar::TForm1>(TARABAR_DEFAULT_TABLE);
     if (Form == nullptr)
         return 1;
     Form->Show();

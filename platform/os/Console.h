@@ -18,6 +18,10 @@ std::vector<std::string> ProgramArguments(int Argc, char** Argv);
 // and the file then fails to open.
 std::string FileNameFromUtf8(std::string_view Utf8);
 
+// A file name of the library as UTF-8 text, to be shown: unchanged on POSIX; from code
+// page 1251 on Windows.
+std::string FileNameToUtf8(std::string_view FileName);
+
 enum class TStdStream { Output, Error };
 
 // Writes UTF-8 text to standard output or error. A Windows console gets its characters

@@ -44,8 +44,9 @@ TEST(IntegerText, NumbersTheGridAccepts) {
         {"1.5", false, 0},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE('"' + std::string(C.Text) + '"');
         int32_t Value = 12345;
-        EXPECT_EQ(TryStrToInt(C.Text, Value), C.Ok) << '"' << C.Text << '"';
-        EXPECT_EQ(Value, C.Ok ? C.Value : 12345) << '"' << C.Text << '"';
+        EXPECT_EQ(TryStrToInt(C.Text, Value), C.Ok);
+        EXPECT_EQ(Value, C.Ok ? C.Value : 12345);
     }
 }

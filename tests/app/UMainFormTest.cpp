@@ -2,16 +2,15 @@
 // it, the create button, the keyboard and what assistive technology sees, and the table
 // outcomes of its creation.
 #include "app/UMainForm.h"
+#include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/UserInput.h"
 #include "platform/os/CodePage1251.h"
+#include "tests/support/TestFiles.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,10 +26,18 @@ std::string Utf8(const std::string& Cp1251) {
     return platform::Cp1251ToUtf8(Cp1251);
 }
 
-const std::string NotANumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
-const std::string TooShort = "Не хами, вводи больше двух.";
-const std::string Negative = "Головой думать нужно иногда.\r\n"
-                             "Количество вариантов не может быть отрицательным числом.";
+// A refusal of the parameter rules as the error display shows it: the raised text, with the
+// full stop that the display adds after a last byte above ".".
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    return Utf8(Text);
+}
+
+const std::string NotANumber = Refused(tarabar::TParameterResult::NotANumber);
+const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
+const std::string Negative = Refused(tarabar::TParameterResult::CountNegative);
 const std::string Create = "Создать";
 const std::string CreateMore = "Еще создать";
 
@@ -50,10 +57,6 @@ struct TShown {
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Folder = std::filesystem::temp_directory_path() /
-                 ("tarabar_window_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(Folder);
         PreviousHook = platform::SetMessageBoxHook(
             [this](const std::string& Text, const std::string& Caption, unsigned Type) {
                 const bool Visible = input::AnyWindowVisible();
@@ -73,17 +76,16 @@ protected:
     void TearDown() override {
         Application.reset();
         platform::SetMessageBoxHook(PreviousHook);
-        std::filesystem::remove_all(Folder);
     }
 
     void WriteTable(const std::string& Bytes) {
-        std::ofstream(Folder / "table.txt", std::ios::binary) << Bytes;
+        testing_support::WriteAll(Folder / "table.txt", Bytes);
     }
 
     // The program's start: create the form and show it as the message loop would.
     TForm1* Start(const std::string& Table = SmallTable) {
         WriteTable(Table);
-        Form = Application->CreateForm<TForm1>(Folder.string() + "/");
+        Form = Application->CreateForm<TForm1>((Folder / "table.txt").string());
         if (Form != nullptr) {
             Form->Show();
             EXPECT_TRUE(input::WaitForActive(*Form));
@@ -140,7 +142,7 @@ protected:
     int Argc = 1;
     char Name[8] = "tarabar";
     char* Argv[2] = {Name, nullptr};
-    std::filesystem::path Folder;
+    testing_support::TempFolder Folder;
     platform::TMessageBoxHook PreviousHook;
     std::unique_ptr<platform::TApplication> Application;
     TForm1* Form = nullptr;
@@ -635,8 +637,9 @@ class FatalTableTest : public MainWindowTest, public ::testing::WithParamInterfa
 
 TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     const TFatalCase& Case = GetParam();
-    Form = Case.Table != nullptr ? Start(Case.Table)
-                                 : Application->CreateForm<TForm1>(Folder.string() + "/missing/");
+    Form = Case.Table != nullptr
+               ? Start(Case.Table)
+               : Application->CreateForm<TForm1>((Folder / "missing.txt").string());
     EXPECT_EQ(Form, nullptr);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Ашипка");

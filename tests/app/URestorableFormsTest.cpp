@@ -1,8 +1,9 @@
 // The restorable form against a started library: what its creation reads and writes in its
 // section, what it applies, and what its destruction stores.
 #include "app/URestorableForms.h"
-#include "../diag/LibraryFixture.h"
 #include "platform/gui/Application.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryFixture.h"
 
 #include <functional>
 #include <memory>
@@ -71,7 +72,7 @@ std::ostream& operator<<(std::ostream& Out, const TGeometry& G) {
 
 const TGeometry Designed{366, 206, 337, 468};
 
-class RestorableForm : public zq::testing_support::LibraryFixture {
+class RestorableForm : public testing_support::LibraryFixture {
 protected:
     static void SetUpTestSuite() {
         static int Argc = 1;
@@ -104,12 +105,8 @@ TEST_F(RestorableForm, FirstCreationStoresTheDesignAndKeepsTheMissOfDesign) {
     Start();
     TPlainForm* Form = platform::TApplication::Instance().CreateForm<TPlainForm>();
     ASSERT_NE(Form, nullptr);
-    EXPECT_EQ(zq::LastError.Context, "lcGetBooleanByKey \"Design\"");
-    EXPECT_EQ(zq::LastError.Group, "TZQStringMap");
-    EXPECT_EQ(zq::LastError.Ident, "KeyNotFound");
-    EXPECT_EQ(zq::LastError.P1, 0);
-    EXPECT_EQ(zq::LastError.P2, 0);
-    EXPECT_EQ(zq::LastError.Obj, &Section());
+    EXPECT_EQ(zq::LastError, (zq::TZQErrorRec{"lcGetBooleanByKey \"Design\"", "TZQStringMap",
+                                              "KeyNotFound", 0, 0, &Section()}));
     EXPECT_TRUE(Section().lcGetBooleanByKey("Design"));
     EXPECT_EQ(Stored(), Designed);
     EXPECT_EQ(Of(*Form), Designed);
@@ -119,7 +116,7 @@ TEST_F(RestorableForm, FirstCreationStoresTheDesignAndKeepsTheMissOfDesign) {
     platform::TApplication::Instance().DestroyForm(Form);
     EXPECT_EQ(Stored(), (TGeometry{40, 30, 500, 600}));
     zq::FinalizeLibrary();
-    EXPECT_NE(zq::testing_support::ReadAll(IniPath).find(
+    EXPECT_NE(testing_support::ReadAll(IniPath).find(
                   "\r\n[Form_Probe]\r\nDesign=Boolean@True\r\nHeight=Integer@600\r\n"
                   "Left=Integer@40\r\nTop=Integer@30\r\nWidth=Integer@500\r\n"),
               std::string::npos);
@@ -177,25 +174,25 @@ TEST_F(RestorableForm, CreationAppliesWhatTheSectionHolds) {
          "lcCheckType IncompatableType"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         Start();
         Section().Clear();
         C.Prepare(Section());
         zq::LastError = zq::TZQErrorRec{};
         TPlainForm* Form = platform::TApplication::Instance().CreateForm<TPlainForm>();
-        ASSERT_NE(Form, nullptr) << C.Name;
-        EXPECT_EQ(Of(*Form), C.Opened) << C.Name;
+        ASSERT_NE(Form, nullptr);
+        EXPECT_EQ(Of(*Form), C.Opened);
         EXPECT_EQ(zq::LastError.Ident.empty() ? std::string()
                                               : zq::LastError.Context + " " + zq::LastError.Ident,
-                  C.Report)
-            << C.Name;
-        EXPECT_TRUE(Section().lcGetBooleanByKey("Design")) << C.Name;
+                  C.Report);
+        EXPECT_TRUE(Section().lcGetBooleanByKey("Design"));
         if (C.StoredAtOnce) {
-            EXPECT_EQ(Stored(), *C.StoredAtOnce) << C.Name;
+            EXPECT_EQ(Stored(), *C.StoredAtOnce);
         }
         platform::TApplication::Instance().DestroyForm(Form);
-        EXPECT_EQ(Stored(), C.Opened) << C.Name << ": destruction stores what it has";
+        EXPECT_EQ(Stored(), C.Opened) << "destruction stores what it has";
         zq::FinalizeLibrary();
-        ResetGlobals();
+        testing_support::ResetLibraryState();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,9 @@ TEST(Fields, CountAndGet) {
         {"a\tb", 1, 1, "a\tb"}, {"ab cd ef", 3, 99, "ef"},
     };
     for (const Case& C : Cases) {
-        EXPECT_EQ(FieldCount(C.Text, " "), C.Count) << '"' << C.Text << '"';
-        EXPECT_EQ(GetField(C.Text, " ", C.N), C.Field) << '"' << C.Text << "\" N=" << C.N;
+        SCOPED_TRACE('"' + std::string(C.Text) + "\" N=" + std::to_string(C.N));
+        EXPECT_EQ(FieldCount(C.Text, " "), C.Count);
+        EXPECT_EQ(GetField(C.Text, " ", C.N), C.Field);
     }
     // A longer separator: each search starts just behind the previous occurrence.
     EXPECT_EQ(FieldCount("a---b", "--"), 2);
@@ -94,9 +96,10 @@ TEST(Random, AdvancesFirstThenScales) {
         {1, 0x7FFFFFFF, 134775814u, 67387906}, // (2^31 - 1) * 134775814 >> 32
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE("seed " + std::to_string(C.Seed) + " N " + std::to_string(C.N));
         RandomSeed = C.Seed;
-        EXPECT_EQ(RandomBelow(C.N), C.Result) << "seed " << C.Seed << " N " << C.N;
-        EXPECT_EQ(RandomSeed, C.NewSeed) << "seed " << C.Seed;
+        EXPECT_EQ(RandomBelow(C.N), C.Result);
+        EXPECT_EQ(RandomSeed, C.NewSeed);
     }
     RandomSeed = 0;
 }
@@ -159,9 +162,10 @@ TEST(Table, LinesFieldsAndSecondLetters) {
          {}},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         TWordGenerator G;
-        EXPECT_EQ(G.LoadSyllableText(C.Bytes), C.Result) << C.Name;
-        EXPECT_EQ(G.SyllableLines(), C.Result == OK ? C.Lines : L{}) << C.Name;
+        EXPECT_EQ(G.LoadSyllableText(C.Bytes), C.Result);
+        EXPECT_EQ(G.SyllableLines(), C.Result == OK ? C.Lines : L{});
     }
 
     TWordGenerator G;
@@ -185,22 +189,10 @@ TEST(Table, FailedLoadKeepsThePreviousState) {
 
 class TableFile : public ::testing::Test {
 protected:
-    fs::path Dir;
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("tarabar-gen-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::permissions(Dir, fs::perms::owner_all, fs::perm_options::add, Ignored);
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     fs::path Write(const std::string& Bytes) {
-        const fs::path P = Dir / "table.txt";
-        std::ofstream(P, std::ios::binary) << Bytes;
-        return P;
+        testing_support::WriteAll(Dir / "table.txt", Bytes);
+        return Dir / "table.txt";
     }
 };
 
@@ -216,7 +208,7 @@ TEST_F(TableFile, ReadsTheBytesOfTheFile) {
 TEST_F(TableFile, MissingFolderOrUnreadableFailsToLoad) {
     TWordGenerator G;
     EXPECT_EQ(G.LoadSyllableTable((Dir / "missing.txt").string()), TTableResult::TableLoadFailed);
-    EXPECT_EQ(G.LoadSyllableTable(Dir.string()), TTableResult::TableLoadFailed);
+    EXPECT_EQ(G.LoadSyllableTable(Dir.Path().string()), TTableResult::TableLoadFailed);
 
 #ifdef _WIN32
     GTEST_SKIP() << "no permission bits on Windows; TableFaults.HeldWithout"
@@ -260,12 +252,13 @@ TEST_F(Generator, DrawsLineThenFieldExactlyAsTheRuleSays) {
     const TWordGenerator G = Load("ba be bi\nka\r\nak ok uk ik ek\ny\t\n\xE0\xE1 \xB8\xE5");
     for (uint32_t Seed : {0u, 7u, 99999u, 0x80000000u, 0xFFFFFFFFu}) {
         for (int32_t Length : {2, 3, 8, 17}) {
+            SCOPED_TRACE("seed " + std::to_string(Seed) + " length " + std::to_string(Length));
             RandomSeed = Seed;
             const auto Expected = ReferenceWords(G, Length, 25);
             const uint32_t SeedAfterReference = RandomSeed;
             RandomSeed = Seed;
-            EXPECT_EQ(Words(G, Length, 25), Expected) << "seed " << Seed << " length " << Length;
-            EXPECT_EQ(RandomSeed, SeedAfterReference) << "seed " << Seed;
+            EXPECT_EQ(Words(G, Length, 25), Expected);
+            EXPECT_EQ(RandomSeed, SeedAfterReference);
         }
     }
 }
@@ -276,13 +269,14 @@ TEST_F(Generator, TwoDrawsPerLetterAndNoneForZeroWords) {
         int32_t Length, Count;
     };
     for (const Case C : {Case{2, 1}, Case{8, 20}, Case{5, 0}, Case{13, 3}}) {
+        SCOPED_TRACE(std::to_string(C.Length) + " x " + std::to_string(C.Count));
         RandomSeed = 4242;
         for (int32_t I = 0; I < 2 * C.Length * C.Count; ++I)
             RandomBelow(1);
         const uint32_t Expected = RandomSeed;
         RandomSeed = 4242;
         EXPECT_EQ(Words(G, C.Length, C.Count).size(), static_cast<size_t>(C.Count));
-        EXPECT_EQ(RandomSeed, Expected) << C.Length << " x " << C.Count;
+        EXPECT_EQ(RandomSeed, Expected);
     }
 }
 

@@ -1,19 +1,18 @@
 #include "app/UWordGenerator.h"
+#include "app/UWordParameters.h"
 #include "platform/os/CodePage1251.h"
-#include "platform/os/Process.h"
 #include "platform/os/VersionInfo.h"
+#include "tests/support/Process.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 
 #ifndef _WIN32
-#include "platform/os/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <chrono>
 #include <csignal>
@@ -44,22 +43,10 @@ std::string WindowWords(const std::string& TablePath, uint32_t Seed, int32_t Len
 
 class WordsCli : public ::testing::Test {
 protected:
-    fs::path Dir;
-    void SetUp() override {
-        // The process id keeps two builds' runs of one test apart.
-        Dir = fs::temp_directory_path() /
-              ("tarabar-words-" + std::to_string(::getpid()) + "-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(Dir);
-    }
-    void TearDown() override {
-        std::error_code Ignored;
-        fs::remove_all(Dir, Ignored);
-    }
+    testing_support::TempFolder Dir;
     std::string Table(const std::string& Bytes, const std::string& Name = "table.txt") {
-        const fs::path P = Dir / Name;
-        std::ofstream(P, std::ios::binary) << Bytes;
-        return P.string();
+        testing_support::WriteAll(Dir / Name, Bytes);
+        return (Dir / Name).string();
     }
 };
 
@@ -95,14 +82,15 @@ TEST_F(WordsCli, SeedGivesTheWindowsWordsInUtf8OrRaw) {
         {16, 5, 3, {"-s", "0x10", "-l", " 5", "-n", "+3"}},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE("seed " + std::to_string(C.Seed));
         std::vector<std::string> Args = C.Args;
         Args.insert(Args.end(), {"-t", Path});
         const std::string Expected = WindowWords(Path, C.Seed, C.Length, C.Count);
         const TProcessResult Utf8 = Words(Args);
-        EXPECT_EQ(Utf8.ExitStatus, 0) << C.Seed << Utf8.Err;
-        EXPECT_EQ(Utf8.Out, platform::Cp1251ToUtf8(Expected)) << "seed " << C.Seed;
+        EXPECT_EQ(Utf8.ExitStatus, 0) << Utf8.Err;
+        EXPECT_EQ(Utf8.Out, platform::Cp1251ToUtf8(Expected));
         Args.push_back("--raw");
-        EXPECT_EQ(Words(Args).Out, Expected) << "raw, seed " << C.Seed;
+        EXPECT_EQ(Words(Args).Out, Expected) << "raw";
     }
     // Without a seed the clock decides; the words still come, one per line.
     EXPECT_EQ(Words({"-t", Path, "-n", "3"}).ExitStatus, 0);
@@ -112,9 +100,9 @@ TEST_F(WordsCli, SeedGivesTheWindowsWordsInUtf8OrRaw) {
 TEST_F(WordsCli, SeedWritesTheSameWordsOnEveryPlatform) {
     const TProcessResult R = Words({"--raw", "-s", "4000000000", "-n", "30", "-l", "7"});
     ASSERT_EQ(R.ExitStatus, 0) << R.Err;
-    std::ifstream Expected(TARABAR_SEED_WORDS, std::ios::binary);
-    ASSERT_TRUE(Expected.is_open()) << TARABAR_SEED_WORDS;
-    EXPECT_EQ(R.Out, std::string(std::istreambuf_iterator<char>(Expected), {}));
+    const std::string Expected = testing_support::ReadAll(TARABAR_SEED_WORDS);
+    ASSERT_EQ(Expected.size(), 30u * 8) << TARABAR_SEED_WORDS;
+    EXPECT_EQ(R.Out, Expected);
 }
 
 TEST_F(WordsCli, CtrlCEndsBetweenWordsWithStatus130) {
@@ -138,8 +126,7 @@ TEST_F(WordsCli, CtrlCEndsBetweenWordsWithStatus130) {
     EXPECT_EQ(Child.EndSignal(), 0);
     EXPECT_EQ(Child.ExitCode(), 130);
     // Whole lines only: five letters, two UTF-8 bytes each, and the line end.
-    std::ifstream In(Out, std::ios::binary);
-    const std::string Words(std::istreambuf_iterator<char>(In), {});
+    const std::string Words = testing_support::ReadAll(Out);
     ASSERT_GE(Words.size(), 1000000u);
     EXPECT_EQ(Words.size() % 11, 0u);
     for (std::size_t End = 10; End < Words.size(); End += 11)
@@ -157,18 +144,28 @@ TEST_F(WordsCli, ZeroWordsWriteNothing) {
     EXPECT_EQ(R.Err, "");
 }
 
+// A refusal of the parameter rules as the window's error display shows it (the full stop
+// added after a last byte above "."), in UTF-8 with LF line ends.
+std::string Refused(tarabar::TParameterResult Result) {
+    std::string Text = tarabar::ParameterResultText(Result);
+    if (static_cast<unsigned char>(Text.back()) > '.')
+        Text += '.';
+    std::string Utf8 = platform::Cp1251ToUtf8(Text);
+    std::erase(Utf8, '\r');
+    return Utf8;
+}
+
 TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
-    const std::string NoNumber = "Ты че творишь?! Это же не цифра! По крайней мере я ее не понял.";
+    const std::string NoNumber = Refused(tarabar::TParameterResult::NotANumber);
+    const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
     struct Case {
         std::vector<std::string> Args;
         std::string Message;
     };
     const Case Cases[] = {
-        {{"-l", "1"}, "Не хами, вводи больше двух."},
-        {{"-l", "-5"}, "Не хами, вводи больше двух."},
-        {{"-n", "-1"},
-         "Головой думать нужно иногда.\nКоличество вариантов не может быть отрицательным "
-         "числом."},
+        {{"-l", "1"}, TooShort},
+        {{"-l", "-5"}, TooShort},
+        {{"-n", "-1"}, Refused(tarabar::TParameterResult::CountNegative)},
         {{"-l", "12abc"}, NoNumber},
         {{"-n", ""}, NoNumber},
         {{"-n", "12345678901"}, NoNumber},
@@ -181,12 +178,12 @@ TEST_F(WordsCli, BadCommandLinesExitWithTwoAndUsage) {
         {{"-n"}, "option '-n' needs a value"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Args.front());
         const TProcessResult R = Words(C.Args);
-        const std::string Shown = C.Args.front();
-        EXPECT_EQ(R.ExitStatus, 2) << Shown;
-        EXPECT_EQ(R.Out, "") << Shown;
-        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << Shown << ": " << R.Err;
-        EXPECT_NE(R.Err.find("Usage: tarabar-words"), std::string::npos) << Shown;
+        EXPECT_EQ(R.ExitStatus, 2);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
+        EXPECT_NE(R.Err.find("Usage: tarabar-words"), std::string::npos);
     }
 }
 
@@ -194,24 +191,29 @@ TEST_F(WordsCli, TableOutcomesExitWithOneAndTheirText) {
     struct Case {
         const char* Name;
         std::string Path;
-        std::string Message;
+        std::string Err;
     };
     const std::string Check = "Неправильный файл 'table.txt'.\n"
                               "Он должен состоять из слогов по 2 буквы. Без этого работать не "
                               "могу.\n";
     const std::string Load = "Не могу загрузить 'table.txt'.\nКуда дел? И какой мне смысл "
                              "запускаться?\n";
+    // A refused table is named first: it need not be the one beside the program.
+    const auto Refused = [](const char* Name, const std::string& Path, const std::string& Text) {
+        return Case{Name, Path, "tarabar-words: " + Path + ": " + Text};
+    };
     const Case Cases[] = {
-        {"missing", (Dir / "none.txt").string(), Load},
-        {"a folder", Dir.string(), Load},
-        {"UTF-8 table", Table("ба бо", "utf8.txt"), Check},
+        Refused("missing", (Dir / "none.txt").string(), Load),
+        Refused("a folder", Dir.Path().string(), Load),
+        Refused("UTF-8 table", Table("ба бо", "utf8.txt"), Check),
         {"empty table", Table("", "empty.txt"), "tarabar-words: List index out of bounds (0)\n"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         const TProcessResult R = Words({"-t", C.Path});
-        EXPECT_EQ(R.ExitStatus, 1) << C.Name;
-        EXPECT_EQ(R.Out, "") << C.Name;
-        EXPECT_EQ(R.Err, C.Message) << C.Name;
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err, C.Err);
     }
 }
 
@@ -225,8 +227,9 @@ TEST_F(WordsCli, HelpAndVersion) {
     EXPECT_EQ(Version.Out, "tarabar-words " TARABAR_VERSION "\n");
 }
 
-// The build's one version number is the program's version block, read back as the window
-// reads its own: 1.0.0.0 gives major 1, minor 0, release 0, build 0.
+#ifdef _WIN32
+// The build's one version number is the Windows program's version block, read back as the
+// window reads its own: 1.0.0.0 gives major 1, minor 0, release 0, build 0.
 TEST_F(WordsCli, ProgramCarriesTheBuildsVersionBlock) {
     const std::uint32_t Size = platform::GetFileVersionInfoSize(TARABAR_WORDS_EXE);
     ASSERT_GE(Size, sizeof(platform::TFixedFileInfo));
@@ -243,3 +246,4 @@ TEST_F(WordsCli, ProgramCarriesTheBuildsVersionBlock) {
                                 std::to_string(Fixed.FileVersionLS & 0xFFFF);
     EXPECT_EQ(Version, TARABAR_VERSION);
 }
+#endif

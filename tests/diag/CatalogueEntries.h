@@ -1,18 +1,18 @@
-// Every catalogue entry the library registers, in registration order.
+// Every catalogue entry the library registers with its default text, in registration
+// order: the one statement of those texts in the tests.
 #pragma once
 
+#include "diag/UZQGlobals.h"
+
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zq::testdata {
 
-struct Entry {
-    std::string Key;
-    std::string Text;
-};
-
-inline const std::vector<Entry>& RegisteredEntries() {
-    static const std::vector<Entry> Entries = {
+inline const std::vector<TErrorMessage>& RegisteredEntries() {
+    static const std::vector<TErrorMessage> Entries = {
         {"Global_StringConversion", "(error) Convert from string %p1"},
         {"Global_StringConversion_PC_1_1", "to Integer"},
         {"Global_StringConversion_PC_1_2", "to Single"},
@@ -59,6 +59,27 @@ inline const std::vector<Entry>& RegisteredEntries() {
         {"TZQUserTypeList_DontHaveGetAsStringFunc", "(error) User type haven't GetAsStringFunc"},
     };
     return Entries;
+}
+
+// The entries of one group (their keys begin with Group and "_"), in registration order.
+inline std::vector<TErrorMessage> EntriesOf(std::string_view Group) {
+    const std::string Prefix = std::string(Group) + "_";
+    std::vector<TErrorMessage> Found;
+    for (const TErrorMessage& E : RegisteredEntries())
+        if (E.Key.starts_with(Prefix))
+            Found.push_back(E);
+    return Found;
+}
+
+// The "ZQErrors" section as the settings file writes it: every entry, in key order.
+inline std::string CatalogueSection() {
+    std::vector<TErrorMessage> Sorted = RegisteredEntries();
+    std::sort(Sorted.begin(), Sorted.end(),
+              [](const TErrorMessage& A, const TErrorMessage& B) { return A.Key < B.Key; });
+    std::string Text = "\r\n[ZQErrors]\r\n";
+    for (const TErrorMessage& E : Sorted)
+        Text += E.Key + "=String@" + E.Text + "\r\n";
+    return Text;
 }
 
 } // namespace zq::testdata

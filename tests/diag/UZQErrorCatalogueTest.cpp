@@ -1,5 +1,6 @@
 #include "CatalogueEntries.h"
-#include "LibraryFixture.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryFixture.h"
 
 #include "diag/UZQUtils.h"
 #include "objects/UZQLists.h"
@@ -77,12 +78,7 @@ TEST_F(ErrorCatalogue, BuildingATextLeavesTheReportItDescribes) {
     Start();
     TZQList List;
     ReportError("Ctx", "NoGroup", "NoIdent", 5, 6, &List);
-    EXPECT_EQ(LastError.Context, "Ctx");
-    EXPECT_EQ(LastError.Group, "NoGroup");
-    EXPECT_EQ(LastError.Ident, "NoIdent");
-    EXPECT_EQ(LastError.P1, 5);
-    EXPECT_EQ(LastError.P2, 6);
-    EXPECT_EQ(LastError.Obj, &List);
+    EXPECT_EQ(LastError, (TZQErrorRec{"Ctx", "NoGroup", "NoIdent", 5, 6, &List}));
     EXPECT_TRUE(ErrorRecordingOn);
     EXPECT_TRUE(ErrorFormattingOn);
 }

@@ -1,33 +1,19 @@
 #include "diag/UZQGlobals.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryState.h"
 
 #include <gtest/gtest.h>
 
 namespace zq {
 namespace {
 
-class ErrorReporting : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        LastError = TZQErrorRec{};
-        ErrorMessages.clear();
-        ErrorRecordingOn = true;
-        ErrorFormattingOn = true;
-        SetFormatErrorTextHook(nullptr);
-    }
-};
+class ErrorReporting : public testing_support::CleanLibraryTest {};
 
 TEST_F(ErrorReporting, ReportReplacesTheWholeRecord) {
     auto* Obj = reinterpret_cast<TZQObject*>(0x1234);
     ReportError("First", "G1", "I1", 1, 2, Obj);
     ReportError("Second", "G2", "I2", 3, 4);
-    EXPECT_EQ(LastError.Context, "Second");
-    EXPECT_EQ(LastError.Group, "G2");
-    EXPECT_EQ(LastError.Ident, "I2");
-    EXPECT_EQ(LastError.P1, 3);
-    EXPECT_EQ(LastError.P2, 4);
-    EXPECT_EQ(LastError.Obj, nullptr);
+    EXPECT_EQ(LastError, (TZQErrorRec{"Second", "G2", "I2", 3, 4, nullptr}));
 }
 
 TEST_F(ErrorReporting, EmptyIdentIsStoredButIsNoError) {
@@ -45,12 +31,7 @@ TEST_F(ErrorReporting, TakingWithClearIdentEmptiesOnlyTheIdent) {
     EXPECT_EQ(First.Ident, "InvalidParam");
     EXPECT_FALSE(HasLastError());
     EXPECT_FALSE(GetLastErrorRec(Second, true));
-    EXPECT_EQ(Second.Context, "lcLoad");
-    EXPECT_EQ(Second.Group, "TZQIniFile");
-    EXPECT_EQ(Second.Ident, "");
-    EXPECT_EQ(Second.P1, 1);
-    EXPECT_EQ(Second.P2, 7);
-    EXPECT_EQ(Second.Obj, Obj);
+    EXPECT_EQ(Second, (TZQErrorRec{"lcLoad", "TZQIniFile", "", 1, 7, Obj}));
 }
 
 TEST_F(ErrorReporting, TakingWithoutClearLeavesTheError) {

@@ -1,5 +1,6 @@
 #include "CatalogueEntries.h"
-#include "LibraryFixture.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryFixture.h"
 
 #include "diag/UZQLog.h"
 #include "objects/UZQClasses.h"
@@ -16,21 +17,10 @@ using testing_support::ReadAll;
 using testing_support::WriteAll;
 namespace fs = std::filesystem;
 
-// The "ZQErrors" section as the settings file writes it: every entry, in key order.
-std::string ExpectedCatalogueSection() {
-    std::vector<testdata::Entry> Sorted = testdata::RegisteredEntries();
-    std::sort(Sorted.begin(), Sorted.end(),
-              [](const auto& A, const auto& B) { return A.Key < B.Key; });
-    std::string Text = "\r\n[ZQErrors]\r\n";
-    for (const auto& E : Sorted)
-        Text += E.Key + "=String@" + E.Text + "\r\n";
-    return Text;
-}
-
 // A settings file with only the catalogue, as shutdown writes it.
 void ExpectCatalogueOnlyFile(const std::string& File) {
     EXPECT_EQ(File.rfind("; ZQIniFile\r\n; Version 1.01\r\n", 0), 0u);
-    const std::string Section = ExpectedCatalogueSection();
+    const std::string Section = testdata::CatalogueSection();
     ASSERT_GE(File.size(), Section.size());
     EXPECT_EQ(File.substr(File.size() - Section.size()), Section);
     EXPECT_EQ(File.find("\r\n["), File.size() - Section.size()) << "a section besides ZQErrors";
@@ -50,14 +40,9 @@ TEST_F(Library, FirstStartWritesEveryEntryAndReportsTheLastMiss) {
     for (const auto& E : testdata::RegisteredEntries())
         EXPECT_EQ(Catalogue().lcGetStringByKey(E.Key), E.Text) << E.Key;
     // Those lookups found everything; the left-over error is the one start-up reported.
-    EXPECT_EQ(
-        LastError.Context,
-        "lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading)");
-    EXPECT_EQ(LastError.Group, "TZQStringMap");
-    EXPECT_EQ(LastError.Ident, "KeyNotFound");
-    EXPECT_EQ(LastError.P1, 0);
-    EXPECT_EQ(LastError.P2, 0);
-    EXPECT_EQ(LastError.Obj, &Catalogue());
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcGetStringByKey \"TZQUserTypeList_DontHaveGetAsStringFunc\""
+                                      "(After program loading)",
+                                      "TZQStringMap", "KeyNotFound", 0, 0, &Catalogue()}));
     EXPECT_EQ(LastFormattedErrorText(),
               "Class:TZQStringMap Content:lcGetStringByKey "
               "\"TZQUserTypeList_DontHaveGetAsStringFunc\"(After program loading) "
@@ -97,12 +82,8 @@ TEST_F(Library, BadLineAfterTheCatalogueIsTheErrorLeftOver) {
     const auto LineNo = static_cast<std::int32_t>(std::count(File.begin(), File.end(), '\n'));
     WriteAll(IniPath, File);
     Start();
-    EXPECT_EQ(LastError.Context, "lcLoad(After program loading)");
-    EXPECT_EQ(LastError.Group, "TZQIniFile");
-    EXPECT_EQ(LastError.Ident, "InvalidParam");
-    EXPECT_EQ(LastError.P1, 1);
-    EXPECT_EQ(LastError.P2, LineNo);
-    EXPECT_EQ(LastError.Obj, nullptr);
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad(After program loading)", "TZQIniFile", "InvalidParam",
+                                      1, LineNo, nullptr}));
     EXPECT_EQ(LastFormattedErrorText(), "Class:TZQIniFile Content:lcLoad(After program loading) "
                                         "Message:(error) Invalid param (" +
                                             std::to_string(LineNo) + ")");
@@ -124,7 +105,7 @@ TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
     Start();
     TZQLog* Log = GlobalLog.get();
     TZQIniFile* IniFile = GlobalIniFile;
-    InitializeLibrary(Exe);
+    InitializeLibrary({IniPath, LogPath});
     EXPECT_EQ(GlobalLog.get(), Log);
     EXPECT_EQ(GlobalIniFile, IniFile);
     EXPECT_NE(GlobalClassesList->FindClass("TZQStringMap"), nullptr);
@@ -134,11 +115,7 @@ TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
     RegisterError("G", "I", "text");
     FinalizeLibrary();
     EXPECT_TRUE(ErrorMessages.empty());
-    EXPECT_EQ(LastError.Context, "");
-    EXPECT_EQ(LastError.Group, "");
-    EXPECT_EQ(LastError.Ident, "");
-    EXPECT_EQ(LastError.P1, 0);
-    EXPECT_EQ(LastError.P2, 0);
+    EXPECT_EQ(LastError, TZQErrorRec{});
     // The formatter is gone with the library.
     ReportError("C", "Global", "StringConversion", 1, 0);
     EXPECT_EQ(LastFormattedErrorText(), "");
@@ -157,6 +134,21 @@ TEST_F(Library, UncreatableLogEndsStartUpNamingTheFile) {
     FinalizeLibrary();
     EXPECT_TRUE(fs::exists(IniPath)); // what start-up created is still shut down
     EXPECT_EQ(GlobalIniFile, nullptr);
+}
+
+// The two files go where start-up is told, each on its own: the installed program keeps
+// its settings and its log in two different folders.
+TEST_F(Library, SettingsFileAndLogGoWhereTheyAreNamed) {
+    const fs::path Settings = Dir / "config" / "own.ZQIni";
+    const fs::path Log = Dir / "state" / "other.Log";
+    fs::create_directories(Settings.parent_path());
+    fs::create_directories(Log.parent_path());
+    InitializeLibrary({Settings.string(), Log.string()});
+    FinalizeLibrary();
+    ExpectCatalogueOnlyFile(ReadAll(Settings));
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+    EXPECT_FALSE(fs::exists(IniPath));
+    EXPECT_FALSE(fs::exists(LogPath));
 }
 
 #ifdef TARABAR_STARTUP_PROBE

@@ -3,16 +3,14 @@
 #include "diag/UZQGlobals.h"
 #include "platform/os/ExePath.h"
 #include "platform/os/Sockets.h"
+#include "tests/support/LibraryState.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
-#include <random>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -21,34 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
+using testing_support::ReadAll;
+using testing_support::WriteAll;
 
-void WriteAll(const fs::path& Path, const std::string& Text) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Text;
-}
-
-// Each test gets a folder of its own and a clean last-error record.
-class LogTest : public ::testing::Test {
+// Each test gets a folder of its own and a clean library.
+class LogTest : public testing_support::CleanLibraryTest {
 protected:
-    void SetUp() override {
-        LastError = TZQErrorRec{};
-        std::random_device Rd;
-        Dir = fs::temp_directory_path() /
-              ("tarabar-log-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
-        fs::create_directories(Dir);
-        Path = (Dir / "prog.Log").string();
-    }
-    void TearDown() override {
-        std::error_code Ec;
-        fs::remove_all(Dir, Ec);
-        LastError = TZQErrorRec{};
-    }
-    fs::path Dir;
-    std::string Path;
+    testing_support::TempFolder Dir;
+    std::string Path = (Dir / "prog.Log").string();
 };
 
 TEST_F(LogTest, CreateOpensByTheRewriteRule) {
@@ -65,16 +43,17 @@ TEST_F(LogTest, CreateOpensByTheRewriteRule) {
         {"append, no file created", false, false, "Log begin\r\n"},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         fs::remove(Path);
         if (C.Existing)
             WriteAll(Path, "old line\r\n");
         {
             TZQLog Log(Path, "", "ZOR", C.Rewrite);
-            EXPECT_EQ(Log.LogName(), "ZOR") << C.Name;
-            EXPECT_FALSE(Log.CloseAfterWrite()) << C.Name;
-            EXPECT_EQ(Log.Socket(), platform::InvalidSocket) << C.Name;
+            EXPECT_EQ(Log.LogName(), "ZOR");
+            EXPECT_FALSE(Log.CloseAfterWrite());
+            EXPECT_EQ(Log.Socket(), platform::InvalidSocket);
         }
-        EXPECT_EQ(ReadAll(Path), C.Expected) << C.Name;
+        EXPECT_EQ(ReadAll(Path), C.Expected);
     }
 }
 
@@ -218,12 +197,13 @@ TEST_F(LogTest, ParseAddressGivesFourBytes) {
         {"a.2.3.4", {0, 2, 3, 4}, true},          {"1..2", {1, 0, 2, 2}, true},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Text);
         LastError = TZQErrorRec{};
-        EXPECT_EQ(TZQLog::ParseAddress(C.Text), C.Bytes) << C.Text;
-        EXPECT_EQ(HasLastError(), C.ConversionError) << C.Text;
+        EXPECT_EQ(TZQLog::ParseAddress(C.Text), C.Bytes);
+        EXPECT_EQ(HasLastError(), C.ConversionError);
         if (C.ConversionError) {
-            EXPECT_EQ(LastError.Group, "Global") << C.Text;
-            EXPECT_EQ(LastError.Ident, "StringConversion") << C.Text;
+            EXPECT_EQ(LastError.Group, "Global");
+            EXPECT_EQ(LastError.Ident, "StringConversion");
         }
     }
     TZQLog::ParseAddress("a.2.3.4");

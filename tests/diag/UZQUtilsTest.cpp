@@ -2,20 +2,23 @@
 
 #include "diag/UZQGlobals.h"
 #include "platform/os/LongDoubleText.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryState.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cfloat>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zq {
@@ -26,101 +29,76 @@ using namespace std::string_literals;
 constexpr std::int64_t Int64Max = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t Int64Min = std::numeric_limits<std::int64_t>::min();
 
-class Utils : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        LastError = TZQErrorRec{};
-        ErrorRecordingOn = true;
-        ErrorFormattingOn = true;
-        SetFormatErrorTextHook(nullptr);
-    }
-    // Asserts the whole record of one failed conversion, then clears it.
-    static void ExpectReport(std::string_view Context, std::string_view Ident, std::int32_t P1,
-                             std::string_view Case) {
-        SCOPED_TRACE(std::string(Case));
-        EXPECT_TRUE(HasLastError());
-        EXPECT_EQ(LastError.Context, Context);
-        EXPECT_EQ(LastError.Group, "Global");
-        EXPECT_EQ(LastError.Ident, Ident);
-        EXPECT_EQ(LastError.P1, P1);
-        EXPECT_EQ(LastError.P2, 0);
-        EXPECT_EQ(LastError.Obj, nullptr);
-        LastError = TZQErrorRec{};
-    }
-};
+class Utils : public testing_support::CleanLibraryTest {};
+
+// The report of a failed conversion from text, as each reader makes it.
+TZQErrorRec Conversion(std::string Context, std::int32_t P1) {
+    return {std::move(Context), "Global", "StringConversion", P1, 0, nullptr};
+}
+
+// The last report, which is then cleared.
+TZQErrorRec TakeLastError() {
+    return std::exchange(LastError, TZQErrorRec{});
+}
 
 // ---- Integers ----
 
-struct IntCase {
-    std::string_view Text;
-    bool Ok;
-    std::int64_t Value;
-};
-
-TEST_F(Utils, StrToIntReadForm) {
-    const IntCase Cases[] = {
-        {"42", true, 42},
-        {" 42", true, 42},
-        {"   -5", true, -5},
-        {"+7", true, 7},
-        {"007", true, 7},
-        {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483648LL},
-        {"2147483648", false, 0},
-        {"-2147483649", false, 0},
-        {"99999999999999999999999", false, 0},
-        {"42 ", false, 0},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"-", false, 0},
-        {"+-1", false, 0},
-        {"- 1", false, 0},
-        {"\t1", false, 0},
-        {"1 2", false, 0},
-        {"1.0", false, 0},
-        {"0x10", false, 0},
-        {"$10", false, 0},
+// Each text through both integer readers: the value read, or none when the reader refuses
+// it, returning 0 and reporting under its own context.
+TEST_F(Utils, IntegerReadersReadTheDecimalForm) {
+    constexpr std::optional<std::int64_t> Refused;
+    const struct {
+        std::string_view Text;
+        std::optional<std::int64_t> Int, Int64;
+    } Cases[] = {
+        {"42", 42, 42},
+        {" 42", 42, 42},
+        {"   -5", -5, -5},
+        {"+7", 7, 7},
+        {" +12", 12, 12},
+        {"007", 7, 7},
+        {"2147483647", 2147483647, 2147483647},
+        {"-2147483648", -2147483648LL, -2147483648LL},
+        {"2147483648", Refused, 2147483648LL},
+        {"-2147483649", Refused, -2147483649LL},
+        {"9223372036854775807", Refused, Int64Max},
+        {"-9223372036854775808", Refused, Int64Min},
+        {"9223372036854775808", Refused, Refused},
+        {"-9223372036854775809", Refused, Refused},
+        {"18446744073709551616", Refused, Refused},
+        {"99999999999999999999999", Refused, Refused},
+        {"42 ", Refused, Refused},
+        {"", Refused, Refused},
+        {"   ", Refused, Refused},
+        {"-", Refused, Refused},
+        {"+-1", Refused, Refused},
+        {"- 1", Refused, Refused},
+        {"\t1", Refused, Refused},
+        {"1 2", Refused, Refused},
+        {"12a", Refused, Refused},
+        {"1.0", Refused, Refused},
+        {"0x10", Refused, Refused},
+        {"$10", Refused, Refused},
+    };
+    const auto Check = [](const char* Reader, std::int64_t Got, std::optional<std::int64_t> Value,
+                          const std::string& Context, std::int32_t P1) {
+        SCOPED_TRACE(Reader);
+        EXPECT_EQ(Got, Value.value_or(0));
+        if (Value)
+            EXPECT_FALSE(HasLastError());
+        else
+            EXPECT_EQ(TakeLastError(), Conversion(Context, P1));
     };
     for (const auto& C : Cases) {
-        const std::int32_t Got = StrToInt(C.Text);
-        if (C.Ok) {
-            EXPECT_FALSE(HasLastError()) << '"' << C.Text << '"';
-            EXPECT_EQ(Got, C.Value) << '"' << C.Text << '"';
-        } else {
-            EXPECT_EQ(Got, 0) << '"' << C.Text << '"';
-            ExpectReport("StrToInt \"" + std::string(C.Text) + "\"", "StringConversion", 1, C.Text);
-        }
+        SCOPED_TRACE('"' + std::string(C.Text) + '"');
+        Check("StrToInt", StrToInt(C.Text), C.Int, "StrToInt \"" + std::string(C.Text) + "\"", 1);
+        Check("StrToInt64", StrToInt64(C.Text), C.Int64, "StrToInt64", 3);
     }
 }
 
 TEST_F(Utils, StrToIntOfEmptyTextNamesTwoQuotes) {
     StrToInt("");
     EXPECT_EQ(LastError.Context, "StrToInt \"\"");
-}
-
-TEST_F(Utils, StrToInt64ReadForm) {
-    const IntCase Cases[] = {
-        {"9223372036854775807", true, Int64Max},
-        {"-9223372036854775808", true, Int64Min},
-        {" +12", true, 12},
-        {"9223372036854775808", false, 0},
-        {"-9223372036854775809", false, 0},
-        {"18446744073709551616", false, 0},
-        {"", false, 0},
-        {"12a", false, 0},
-    };
-    for (const auto& C : Cases) {
-        const std::int64_t Got = StrToInt64(C.Text);
-        if (C.Ok) {
-            EXPECT_FALSE(HasLastError()) << '"' << C.Text << '"';
-            EXPECT_EQ(Got, C.Value) << '"' << C.Text << '"';
-        } else {
-            EXPECT_EQ(Got, 0) << '"' << C.Text << '"';
-            ExpectReport("StrToInt64", "StringConversion", 3, C.Text);
-        }
-    }
 }
 
 TEST_F(Utils, ReadersStopAtTheEndOfTheView) {
@@ -158,10 +136,9 @@ TEST_F(Utils, FloatReadersReportMalformedTexts) {
                                       "nan", "0x1p3", "\t1",  "1E5x", "+ 1"};
     for (const auto& R : Readers)
         for (const auto Text : Texts) {
-            const std::string Case = std::string(R.Context) + " '" + std::string(Text) + "'";
-            SCOPED_TRACE(Case);
+            SCOPED_TRACE(std::string(R.Context) + " '" + std::string(Text) + "'");
             R.Read(Text);
-            ExpectReport(R.Context, "StringConversion", R.P1, Case);
+            EXPECT_EQ(TakeLastError(), Conversion(R.Context, R.P1));
         }
 }
 
@@ -175,8 +152,9 @@ TEST_F(Utils, StrToExtendedValues) {
         {"00012.50", 12.5L}, {"1e+0", 1.0L},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(StrToExtended(C.Text), C.Value) << C.Text;
-        EXPECT_FALSE(HasLastError()) << C.Text;
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(StrToExtended(C.Text), C.Value);
+        EXPECT_FALSE(HasLastError());
     }
     EXPECT_TRUE(std::signbit(StrToExtended("-0")));
 }
@@ -233,7 +211,7 @@ TEST_F(Utils, StrToExtendedWrittenFormMatchesGeneralParse) {
 
 TEST_F(Utils, StrToExtendedReportsOverflowAndReadsSubnormals) {
     EXPECT_EQ(StrToExtended("1e5000"), 0.0L);
-    ExpectReport("StrToExtended", "StringConversion", 4, "1e5000");
+    EXPECT_EQ(TakeLastError(), Conversion("StrToExtended", 4));
 
     const Extended Tiny = std::numeric_limits<Extended>::denorm_min() * 1000;
     const Extended Read = StrToExtended(ExtendedToStr(Tiny));
@@ -250,8 +228,9 @@ TEST_F(Utils, StrToSingleClampsOutOfRangeSilently) {
         {"1e-50", 0.0f}, {"1e-40", 1e-40f}, {"-3.5", -3.5f},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(StrToSingle(C.Text), C.Value) << C.Text;
-        EXPECT_FALSE(HasLastError()) << C.Text;
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(StrToSingle(C.Text), C.Value);
+        EXPECT_FALSE(HasLastError());
     }
 }
 
@@ -287,8 +266,9 @@ TEST_F(Utils, StrToCurrencyRoundsExactlyTiesToEven) {
         {"-1e999999999999999999999", Int64Min},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(StrToCurrency(C.Text).Scaled, C.Scaled) << C.Text;
-        EXPECT_FALSE(HasLastError()) << C.Text;
+        SCOPED_TRACE(C.Text);
+        EXPECT_EQ(StrToCurrency(C.Text).Scaled, C.Scaled);
+        EXPECT_FALSE(HasLastError());
     }
 }
 
@@ -355,10 +335,11 @@ TEST_F(Utils, WrittenFloatsReadBack) {
                                   LDBL_MAX, LDBL_MIN, -123456789012345678.0L,  1e-300L};
     for (const Extended V : Extendeds) {
         const std::string Text = ExtendedToStr(V);
+        SCOPED_TRACE(Text);
         const Extended Back = StrToExtended(Text);
-        EXPECT_FALSE(HasLastError()) << Text;
+        EXPECT_FALSE(HasLastError());
         EXPECT_EQ(ExtendedToStr(Back), Text);
-        EXPECT_LE(std::fabs(Back - V), std::fabs(V) * 1e-14L) << Text;
+        EXPECT_LE(std::fabs(Back - V), std::fabs(V) * 1e-14L);
     }
     const float Singles[] = {0.1f, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 16777217.0f, 1.0f / 3};
     for (const float V : Singles) {
@@ -395,9 +376,11 @@ TEST_F(Utils, BytesRoundTripThroughHexText) {
 TEST_F(Utils, StringToBytesReportsWrongLengthsAndKeepsTheBuffer) {
     unsigned char Buf[2] = {0x11, 0x22};
     StringToBytes("0AF", Buf, 2);
-    ExpectReport("StringToBytes", "InvalidBinary", 1, "odd");
+    EXPECT_EQ(TakeLastError(), (TZQErrorRec{"StringToBytes", "Global", "InvalidBinary", 1}))
+        << "odd";
     StringToBytes("0A", Buf, 2);
-    ExpectReport("StringToBytes", "InvalidBinary", 2, "short");
+    EXPECT_EQ(TakeLastError(), (TZQErrorRec{"StringToBytes", "Global", "InvalidBinary", 2}))
+        << "short";
     EXPECT_EQ(Buf[0], 0x11);
     EXPECT_EQ(Buf[1], 0x22);
 }
@@ -485,8 +468,9 @@ TEST_F(Utils, Comparisons) {
         {"a[", "A{", 'a' - 'A', '[' - '{'},
     };
     for (const auto& C : Cases) {
-        EXPECT_EQ(CompareStrExact(C.A, C.B), C.Exact) << C.A << " / " << C.B;
-        EXPECT_EQ(CompareStrNoCase(C.A, C.B), C.NoCase) << C.A << " / " << C.B;
+        SCOPED_TRACE(std::string(C.A) + " / " + std::string(C.B));
+        EXPECT_EQ(CompareStrExact(C.A, C.B), C.Exact);
+        EXPECT_EQ(CompareStrNoCase(C.A, C.B), C.NoCase);
     }
     EXPECT_TRUE(BytesEqual("x", "y", 0));
     EXPECT_TRUE(BytesEqual("abc", "abc", 3));
@@ -533,20 +517,14 @@ TEST_F(Utils, HeapCells) {
 }
 
 TEST_F(Utils, FileExistsOpensWithoutCreating) {
-    namespace fs = std::filesystem;
-    const fs::path Dir =
-        fs::temp_directory_path() /
-        ("uzqutils_test_" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(Dir);
-    const fs::path File = Dir / "present.txt";
-    std::ofstream(File) << "x";
+    const testing_support::TempFolder Dir;
+    const std::filesystem::path File = Dir / "present.txt";
+    testing_support::WriteAll(File, "x");
     EXPECT_TRUE(FileExists(File.string()));
     EXPECT_FALSE(FileExists((Dir / "missing.txt").string()));
-    EXPECT_FALSE(fs::exists(Dir / "missing.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Dir / "missing.txt"));
     EXPECT_FALSE(FileExists((Dir / "no" / "such.txt").string()));
-    EXPECT_FALSE(FileExists(Dir.string())); // a folder cannot be opened for writing
-    fs::remove_all(Dir);
+    EXPECT_FALSE(FileExists(Dir.Path().string())); // a folder cannot be opened for writing
     EXPECT_FALSE(HasLastError());
 }
 

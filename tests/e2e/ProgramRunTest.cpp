@@ -1,8 +1,9 @@
 // The real program in a folder of its own (the settings file and the log live beside the
 // executable), without a screen, ended by signal as a session ends it.
-#include "platform/os/ChildProcess.h"
 #include "platform/os/CodePage1251.h"
 #include "tests/diag/CatalogueEntries.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -26,15 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& Path, const std::string& Text) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Text;
-}
+using testing_support::ReadAll;
+using testing_support::WriteAll;
 
 // Polls Done every 20 ms for at most Seconds.
 bool WaitUntil(const std::function<bool()>& Done, double Seconds) {
@@ -67,17 +59,6 @@ std::map<std::string, std::string> SectionOf(const std::string& File, const std:
     return Keys;
 }
 
-// The "ZQErrors" section as the program writes it: every registered entry in key order.
-std::string FullCatalogueSection() {
-    std::vector<zq::testdata::Entry> Sorted = zq::testdata::RegisteredEntries();
-    std::sort(Sorted.begin(), Sorted.end(),
-              [](const auto& A, const auto& B) { return A.Key < B.Key; });
-    std::string Text = "\r\n[ZQErrors]\r\n";
-    for (const auto& E : Sorted)
-        Text += E.Key + "=String@" + E.Text + "\r\n";
-    return Text;
-}
-
 std::string GeometrySection(int Left, int Top, int Width, int Height) {
     return "[Form_Form1]\r\nDesign=Boolean@True\r\nHeight=Integer@" + std::to_string(Height) +
            "\r\nLeft=Integer@" + std::to_string(Left) + "\r\nTop=Integer@" + std::to_string(Top) +
@@ -100,10 +81,6 @@ struct TOutcome {
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::random_device Rd;
-        Dir = fs::temp_directory_path() /
-              ("tarabar-run-" + std::to_string(Rd()) + "-" + std::to_string(Rd()));
-        fs::create_directories(Dir);
         Exe = Dir / "tarabar";
         fs::copy_file(TARABAR_EXE, Exe);
         fs::copy_file(TARABAR_TABLE, Dir / "table.txt");
@@ -111,15 +88,11 @@ protected:
         Log = Dir / "tarabar.Log";
         Err = Dir / "stderr.txt";
     }
-    void TearDown() override {
-        std::error_code Ec;
-        fs::remove_all(Dir, Ec);
-    }
 
     // Starts the program headless; false (and a test failure) when it cannot be started.
     bool Start(platform::ChildProcess& Child, long long FileSizeLimit = 0) {
         platform::ChildProcess::Options Opts;
-        Opts.WorkDir = Dir.string();
+        Opts.WorkDir = Dir.Path().string();
         Opts.Env = Env;
         Opts.Unset = Unset;
         Opts.StderrFile = Err.string();
@@ -166,7 +139,8 @@ protected:
         return Finish(Child);
     }
 
-    fs::path Dir, Exe, Ini, Log, Err;
+    testing_support::TempFolder Dir;
+    fs::path Exe, Ini, Log, Err;
     std::vector<std::pair<std::string, std::string>> Env{{"QT_QPA_PLATFORM", "offscreen"}};
     std::vector<std::string> Unset;
 };
@@ -184,7 +158,7 @@ TEST_F(ProgramRun, FirstRunWritesGeometryAndCatalogueAndTheLogBegins) {
     EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@468");
     for (const char* Key : {"Left", "Top"})
         EXPECT_EQ((Form.count(Key) ? Form.at(Key) : "").rfind("Integer@", 0), 0u) << Key;
-    const std::string Catalogue = FullCatalogueSection();
+    const std::string Catalogue = zq::testdata::CatalogueSection();
     ASSERT_GE(File.size(), Catalogue.size());
     EXPECT_EQ(File.substr(File.size() - Catalogue.size()), Catalogue);
     EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
@@ -216,19 +190,18 @@ TEST_F(ProgramRun, WindowOpensAtTheStoredSizeWhicheverSignalEndsIt) {
         {"SIGHUP below the minimum", SIGHUP, 100, 100, 337, 439},
     };
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         WriteAll(Ini, GeometrySection(10, 20, C.Width, C.Height));
         const TOutcome Out = Run(C.Signal);
-        EXPECT_EQ(Out.ExitCode, 0) << C.Name << ": " << Out.Stderr;
-        EXPECT_EQ(Out.EndSignal, 0) << C.Name;
+        EXPECT_EQ(Out.ExitCode, 0) << Out.Stderr;
+        EXPECT_EQ(Out.EndSignal, 0);
         const auto Form = SectionOf(ReadAll(Ini), "Form_Form1");
         EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "",
-                  "Integer@" + std::to_string(C.OpenedWidth))
-            << C.Name;
+                  "Integer@" + std::to_string(C.OpenedWidth));
         EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "",
-                  "Integer@" + std::to_string(C.OpenedHeight))
-            << C.Name;
+                  "Integer@" + std::to_string(C.OpenedHeight));
         // Centred when shown: the stored position is not where it opened.
-        EXPECT_NE(Form.count("Left") ? Form.at("Left") : "", "Integer@10") << C.Name;
+        EXPECT_NE(Form.count("Left") ? Form.at("Left") : "", "Integer@10");
     }
 }
 
@@ -254,7 +227,7 @@ TEST_F(ProgramRun, BadTableStoresTheDesignedGeometry) {
     const std::string File = ReadAll(Ini);
     EXPECT_NE(File.find("\r\n" + GeometrySection(366, 206, 337, 468)), std::string::npos)
         << File.substr(0, 1200);
-    EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
+    EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
     EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
 }
 
@@ -336,7 +309,7 @@ TEST_F(ProgramRun, SettingsNotWritableIsShownAndThePreviousFileStays) {
     EXPECT_NE(Out.Stderr.find(Ini.string()), std::string::npos) << Out.Stderr;
     EXPECT_EQ(ReadAll(Ini), Previous);
     std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Dir))
+    for (const auto& Entry : fs::directory_iterator(Dir.Path()))
         Names.push_back(Entry.path().filename().string());
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(Names, (std::vector<std::string>{"stderr.txt", "stdout.txt", "table.txt", "tarabar",
@@ -356,7 +329,7 @@ TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
     EXPECT_EQ(Out.EndSignal, 0);
     EXPECT_NE(Out.Stderr.find(Log.string()), std::string::npos) << Out.Stderr;
     const std::string File = ReadAll(Ini);
-    EXPECT_NE(File.find(FullCatalogueSection()), std::string::npos);
+    EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
     EXPECT_EQ(File.find("[Form_Form1]"), std::string::npos);
 }
 
@@ -380,20 +353,21 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
     };
     const std::string Settings = GeometrySection(10, 20, 500, 600);
     for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
         WriteAll(Ini, Settings);
         Env = C.Env;
         Unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
         platform::ChildProcess Child;
         ASSERT_TRUE(Start(Child));
         const TOutcome Out = Finish(Child);
-        EXPECT_EQ(Out.ExitCode, 3) << C.Name << ": " << Out.Stderr;
-        EXPECT_EQ(Out.EndSignal, 0) << C.Name;
+        EXPECT_EQ(Out.ExitCode, 3) << Out.Stderr;
+        EXPECT_EQ(Out.EndSignal, 0);
         for (const char* Said :
              {"tarabar: нет дисплея, на котором открыть окно: ", C.Why, "tarabar-words"})
-            EXPECT_NE(Out.Stderr.find(Said), std::string::npos) << C.Name << ": " << Out.Stderr;
-        EXPECT_EQ(Out.Stderr.find("Reinstalling"), std::string::npos) << C.Name;
-        EXPECT_EQ(ReadAll(Ini), Settings) << C.Name;
-        EXPECT_FALSE(fs::exists(Log)) << C.Name;
+            EXPECT_NE(Out.Stderr.find(Said), std::string::npos) << Out.Stderr;
+        EXPECT_EQ(Out.Stderr.find("Reinstalling"), std::string::npos);
+        EXPECT_EQ(ReadAll(Ini), Settings);
+        EXPECT_FALSE(fs::exists(Log));
     }
 }
 
@@ -443,8 +417,6 @@ protected:
                 Child->SendSignal(SIGKILL);
             Child->WaitFor(5000);
         }
-        if (!Dir.empty())
-            ProgramRun::TearDown();
     }
 
     // A display number of our own: the first one from a random start whose server comes up.

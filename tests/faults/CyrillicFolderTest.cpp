@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/os/CodePage1251.h"
-#include "platform/os/Process.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Process.h"
 
 #include <windows.h>
 
@@ -39,7 +39,7 @@ protected:
         return Folder;
     }
 
-    faults::ScratchFolder Scratch;
+    testing_support::TempFolder Scratch;
 };
 
 TEST_F(CyrillicFolder, ProgramsFindAndWriteTheirFilesBesideThemselves) {
@@ -56,7 +56,7 @@ TEST_F(CyrillicFolder, ProgramsFindAndWriteTheirFilesBesideThemselves) {
     const TProcessResult Probe = RunProcess(Utf8(Folder / "probe.exe"), {});
     EXPECT_EQ(Probe.ExitStatus, 0) << Probe.Err;
     EXPECT_TRUE(faults::fs::is_regular_file(Folder / "probe.ZQIni"));
-    EXPECT_EQ(faults::ReadAll(Folder / "probe.Log"), "Log begin\r\n");
+    EXPECT_EQ(testing_support::ReadAll(Folder / "probe.Log"), "Log begin\r\n");
 }
 
 TEST_F(CyrillicFolder, CharacterOutsideCodePage1251IsAnInputOutputErrorNamingTheRest) {
@@ -71,14 +71,15 @@ TEST_F(CyrillicFolder, CharacterOutsideCodePage1251IsAnInputOutputErrorNamingThe
     EXPECT_FALSE(faults::fs::exists(Folder / "probe.Log"));
     EXPECT_FALSE(faults::fs::exists(Folder / "probe.ZQIni"));
 
-    // The table beside the program cannot be named either: the missing-table outcome.
-    const std::string Missing = "Не могу загрузить 'table.txt'.";
+    // The table beside the program cannot be named either: the missing-table outcome,
+    // after the table's name as the library has it.
+    const std::string Missing = "?мега\\table.txt: Не могу загрузить 'table.txt'.";
     const TProcessResult Words = RunProcess(Utf8(Folder / "tarabar-words.exe"), {"-n", "3"});
     EXPECT_EQ(Words.ExitStatus, 1);
-    EXPECT_EQ(Words.Err.rfind(Missing, 0), 0u) << Words.Err;
+    EXPECT_NE(Words.Err.find(Missing), std::string::npos) << Words.Err;
     const TProcessResult Given = RunProcess(TARABAR_WORDS_EXE, {"-t", Utf8(Folder / "table.txt")});
     EXPECT_EQ(Given.ExitStatus, 1);
-    EXPECT_EQ(Given.Err.rfind(Missing, 0), 0u) << Given.Err;
+    EXPECT_NE(Given.Err.find(Missing), std::string::npos) << Given.Err;
 }
 
 } // namespace

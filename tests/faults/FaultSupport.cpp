@@ -2,14 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <new>
-#include <random>
 #include <system_error>
-#include <thread>
 
-#ifndef _WIN32
 #include <csignal>
 #include <ctime>
 #include <grp.h>
@@ -18,53 +13,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 namespace faults {
-
-ScratchFolder::ScratchFolder() {
-    std::random_device Random;
-    do
-        FPath = fs::temp_directory_path() / ("tarabar-faults-" + std::to_string(Random()));
-    while (!fs::create_directory(FPath));
-    // The unprivileged child must be able to reach what the test puts here.
-    fs::permissions(FPath, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code Ignored;
-    // Give write permission back everywhere first: a locked folder could not be emptied.
-    for (auto It = fs::recursive_directory_iterator(FPath, Ignored);
-         It != fs::recursive_directory_iterator(); It.increment(Ignored))
-        fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::permissions(FPath, fs::perms::owner_all, fs::perm_options::add, Ignored);
-    fs::remove_all(FPath, Ignored);
-}
-
-std::string ReadAll(const fs::path& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& Path, const std::string& Bytes) {
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-}
-
-void SleepMs(int Milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
-}
-
-bool WaitUntil(const std::function<bool()>& Done, int Seconds) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
-    while (!Done())
-        if (std::chrono::steady_clock::now() >= Deadline)
-            return false;
-    return true;
-}
-
-#ifndef _WIN32
 
 namespace {
 
@@ -175,6 +125,12 @@ bool RunningChild::Kill() {
     return Status == 128 + SIGKILL;
 }
 
+void SleepMs(int Milliseconds) {
+    timespec Wait{Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
+    while (::nanosleep(&Wait, &Wait) != 0 && errno == EINTR) {
+    }
+}
+
 SharedNumber::SharedNumber()
     : FMemory(::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE,
                      MAP_SHARED | MAP_ANONYMOUS, -1, 0)) {
@@ -195,6 +151,12 @@ int SharedNumber::Get() const {
     return static_cast<const std::atomic<int>*>(FMemory)->load();
 }
 
-#endif // _WIN32
+bool WaitUntil(const std::function<bool()>& Done, int Seconds) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    while (!Done())
+        if (std::chrono::steady_clock::now() >= Deadline)
+            return false;
+    return true;
+}
 
 } // namespace faults

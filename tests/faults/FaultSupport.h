@@ -1,7 +1,7 @@
-// What the fault tests need from the operating system: a scratch folder, children made by
-// fork that run a piece of this test program under a fault (an unprivileged user, a file
-// size limit), and killing such a child. Only the tests use it. The children are POSIX
-// only: on Windows the tests that need them are skipped, saying so.
+// What the fault tests need from the operating system: children made by fork that run a
+// piece of this test program under a fault (an unprivileged user, a file size limit), and
+// killing such a child. Their folders and files come from tests/support/TestFiles.h. The
+// children are POSIX only: on Windows the tests that need them are skipped, saying so.
 #pragma once
 
 #include <atomic>
@@ -9,31 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/TestFiles.h"
+
 namespace faults {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the temporary folder, removed again with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return FPath; }
-    fs::path operator/(const std::string& Name) const { return FPath / Name; }
-
-private:
-    fs::path FPath;
-};
-
-std::string ReadAll(const fs::path& Path);
-void WriteAll(const fs::path& Path, const std::string& Bytes);
-
-// Milliseconds of sleep in this process.
-void SleepMs(int Milliseconds);
-// Polls Done (without pause) until it holds or Seconds have passed; whether it held.
-bool WaitUntil(const std::function<bool()>& Done, int Seconds);
 
 #ifndef _WIN32
 
@@ -87,6 +67,11 @@ public:
 private:
     void* FMemory;
 };
+
+// Milliseconds of sleep in this process.
+void SleepMs(int Milliseconds);
+// Polls Done (without pause) until it holds or Seconds have passed; whether it held.
+bool WaitUntil(const std::function<bool()>& Done, int Seconds);
 
 #endif // _WIN32
 

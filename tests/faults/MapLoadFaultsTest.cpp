@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "diag/UZQGlobals.h"
-#include "objects/UZQByteStream.h"
 #include "objects/UZQClasses.h"
 #include "store/UZQStringMap.h"
+#include "tests/support/LibraryState.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace {
 
@@ -48,18 +49,13 @@ int Depth(TZQStringMap& Map) {
     return N;
 }
 
-class MapLoadFaults : public ::testing::Test {
+class MapLoadFaults : public testing_support::CleanLibraryTest {
 protected:
     void SetUp() override {
-        zq::LastError = zq::TZQErrorRec{};
+        CleanLibraryTest::SetUp();
         zq::GlobalUserTypeList = std::make_unique<zq::TZQUserTypeList>();
         zq::GlobalClassesList = std::make_unique<zq::TZQClassesList>();
         zq::RegisterPersistentClass(TZQStringMap::Class);
-    }
-    void TearDown() override {
-        zq::GlobalClassesList.reset();
-        zq::GlobalUserTypeList.reset();
-        zq::LastError = zq::TZQErrorRec{};
     }
 };
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/os/ChildProcess.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ protected:
         if (ExpectFault) {
             EXPECT_TRUE(faults::WaitUntil(
                 [&] {
-                    return faults::ReadAll(Err).find("tarabar:") != std::string::npos ||
+                    return testing_support::ReadAll(Err).find("tarabar:") != std::string::npos ||
                            !Child.Running();
                 },
                 15))
@@ -93,11 +93,11 @@ protected:
             Child.WaitFor(5000);
         }
         return {Child.EndSignal() == 0 ? Child.ExitCode() : 128 + Child.EndSignal(),
-                faults::ReadAll(Err)};
+                testing_support::ReadAll(Err)};
     }
 
     const std::string Setpriv = "/usr/bin/setpriv";
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     const fs::path Exe = Folder / "tarabar";
     const fs::path Ini = Folder / "tarabar.ZQIni";
     const fs::path Log = Folder / "tarabar.Log";
@@ -121,7 +121,7 @@ TEST_F(ProgramFaults, SettingsNotWritableIsShownAndThePreviousFileStays) {
         fs::permissions(Folder.Path(), P::owner_all | P::others_read | P::others_exec);
         const Outcome First = Run(false);
         ASSERT_EQ(First.ExitCode, 0) << First.Stderr;
-        const std::string Previous = faults::ReadAll(Ini);
+        const std::string Previous = testing_support::ReadAll(Ini);
         ASSERT_FALSE(Previous.empty());
 
         if (C.LockFile)
@@ -135,7 +135,7 @@ TEST_F(ProgramFaults, SettingsNotWritableIsShownAndThePreviousFileStays) {
         const Outcome Faulty = Run(true);
         EXPECT_EQ(Faulty.ExitCode, 1) << Faulty.Stderr;
         EXPECT_NE(Faulty.Stderr.find(Ini.string()), std::string::npos) << Faulty.Stderr;
-        EXPECT_EQ(faults::ReadAll(Ini), Previous);
+        EXPECT_EQ(testing_support::ReadAll(Ini), Previous);
         for (const auto& Entry : fs::directory_iterator(Folder.Path()))
             EXPECT_EQ(Entry.path().filename().string().find(".tmp"), std::string::npos)
                 << Entry.path();

@@ -15,6 +15,7 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/LibraryState.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -82,16 +83,16 @@ std::vector<std::string> FilesIn(const path& Folder) {
     return Names;
 }
 
-class SettingsFaults : public ::testing::Test {
+class SettingsFaults : public testing_support::CleanLibraryTest {
 protected:
     void SetUp() override {
-        zq::LastError = zq::TZQErrorRec{};
+        CleanLibraryTest::SetUp();
         File = Folder / "prog.ZQIni";
         WriteGeneration(File, 0, 10);
-        Previous = faults::ReadAll(File);
+        Previous = testing_support::ReadAll(File);
     }
 
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     path File;
     std::string Previous;
 };
@@ -165,7 +166,7 @@ TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
             return SaveGeneration(File, 10, EACCES);
         });
         EXPECT_EQ(Result, Refused);
-        EXPECT_EQ(faults::ReadAll(File), Previous);
+        EXPECT_EQ(testing_support::ReadAll(File), Previous);
         EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
     }
 #endif
@@ -179,7 +180,7 @@ TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
     const int Result = faults::RunInChild({.FileSizeLimit = 16 * 1024},
                                           [&] { return SaveGeneration(File, 2000, EFBIG); });
     EXPECT_EQ(Result, Refused);
-    EXPECT_EQ(faults::ReadAll(File), Previous);
+    EXPECT_EQ(testing_support::ReadAll(File), Previous);
     EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
 #endif
 }
@@ -227,7 +228,7 @@ TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
         KilledInSave += InSave.Get();
 
         std::string Why;
-        const int Gen = WholeGeneration(faults::ReadAll(File), Keys, Why);
+        const int Gen = WholeGeneration(testing_support::ReadAll(File), Keys, Why);
         ASSERT_GE(Gen, LastGen) << Why;
         LastGen = Gen;
         // A half-written new copy may stay beside the file; it is never read.
@@ -279,18 +280,18 @@ TEST_F(SettingsFaults, FileHeldWithoutSharingRefusesTheSaveAndStaysWhole) {
             ASSERT_TRUE(Other.Held());
             EXPECT_EQ(SaveGeneration(File, 10, 0), Refused);
         }
-        EXPECT_EQ(faults::ReadAll(File), Previous);
+        EXPECT_EQ(testing_support::ReadAll(File), Previous);
         EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
     }
     // Once the other program lets go, the save goes through.
     EXPECT_EQ(SaveGeneration(File, 10, 0), Written);
-    EXPECT_NE(faults::ReadAll(File), Previous);
+    EXPECT_NE(testing_support::ReadAll(File), Previous);
 }
 
 TEST_F(SettingsFaults, ReadOnlyFileRefusesTheSaveAndStaysWhole) {
     ASSERT_TRUE(::SetFileAttributesW(File.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(SaveGeneration(File, 10, ERROR_ACCESS_DENIED), Refused);
-    EXPECT_EQ(faults::ReadAll(File), Previous);
+    EXPECT_EQ(testing_support::ReadAll(File), Previous);
     EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
     EXPECT_NE(::GetFileAttributesW(File.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
         << "still read-only";

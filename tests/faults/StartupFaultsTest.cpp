@@ -35,7 +35,7 @@ protected:
             }
             int Outcome = Started;
             try {
-                zq::InitializeLibrary(Exe);
+                zq::InitializeLibrary({Ini, Log});
             } catch (const platform::IoError& E) {
                 const bool NamesLog =
                     E.FileName() == Log && std::string(E.what()).find(Log) != std::string::npos;
@@ -59,7 +59,7 @@ protected:
 #endif
     }
 
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     const std::string Exe = (Folder / "prog").string();
     const std::string Log = Exe + ".Log";
     const std::string Ini = Exe + ".ZQIni";

@@ -18,7 +18,7 @@ using tarabar::TWordGenerator;
 
 class TableFaults : public ::testing::Test {
 protected:
-    faults::ScratchFolder Folder;
+    testing_support::TempFolder Folder;
     const faults::fs::path Table = Folder / "table.txt";
 };
 
@@ -30,7 +30,7 @@ TEST_F(TableFaults, UnreadableFileFailsToLoad) {
     std::string Why;
     if (!faults::CanRunUnprivileged(Why))
         GTEST_SKIP() << Why;
-    faults::WriteAll(Table, "ab cd\r\n");
+    testing_support::WriteAll(Table, "ab cd\r\n");
     faults::fs::permissions(Table, faults::fs::perms::none);
     const int Result = faults::RunInChild({.Unprivileged = true}, [&] {
         if (std::FILE* F = std::fopen(Table.c_str(), "rb")) {
@@ -48,7 +48,7 @@ TEST_F(TableFaults, UnreadableFileFailsToLoad) {
 #ifdef _WIN32
 // Another program holds the table open and shares it with nobody.
 TEST_F(TableFaults, HeldWithoutSharingFailsToLoad) {
-    faults::WriteAll(Table, "ab cd\r\n");
+    testing_support::WriteAll(Table, "ab cd\r\n");
     const HANDLE Other = ::CreateFileW(Table.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(Other, INVALID_HANDLE_VALUE);
@@ -98,7 +98,7 @@ TEST_F(TableFaults, HundredMegabyteTableGivesItsOutcome) {
     };
     for (const BigCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        faults::WriteAll(Table, BigTable(C.OneLine, C.BadLastField));
+        testing_support::WriteAll(Table, BigTable(C.OneLine, C.BadLastField));
         TWordGenerator G;
         ASSERT_EQ(G.LoadSyllableTable(Table.string()), C.Expected);
         if (C.Expected == TTableResult::Success) {

@@ -5,29 +5,25 @@
 #include <climits>
 
 #include "ObjectsTestSupport.h"
-#include "objects/UZQByteStream.h"
+#include "tests/diag/CatalogueEntries.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace zq {
 namespace {
 
-using test::ExpectError;
 using test::ExpectNoError;
 
-// The two registries as library start-up leaves them, torn down in shutdown's order.
-class RegistryTest : public test::ErrorStateTest {
+// The two registries as library start-up leaves them (without the map's class); the
+// fixture's reset tears them down.
+class RegistryTest : public testing_support::CleanLibraryTest {
 protected:
     void SetUp() override {
-        ErrorStateTest::SetUp();
+        CleanLibraryTest::SetUp();
         GlobalUserTypeList = std::make_unique<TZQUserTypeList>();
         GlobalClassesList = std::make_unique<TZQClassesList>();
         RegisterPersistentClass(TZQObject::Class);
         RegisterPersistentClass(TZQList::Class);
         RegisterPersistentClass(TZQSortedList::Class);
-    }
-    void TearDown() override {
-        GlobalClassesList.reset();
-        GlobalUserTypeList.reset();
-        ErrorStateTest::TearDown();
     }
 };
 
@@ -35,8 +31,9 @@ TEST_F(RegistryTest, FindPersistentClassIsExactAndCreatesThatClass) {
     ExpectNoError();
     EXPECT_EQ(GlobalClassesList->Count(), 3);
     for (const TZQClass* C : {&TZQObject::Class, &TZQList::Class, &TZQSortedList::Class}) {
+        SCOPED_TRACE(C->Name);
         const TZQClass* Found = FindPersistentClass(C->Name);
-        ASSERT_EQ(Found, C) << C->Name;
+        ASSERT_EQ(Found, C);
         auto Obj = Found->Create();
         ASSERT_NE(Obj, nullptr);
         EXPECT_EQ(Obj->ClassName(), C->Name);
@@ -49,7 +46,7 @@ TEST_F(RegistryTest, FindPersistentClassIsExactAndCreatesThatClass) {
 
 TEST_F(RegistryTest, AddClassKeepsTheFirstRegistration) {
     GlobalClassesList->AddClass("TZQList", &TZQSortedList::Class);
-    ExpectError("AddClass", "TZQClassesList", "ClassExists", 0, 0, nullptr);
+    EXPECT_EQ(LastError, (TZQErrorRec{"AddClass", "TZQClassesList", "ClassExists", 0, 0, nullptr}));
     EXPECT_EQ(FindPersistentClass("TZQList"), &TZQList::Class);
     EXPECT_EQ(GlobalClassesList->Count(), 3);
 
@@ -132,17 +129,7 @@ TEST_F(RegistryTest, UserTypesKeepTheirPositionsAndDieWithTheRegistry) {
 
 TEST_F(RegistryTest, UserTypeListRegistersItsFourMessages) {
     TZQUserTypeList::RegisterErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected = {
-        {"TZQUserTypeList_DontHaveStorageProc", "(error) User type haven't StorageProc"},
-        {"TZQUserTypeList_DontHaveDisposeProc", "(error) User type haven't DisposeProc"},
-        {"TZQUserTypeList_InvalidIdent", "(error) Invalid user type identificator"},
-        {"TZQUserTypeList_DontHaveGetAsStringFunc", "(error) User type haven't GetAsStringFunc"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQUserTypeList"));
 }
 
 TEST(RegistryNames, NonObjectClassesTellTheirNames) {

@@ -11,7 +11,6 @@
 namespace zq {
 namespace {
 
-using test::ExpectError;
 using test::ExpectNoError;
 
 TZQItem It(std::intptr_t V) {
@@ -39,7 +38,7 @@ std::int32_t LoggedCompare(void* Context, TZQItem A, TZQItem B) {
     return Val(A) < Val(B) ? -1 : (Val(A) > Val(B) ? 1 : 0);
 }
 
-class ListTest : public test::ErrorStateTest {};
+class ListTest : public testing_support::CleanLibraryTest {};
 
 TEST_F(ListTest, CapacityGrowsByStepAndShrinksByOne) {
     TZQList L;
@@ -99,6 +98,7 @@ TEST_F(ListTest, RangeChecksReportAndChangeNothing) {
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         for (bool Sorted : {false, true}) {
+            SCOPED_TRACE(Sorted ? "sorted list" : "list");
             LastError = {};
             TZQSortedList SL;
             TZQList PL;
@@ -106,8 +106,8 @@ TEST_F(ListTest, RangeChecksReportAndChangeNothing) {
             for (int V : {10, 20, 30})
                 L.Add(It(V));
             C.Op(L, C.Index);
-            ExpectError(C.Context, Sorted ? "TZQSortedList" : "TZQList", "IndexOutOfBounds",
-                        C.Index, 0, &L);
+            EXPECT_EQ(LastError, (TZQErrorRec{C.Context, Sorted ? "TZQSortedList" : "TZQList",
+                                              "IndexOutOfBounds", C.Index, 0, &L}));
             LastError = {};
             EXPECT_EQ(Values(L), (std::vector<std::intptr_t>{10, 20, 30}));
             EXPECT_EQ(L.Capacity(), 256);
@@ -269,7 +269,7 @@ TEST_F(SortedListTest, DuplicateModes) {
         EXPECT_EQ(L.Add(It(C.Item)), C.Index);
         EXPECT_EQ(Values(L), C.After);
         if (*C.Ident)
-            ExpectError("Add", "TZQSortedList", C.Ident, 0, 0, &L);
+            EXPECT_EQ(LastError, (TZQErrorRec{"Add", "TZQSortedList", C.Ident, 0, 0, &L}));
         else
             ExpectNoError();
     }
@@ -280,7 +280,7 @@ TEST_F(SortedListTest, UnknownModeAddsNothingToEmptyList) {
     L.FDuplicateMode = static_cast<TZQDuplicateMode>(4);
     EXPECT_EQ(L.Add(It(1)), 0);
     EXPECT_EQ(L.Count(), 0);
-    ExpectError("Add", "TZQSortedList", "UnknownDuplicateMode", 0, 0, &L);
+    EXPECT_EQ(LastError, (TZQErrorRec{"Add", "TZQSortedList", "UnknownDuplicateMode", 0, 0, &L}));
 }
 
 TEST_F(SortedListTest, FindGivesPositionOrPlace) {

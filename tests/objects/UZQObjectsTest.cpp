@@ -5,17 +5,17 @@
 #include <limits>
 
 #include "ObjectsTestSupport.h"
-#include "objects/UZQByteStream.h"
 #include "objects/UZQLists.h"
+#include "tests/diag/CatalogueEntries.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace zq {
 namespace {
 
 using test::Bytes;
-using test::ExpectError;
 using test::ExpectNoError;
 
-class ObjectTest : public test::ErrorStateTest {};
+class ObjectTest : public testing_support::CleanLibraryTest {};
 
 const std::string SignatureBytes{"\x02\x00\x00\x00\x01\x09", 6};
 
@@ -117,7 +117,8 @@ TEST_F(ObjectTest, LoadFromStreamReportsAnythingElse) {
         TZQSortedList Obj; // the group is the loading object's own class name
         TZQByteStream Stream(Bytes(C.Data));
         Obj.LoadFromStream(Stream);
-        ExpectError("Load", "TZQSortedList", "InvalidSavedObject", 0, 0, &Obj);
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"Load", "TZQSortedList", "InvalidSavedObject", 0, 0, &Obj}));
     }
 }
 
@@ -181,29 +182,13 @@ TEST_F(ObjectTest, RegisterErrorsActsOnlyForTZQObjectItself) {
         EXPECT_TRUE(ErrorMessages.empty()) << C->Name;
     }
     TZQObject::Class.RegisterErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected = {
-        {"TZQObject_InvalidTextObject", "Can't read object from text. Class:%ClassName"},
-        {"TZQObject_DiscIsFull",
-         "Can't save object. Disc is full. Needed bytes %p1, saved bytes %p2"},
-        {"TZQObject_FileNotFound", "Can't load object. File \"%FileName\" not found"},
-        {"TZQObject_LoadFromFileEOF",
-         "Can't load object. Position not exists. File size %p1, requested position %p2. "
-         "File name \"%FileName\"."},
-        {"TZQObject_InvalidSavedObject", "Invalid saved object \"%FileName\""},
-        {"TZQObject_IncompleteReadFromFile",
-         "Can't load object. End of file \"%FileName\". Requested length %p1, readed %p2"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQObject"));
 }
 
 TEST_F(ObjectTest, ReportObjectErrorNamesClassAndObject) {
     TZQList List;
     List.ReportObjectError("Ctx", "Ident", 7, -8);
-    ExpectError("Ctx", "TZQList", "Ident", 7, -8, &List);
+    EXPECT_EQ(LastError, (TZQErrorRec{"Ctx", "TZQList", "Ident", 7, -8, &List}));
 }
 
 // ---- counted strings ----

@@ -11,10 +11,9 @@
 namespace zq {
 namespace {
 
-using test::ExpectError;
 using test::ExpectNoError;
 
-class StringStreamTest : public test::ErrorStateTest {};
+class StringStreamTest : public testing_support::CleanLibraryTest {};
 
 std::string S(const char* Text, std::size_t N) {
     return std::string(Text, N);
@@ -82,7 +81,8 @@ TEST_F(StringStreamTest, TextWithoutSeparatorsIsOneTokenThenEnd) {
     EXPECT_EQ(T.Position(), 4);
     ExpectNoError();
     EXPECT_EQ(T.Read_String(), "");
-    ExpectError("Read_String", "TZQStringStream", "EndOfString", 4, 3, nullptr);
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"Read_String", "TZQStringStream", "EndOfString", 4, 3, nullptr}));
 }
 
 TEST_F(StringStreamTest, WrittenTokensComeBackOneByOne) {
@@ -130,7 +130,7 @@ TEST_F(StringStreamTest, ObjectsReadBackWhatTheyWrote) {
 
     TZQStringStream Other("\x01xy");
     Obj.LoadFromText(Other);
-    ExpectError("LoadStr", "TZQObject", "InvalidTextObject", 0, 0, &Obj);
+    EXPECT_EQ(LastError, (TZQErrorRec{"LoadStr", "TZQObject", "InvalidTextObject", 0, 0, &Obj}));
 }
 
 TEST_F(StringStreamTest, ReadIsTrueEvenForBadHex) {
@@ -156,7 +156,8 @@ TEST_F(StringStreamTest, ReadIsTrueEvenForBadHex) {
         std::uint8_t Out[2] = {7, 7};
         EXPECT_TRUE(T.Read(Out, 2));
         EXPECT_EQ(Out[0], 7); // left as it was
-        ExpectError("StringToBytes", "Global", "InvalidBinary", C.P1, 0, nullptr);
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"StringToBytes", "Global", "InvalidBinary", C.P1, 0, nullptr}));
     }
     TZQStringStream Empty;
     std::uint8_t Out[1] = {};

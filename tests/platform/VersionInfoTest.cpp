@@ -1,8 +1,8 @@
 #include "platform/os/VersionInfo.h"
 #include "platform/os/ExePath.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
@@ -40,26 +40,24 @@ TEST(VersionInfoTest, ReadsTheBlockBackFromTheRunningExecutable) {
 }
 
 TEST(VersionInfoTest, FilesWithoutTheBlockGiveNoInformation) {
-    const auto Dir = std::filesystem::temp_directory_path();
-    const std::string Text = (Dir / "version_info_text.bin").string();
-    std::ofstream(Text, std::ios::binary) << "\x7f"
-                                             "ELF but not really";
-    const std::string Truncated = (Dir / "version_info_cut.bin").string();
+    const testing_support::TempFolder Dir;
+    const std::string Text = (Dir / "text.bin").string();
+    testing_support::WriteAll(Text, "\x7f"
+                                    "ELF but not really");
+    const std::string Truncated = (Dir / "cut.bin").string();
     {
         std::ifstream In(platform::ExecutablePath(), std::ios::binary);
-        std::vector<char> Head(200);
+        std::string Head(200, '\0');
         In.read(Head.data(), static_cast<std::streamsize>(Head.size()));
-        std::ofstream(Truncated, std::ios::binary).write(Head.data(), 200);
+        testing_support::WriteAll(Truncated, Head);
     }
     for (const std::string& File :
-         {std::string("/nonexistent/file"), Text, Truncated, Dir.string()}) {
+         {std::string("/nonexistent/file"), Text, Truncated, Dir.Path().string()}) {
         EXPECT_EQ(platform::GetFileVersionInfoSize(File), 0u) << File;
         unsigned char Byte = 0x5A;
         EXPECT_FALSE(platform::GetFileVersionInfo(File, 1, &Byte)) << File;
         EXPECT_EQ(Byte, 0x5A) << File;
     }
-    std::filesystem::remove(Text);
-    std::filesystem::remove(Truncated);
 }
 
 #ifdef _WIN32

@@ -1,5 +1,5 @@
-// Shared pieces of the store tests: a clean error record and registries per test, objects
-// that log their destruction, and a check of the last report.
+// Shared pieces of the store tests: a clean library per test and objects that log their
+// destruction.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "diag/UZQGlobals.h"
 #include "objects/UZQClasses.h"
 #include "store/UZQStringMap.h"
+#include "tests/support/ErrorRecord.h"
+#include "tests/support/LibraryState.h"
 
 namespace zq::test {
 
@@ -37,46 +39,7 @@ private:
     std::vector<std::string>* FLog;
 };
 
-// Every test starts with an empty error record and no registries; each test creates
-// what it needs and the fixture removes it again.
-class StoreFixture : public ::testing::Test {
-protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-
-    static void Reset() {
-        LastError = TZQErrorRec{};
-        ErrorMessages.clear();
-        GlobalClassesList.reset();
-        GlobalUserTypeList.reset();
-    }
-
-    // The registry as start-up fills it.
-    static void RegisterClasses() {
-        GlobalClassesList = std::make_unique<TZQClassesList>();
-        RegisterPersistentClass(TZQObject::Class);
-        RegisterPersistentClass(TZQList::Class);
-        RegisterPersistentClass(TZQSortedList::Class);
-        RegisterPersistentClass(TZQStringMap::Class);
-    }
-};
-
-struct ExpectedError {
-    std::string Context;
-    std::string Group;
-    std::string Ident;
-    std::int32_t P1 = 0;
-    std::int32_t P2 = 0;
-    const TZQObject* Obj = nullptr;
-};
-
-inline void ExpectLastError(const ExpectedError& E) {
-    EXPECT_EQ(LastError.Context, E.Context);
-    EXPECT_EQ(LastError.Group, E.Group);
-    EXPECT_EQ(LastError.Ident, E.Ident);
-    EXPECT_EQ(LastError.P1, E.P1);
-    EXPECT_EQ(LastError.P2, E.P2);
-    EXPECT_EQ(LastError.Obj, E.Obj);
-}
+// Every test starts and ends with the library reset: no registries, an empty error record.
+using StoreFixture = testing_support::CleanLibraryTest;
 
 } // namespace zq::test

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <thread>
-#include <unistd.h>
 #ifndef _WIN32
 #include <sys/resource.h> // RLIMIT_FSIZE
 #endif
@@ -16,6 +13,8 @@
 #include "platform/os/CodePage1251.h"
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
+#include "tests/diag/CatalogueEntries.h"
+#include "tests/support/TestFiles.h"
 
 namespace zq::test {
 namespace {
@@ -45,27 +44,11 @@ const std::string HeaderText = "; ZQIniFile\r\n"
 
 class IniFile : public StoreFixture {
 protected:
-    fs::path Dir;
-    std::string Path;
+    testing_support::TempFolder Dir;
+    std::string Path = (Dir / "prog.ZQIni").string();
 
-    void SetUp() override {
-        StoreFixture::SetUp();
-        static std::atomic<int> Counter{0};
-        Dir = fs::temp_directory_path() /
-              ("store_ini_" + std::to_string(::getpid()) + "_" + std::to_string(++Counter));
-        fs::create_directories(Dir);
-        Path = (Dir / "prog.ZQIni").string();
-    }
-    void TearDown() override {
-        fs::remove_all(Dir);
-        StoreFixture::TearDown();
-    }
-
-    void Write(const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
-    std::string Read() const {
-        std::ifstream In(Path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(In), {});
-    }
+    void Write(const std::string& Text) { testing_support::WriteAll(Path, Text); }
+    std::string Read() const { return testing_support::ReadAll(Path); }
     // The file's content loaded into a settings file (owned by the caller).
     std::unique_ptr<TZQIniFile> LoadText(const std::string& Text) {
         Write(Text);
@@ -73,7 +56,7 @@ protected:
     }
     std::vector<std::string> FilesInDir() const {
         std::vector<std::string> Names;
-        for (const auto& Entry : fs::directory_iterator(Dir))
+        for (const auto& Entry : fs::directory_iterator(Dir.Path()))
             Names.push_back(Entry.path().filename().string());
         return Names;
     }
@@ -209,7 +192,8 @@ TEST_F(IniFile, BadLinesStopTheLoadWithCodeAndLineNumber) {
             Text += "; filler\r\n";
         Text += "\r\n"s + C.Line + "\r\nAfter=Integer@2\r\n";
         auto Ini = LoadText(Text);
-        ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", C.Code, 12, nullptr});
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", C.Code, 12, nullptr}));
         TZQStringMap* S = Ini->GetSection("S");
         EXPECT_EQ(S->lcGetIntegerByKey("Before"), 1);
         std::int32_t I = 0;
@@ -300,7 +284,8 @@ TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
         S->AddObject("b", new TPlain(Log));
         S->AddInteger("c", 3);
         Ini.Save();
-        ExpectLastError({"lcSave", "TZQStringMap", "ValueCanNotRepresentAsString", 1, 0, S});
+        EXPECT_EQ(LastError,
+                  (TZQErrorRec{"lcSave", "TZQStringMap", "ValueCanNotRepresentAsString", 1, 0, S}));
         LastError = {};
     }
     EXPECT_EQ(Log, std::vector<std::string>{"plain"});
@@ -310,7 +295,7 @@ TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
 TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
     const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\nx=1 'c\r\n";
     auto Ini = LoadText("[A]\r\nFirst=Integer@1\r\n" + Tail);
-    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr}));
     Ini->GetSection("A")->lcSetIntegerByKey("First", 10);
     Ini.reset();
     const std::string Written = Read();
@@ -376,7 +361,7 @@ TEST_F(IniFile, FilesSavedInUtf8AreReadAndWrittenBackIn1251) {
 TEST_F(IniFile, TheMarkIsNoPartOfTheFirstLine) {
     const std::string Unread = "ключ без равенства\r\nK2=2\r\n";
     auto Ini = LoadText("\xEF\xBB\xBF[S]\r\nK=1\r\n" + Unread);
-    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr}));
     LastError = {};
     EXPECT_EQ(Ini->LoadError().P2, 3) << "kept after LastError moved on";
     EXPECT_EQ(Ini->LoadError().P1, 1);
@@ -441,7 +426,8 @@ TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
     Ini.reset();
     LastError = {};
     Ini = LoadText(Cases[1].Text);
-    ExpectLastError({"lcLoad", "TZQIniFile", "InvalidParam", 3, 2, nullptr}); // "K\0ey"
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 3, 2, nullptr})); // "K\0ey"
 }
 
 TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
@@ -495,22 +481,7 @@ TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
 
 TEST_F(IniFile, RegisterIniFileErrors) {
     TZQIniFile::RegisterIniFileErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected{
-        {"TZQIniFile_InvalidParam", "(error) Invalid param (%p2)"},
-        {"TZQIniFile_InvalidParam_PC_1_1", "Value needed"},
-        {"TZQIniFile_InvalidParam_PC_1_2", "Invalid type"},
-        {"TZQIniFile_InvalidParam_PC_1_3", "Invalid identifier"},
-        {"TZQIniFile_InvalidParam_PC_1_4", "Invalid integer"},
-        {"TZQIniFile_InvalidParam_PC_1_5", "Invalid float"},
-        {"TZQIniFile_InvalidParam_PC_1_6", "Invalid fixed"},
-        {"TZQIniFile_InvalidParam_PC_1_7", "Invalid section name"},
-        {"TZQIniFile_ValueCanNotRepresentAsString", "Value can't represent as string"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQIniFile"));
 }
 
 // The library global, as start-up creates it and shutdown destroys it.

@@ -4,7 +4,8 @@
 #include <random>
 
 #include "StoreTestSupport.h"
-#include "objects/UZQByteStream.h"
+#include "diag/UZQLibrary.h"
+#include "tests/support/UZQByteStream.h"
 
 namespace zq::test {
 namespace {
@@ -18,7 +19,7 @@ protected:
 
     void SetUp() override {
         StoreFixture::SetUp();
-        RegisterClasses();
+        RegisterLibraryClasses(); // the class registry as start-up fills it
     }
 
     Bytes Saved(TZQStringMap& M) {
@@ -210,9 +211,10 @@ TEST_F(MapStreaming, LoadingStopsAtTheFirstFailedEntry) {
             EXPECT_EQ(Map.GetKey(0), "a");
         }
     }
-    ExpectLastError({"", "", "", 0, 0, nullptr});
+    EXPECT_EQ(LastError, (TZQErrorRec{"", "", "", 0, 0, nullptr}));
     Load(Map, Cases[1].Stream);
-    ExpectLastError({"Load", "TZQStringMap", "UnregisteredUserType", 12345, 0, &Map});
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"Load", "TZQStringMap", "UnregisteredUserType", 12345, 0, &Map}));
 }
 
 TEST_F(MapStreaming, WrongSignatureIsReportedAndLoadingGoesOn) {
@@ -220,7 +222,7 @@ TEST_F(MapStreaming, WrongSignatureIsReportedAndLoadingGoesOn) {
     AppendInt(B, 1);
     AppendIntegerEntry(B, "a", 1);
     Load(Map, B);
-    ExpectLastError({"Load", "TZQStringMap", "InvalidSavedObject", 0, 0, &Map});
+    EXPECT_EQ(LastError, (TZQErrorRec{"Load", "TZQStringMap", "InvalidSavedObject", 0, 0, &Map}));
     EXPECT_EQ(Map.lcGetIntegerByKey("a"), 1);
 }
 
@@ -235,7 +237,7 @@ TEST_F(MapStreaming, ObjectThatCannotBeSavedEndsTheSave) {
     AppendString(Expected, "c");
     AppendInt(Expected, dtObject);
     EXPECT_EQ(Saved(Map), Expected);
-    ExpectLastError({"Save", "TZQStringMap", "ElementCanNotBeSaved", 2, 0, &Map});
+    EXPECT_EQ(LastError, (TZQErrorRec{"Save", "TZQStringMap", "ElementCanNotBeSaved", 2, 0, &Map}));
 }
 
 TEST_F(MapStreaming, FailedWriteStopsSilently) {

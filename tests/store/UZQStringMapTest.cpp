@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "StoreTestSupport.h"
+#include "tests/diag/CatalogueEntries.h"
 
 namespace zq::test {
 namespace {
@@ -144,8 +145,8 @@ TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
         Map.AddInteger(Key, 1);
     Map.AddString("d", "text"); // index 3
     EXPECT_EQ(Map.GetInteger(3), 0);
-    ExpectLastError(
-        {"lcCheckType", "TZQStringMap", "IncompatableType", 3, 10002 * 65536 + 10001, &Map});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 3,
+                                      10002 * 65536 + 10001, &Map}));
 
     struct Case {
         const char* Getter;
@@ -164,8 +165,8 @@ TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
     // Each getter above reported in turn; check the neutral values and the last report.
     for (const Case& C : Cases)
         EXPECT_TRUE(C.Neutral) << C.Getter;
-    ExpectLastError({"lcCheckType", "TZQStringMap", "IncompatableType", 0,
-                     PackWords(dtBoolean, dtInteger), &Map});
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 0,
+                                      PackWords(dtBoolean, dtInteger), &Map}));
     EXPECT_EQ(Map.GetInteger(0), 1) << "the entry is unchanged";
 }
 
@@ -209,22 +210,7 @@ TEST_F(StringMap, RegisterErrorsOnlyForTheMapItself) {
     EXPECT_TRUE(ErrorMessages.empty());
 
     TZQStringMap::Class.RegisterErrors();
-    const std::vector<std::pair<std::string, std::string>> Expected{
-        {"TZQStringMap_DataMayBeLost", "(warning) Data may be losted (%p1)"},
-        {"TZQStringMap_IncompatableType",
-         "(error) Incompatable types (%p1). Type is %StoredType. Needed is %RequestedType"},
-        {"TZQStringMap_ValueCanNotRepresentAsString",
-         "(error) Value can't represent as string (%p1) "},
-        {"TZQStringMap_KeyNotFound", "(error) Key not found"},
-        {"TZQStringMap_ElementCanNotBeSaved", "(error) Item can't be saved (%p1)"},
-        {"TZQStringMap_UnknownLinkedDataType",
-         "(error) Unknown linked data type (%p1). Type value is (%p2)"},
-    };
-    ASSERT_EQ(ErrorMessages.size(), Expected.size());
-    for (std::size_t I = 0; I < Expected.size(); ++I) {
-        EXPECT_EQ(ErrorMessages[I].Key, Expected[I].first);
-        EXPECT_EQ(ErrorMessages[I].Text, Expected[I].second);
-    }
+    EXPECT_EQ(ErrorMessages, testdata::EntriesOf("TZQStringMap"));
 }
 
 TEST_F(StringMap, SettersChangeTheTypeSilently) {
@@ -261,9 +247,10 @@ TEST_F(StringMap, ByKeyOperations) {
         {"lcGetBooleanByKey \"nope\"", [&] { return !Map.lcGetBooleanByKey("nope"); }},
     };
     for (const Case& C : Absent) {
+        SCOPED_TRACE(C.Context);
         LastError = {};
-        EXPECT_TRUE(C.GivesNeutral()) << C.Context;
-        ExpectLastError({C.Context, "TZQStringMap", "KeyNotFound", 0, 0, &Map});
+        EXPECT_TRUE(C.GivesNeutral());
+        EXPECT_EQ(LastError, (TZQErrorRec{C.Context, "TZQStringMap", "KeyNotFound", 0, 0, &Map}));
     }
     LastError = {};
 
@@ -326,8 +313,8 @@ TEST_F(StringMap, ObjectsWithoutTextForm) {
         LastError = {};
         EXPECT_FALSE(Map.CanRepresentAsString(Index));
         EXPECT_EQ(Map.GetValueAsString(Index), "");
-        ExpectLastError(
-            {"GetValueAsString", "TZQStringMap", "ValueCanNotRepresentAsString", Index, 0, &Map});
+        EXPECT_EQ(LastError, (TZQErrorRec{"GetValueAsString", "TZQStringMap",
+                                          "ValueCanNotRepresentAsString", Index, 0, &Map}));
     }
     EXPECT_TRUE(Map.CanRepresentAsString(0));
 }
@@ -381,7 +368,8 @@ TEST_F(StringMap, UnknownDataTypeIsRefused) {
     TZQData Data;
     Data.Word = reinterpret_cast<std::uintptr_t>(static_cast<TObject*>(Object));
     EXPECT_EQ(Map.lcAdd("k", std::move(Data), 12345), -1);
-    ExpectLastError({"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 12345, &Map});
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 12345, &Map}));
     EXPECT_EQ(Map.Count(), 0);
     EXPECT_EQ(Map.AddData("k", TZQData{}, 9999), -1);
     EXPECT_EQ(LastError.P2, 9999);
@@ -389,7 +377,8 @@ TEST_F(StringMap, UnknownDataTypeIsRefused) {
     Map.AddInteger("k", 7);
     LastError = {};
     Map.lcSetData(0, TZQData{}, 12345);
-    ExpectLastError({"lcSetData", "TZQStringMap", "UnknownLinkedDataType", 0, 12345, &Map});
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcSetData", "TZQStringMap", "UnknownLinkedDataType", 0, 12345, &Map}));
     EXPECT_EQ(Map.GetInteger(0), 7);
     EXPECT_TRUE(Log.empty());
     delete Object;
@@ -437,17 +426,21 @@ TEST_F(StringMap, EmptyAndSingleEntryEdges) {
 
 TEST_F(StringMap, IndexOutsideTheEntriesTouchesNothing) {
     Map.AddInteger("k", 7);
-    const std::function<void()> Calls[] = {
-        [&] { EXPECT_EQ(Map.GetInteger(1), 0); },
-        [&] { EXPECT_EQ(Map.GetString(-1), ""); },
-        [&] { EXPECT_EQ(Map.GetKey(5), ""); },
-        [&] { Map.SetInteger(1, 9); },
-        [&] { Map.lcFreeData(1); },
-        [&] { Map.Delete(1); },
-        [&] { EXPECT_EQ(Map.GetValueAsString(1), ""); },
-        [&] { EXPECT_FALSE(Map.CanRepresentAsString(1)); },
+    const struct {
+        const char* Name;
+        std::function<void()> Call;
+    } Calls[] = {
+        {"GetInteger(1)", [&] { EXPECT_EQ(Map.GetInteger(1), 0); }},
+        {"GetString(-1)", [&] { EXPECT_EQ(Map.GetString(-1), ""); }},
+        {"GetKey(5)", [&] { EXPECT_EQ(Map.GetKey(5), ""); }},
+        {"SetInteger(1, 9)", [&] { Map.SetInteger(1, 9); }},
+        {"lcFreeData(1)", [&] { Map.lcFreeData(1); }},
+        {"Delete(1)", [&] { Map.Delete(1); }},
+        {"GetValueAsString(1)", [&] { EXPECT_EQ(Map.GetValueAsString(1), ""); }},
+        {"CanRepresentAsString(1)", [&] { EXPECT_FALSE(Map.CanRepresentAsString(1)); }},
     };
-    for (const auto& Call : Calls) {
+    for (const auto& [Name, Call] : Calls) {
+        SCOPED_TRACE(Name);
         LastError = {};
         Call();
         EXPECT_EQ(LastError.Ident, "IndexOutOfBounds");

@@ -30,6 +30,10 @@ std::string FileNameFromUtf8(std::string_view Utf8) {
     return std::string(Utf8);
 }
 
+std::string FileNameToUtf8(std::string_view FileName) {
+    return std::string(FileName);
+}
+
 bool WriteText(TStdStream Stream, std::string_view Utf8) {
     while (!Utf8.empty()) {
         const ssize_t Written = ::write(Descriptor(Stream), Utf8.data(), Utf8.size());

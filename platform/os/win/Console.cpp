@@ -90,6 +90,10 @@ std::string FileNameFromUtf8(std::string_view Utf8) {
     return Utf8ToCp1251(Utf8);
 }
 
+std::string FileNameToUtf8(std::string_view FileName) {
+    return Cp1251ToUtf8(FileName);
+}
+
 bool WriteText(TStdStream Stream, std::string_view Utf8) {
     const HANDLE Out = Handle(Stream);
     if (Out == nullptr || Out == INVALID_HANDLE_VALUE)

@@ -1,4 +1,4 @@
-#include "objects/UZQByteStream.h"
+#include "tests/support/UZQByteStream.h"
 
 #include <algorithm>
 #include <array>

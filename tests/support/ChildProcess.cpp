@@ -1,4 +1,4 @@
-#include "platform/os/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "platform/os/Process.h"
+#include "tests/support/Process.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,371 @@
+// The number conversions of the utilities: the integer and float read forms, which
+// report instead of throwing, and the one 23-character text form of floats.
+#include "diag/UZQUtils.h"
+
+#include "diag/UZQGlobals.h"
+#include "platform/os/LongDoubleText.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <system_error>
+#include <type_traits>
+
+namespace zq {
+namespace {
+
+void ReportConversion(std::string_view Context, std::int32_t ParamNo) {
+    ReportError(Context, "Global", "StringConversion", ParamNo, 0, nullptr);
+}
+
+bool IsDigit(char C) {
+    return C >= '0' && C <= '9';
+}
+
+std::string_view SkipLeadingSpaces(std::string_view Text) {
+    const auto First = Text.find_first_not_of(' ');
+    return First == std::string_view::npos ? std::string_view{} : Text.substr(First);
+}
+
+// Strips the sign; answers whether it was "-".
+bool TakeSign(std::string_view& Text) {
+    if (Text.empty() || (Text.front() != '+' && Text.front() != '-'))
+        return false;
+    const bool Negative = Text.front() == '-';
+    Text.remove_prefix(1);
+    return Negative;
+}
+
+// Magnitude (at most 2^63) of the integer read form, checked against Limit.
+std::optional<std::uint64_t> ParseMagnitude(std::string_view Text, bool& Negative,
+                                            std::uint64_t PositiveLimit) {
+    Text = SkipLeadingSpaces(Text);
+    Negative = TakeSign(Text);
+    if (Text.empty() || !IsDigit(Text.front()))
+        return std::nullopt;
+    std::uint64_t Value = 0;
+    const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    if (Ec != std::errc{} || Ptr != Text.data() + Text.size())
+        return std::nullopt;
+    if (Value > PositiveLimit + (Negative ? 1 : 0))
+        return std::nullopt;
+    return Value;
+}
+
+// The float read form, split into its parts. Body is the text after the sign, in the
+// syntax std::from_chars accepts.
+struct FloatText {
+    bool Negative = false;
+    std::string_view Body;
+    std::string_view IntDigits;
+    std::string_view FracDigits;
+    std::int64_t Exponent = 0; // saturated far beyond any representable magnitude
+};
+
+constexpr std::int64_t ExponentCap = 1'000'000'000;
+
+std::optional<FloatText> ParseFloatText(std::string_view Text) {
+    FloatText F;
+    Text = SkipLeadingSpaces(Text);
+    F.Negative = TakeSign(Text);
+    F.Body = Text;
+    std::size_t I = 0;
+    const auto Digits = [&] {
+        const std::size_t Start = I;
+        while (I < Text.size() && IsDigit(Text[I]))
+            ++I;
+        return Text.substr(Start, I - Start);
+    };
+    F.IntDigits = Digits();
+    if (I < Text.size() && Text[I] == '.') {
+        ++I;
+        F.FracDigits = Digits();
+    }
+    if (F.IntDigits.empty() && F.FracDigits.empty())
+        return std::nullopt;
+    if (I < Text.size() && (Text[I] == 'E' || Text[I] == 'e')) {
+        ++I;
+        bool ExpNegative = false;
+        if (I < Text.size() && (Text[I] == '+' || Text[I] == '-'))
+            ExpNegative = Text[I++] == '-';
+        const auto ExpDigits = Digits();
+        if (ExpDigits.empty())
+            return std::nullopt;
+        for (const char C : ExpDigits)
+            F.Exponent = std::min(F.Exponent * 10 + (C - '0'), ExponentCap);
+        if (ExpNegative)
+            F.Exponent = -F.Exponent;
+    }
+    if (I != Text.size())
+        return std::nullopt;
+    return F;
+}
+
+// Decimal exponent of the leading non-zero digit (value in [10^d, 10^(d+1))); only
+// called for a value the parser found out of range, hence never zero.
+std::int64_t DecimalMagnitude(const FloatText& F) {
+    const auto Lead = F.IntDigits.find_first_not_of('0');
+    if (Lead != std::string_view::npos)
+        return static_cast<std::int64_t>(F.IntDigits.size() - Lead - 1) + F.Exponent;
+    const auto FracLead = F.FracDigits.find_first_not_of('0');
+    return -static_cast<std::int64_t>(FracLead + 1) + F.Exponent;
+}
+
+template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
+    const char* const End = Body.data() + Body.size();
+    std::from_chars_result Result;
+    if constexpr (std::is_same_v<T, long double>)
+        Result = platform::FromCharsLongDouble(Body.data(), End, Value);
+    else
+        Result = std::from_chars(Body.data(), End, Value, std::chars_format::general);
+    return Result.ptr == End ? Result.ec : std::errc::invalid_argument;
+}
+
+// Extended values below the smallest normal one: the parser gives up on them, so the
+// text is read 10^64 larger and scaled back down.
+Extended ReadSubnormal(const FloatText& F) {
+    constexpr int Shift = 64;
+    std::string Scaled;
+    Scaled.reserve(F.IntDigits.size() + F.FracDigits.size() + 24);
+    Scaled.append(F.IntDigits).append(".").append(F.FracDigits).append("e");
+    Scaled.append(std::to_string(F.Exponent + Shift));
+    Extended Value = 0;
+    if (FromChars(Scaled, Value) != std::errc{})
+        return 0;
+    return Value / 1e64L;
+}
+
+// Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
+constexpr int ExactPow10Max = 27;
+constexpr auto ExactPow10 = [] {
+    std::array<Extended, ExactPow10Max + 1> P{};
+    Extended V = 1;
+    for (auto& E : P) {
+        E = V;
+        V *= 10;
+    }
+    return P;
+}();
+
+// The form the writer writes, ' d.ddddddddddddddE+dddd' (or "-" first): the 15 digits N
+// are exact and so is 10^(E-14) within ExactPow10, so one multiplication or division gives
+// the correctly rounded value that the general parse gives. False for any other text.
+bool ReadWrittenForm(std::string_view Text, Extended& Value) {
+    if (Text.size() != 23 || (Text[0] != ' ' && Text[0] != '-') || Text[2] != '.' ||
+        Text[17] != 'E' || (Text[18] != '+' && Text[18] != '-'))
+        return false;
+    std::uint64_t Digits = 0;
+    for (std::size_t I = 1; I <= 16; ++I) {
+        if (I == 2)
+            continue;
+        if (!IsDigit(Text[I]))
+            return false;
+        Digits = Digits * 10 + static_cast<std::uint64_t>(Text[I] - '0');
+    }
+    int Exponent = 0;
+    for (std::size_t I = 19; I <= 22; ++I) {
+        if (!IsDigit(Text[I]))
+            return false;
+        Exponent = Exponent * 10 + (Text[I] - '0');
+    }
+    const int Scale = (Text[18] == '-' ? -Exponent : Exponent) - 14;
+    if (Scale < -ExactPow10Max || Scale > ExactPow10Max)
+        return false;
+    const auto N = static_cast<Extended>(Digits);
+    Value = Scale >= 0 ? N * ExactPow10[static_cast<std::size_t>(Scale)]
+                       : N / ExactPow10[static_cast<std::size_t>(-Scale)];
+    if (Text[0] == '-')
+        Value = -Value;
+    return true;
+}
+
+// The 23-character form from a sign, 15 significant digits and a decimal exponent.
+std::string FormatScientific(bool Negative, std::string_view Digits15, int Exponent) {
+    std::string Out(23, ' ');
+    Out[0] = Negative ? '-' : ' ';
+    Out[1] = Digits15[0];
+    Out[2] = '.';
+    std::copy(Digits15.begin() + 1, Digits15.end(), Out.begin() + 3);
+    Out[17] = 'E';
+    Out[18] = Exponent < 0 ? '-' : '+';
+    unsigned Abs = static_cast<unsigned>(Exponent < 0 ? -Exponent : Exponent);
+    for (int I = 22; I >= 19; --I, Abs /= 10)
+        Out[static_cast<std::size_t>(I)] = static_cast<char>('0' + Abs % 10);
+    return Out;
+}
+
+std::string RightAligned(std::string_view Word) {
+    std::string Out(23 - Word.size(), ' ');
+    return Out.append(Word);
+}
+
+} // namespace
+
+std::int32_t StrToInt(std::string_view Text) {
+    bool Negative = false;
+    const auto Magnitude = ParseMagnitude(Text, Negative, std::numeric_limits<std::int32_t>::max());
+    if (!Magnitude) {
+        std::string Context = "StrToInt \"";
+        Context.append(Text).append("\"");
+        ReportConversion(Context, 1);
+        return 0;
+    }
+    const auto Signed = static_cast<std::int64_t>(*Magnitude);
+    return static_cast<std::int32_t>(Negative ? -Signed : Signed);
+}
+
+std::int64_t StrToInt64(std::string_view Text) {
+    bool Negative = false;
+    const auto Magnitude = ParseMagnitude(Text, Negative, std::numeric_limits<std::int64_t>::max());
+    if (!Magnitude) {
+        ReportConversion("StrToInt64", 3);
+        return 0;
+    }
+    // Two's complement negation in unsigned arithmetic also covers the smallest Int64.
+    return static_cast<std::int64_t>(Negative ? 0 - *Magnitude : *Magnitude);
+}
+
+float StrToSingle(std::string_view Text) {
+    const auto F = ParseFloatText(Text);
+    float Value = 0;
+    if (!F) {
+        ReportConversion("StrToSingle", 2);
+        return 0;
+    }
+    if (FromChars(F->Body, Value) == std::errc::result_out_of_range)
+        Value = DecimalMagnitude(*F) > 0 ? FLT_MAX : 0.0f;
+    return F->Negative ? -Value : Value;
+}
+
+Extended StrToExtended(std::string_view Text) {
+    Extended Value = 0;
+    if (ReadWrittenForm(Text, Value))
+        return Value;
+    const auto F = ParseFloatText(Text);
+    if (!F) {
+        ReportConversion("StrToExtended", 4);
+        return 0;
+    }
+    if (FromChars(F->Body, Value) == std::errc::result_out_of_range) {
+        if (DecimalMagnitude(*F) > 0) {
+            ReportConversion("StrToExtended", 4);
+            return 0;
+        }
+        Value = ReadSubnormal(*F);
+    }
+    return F->Negative ? -Value : Value;
+}
+
+Currency StrToCurrency(std::string_view Text) {
+    const auto F = ParseFloatText(Text);
+    if (!F) {
+        ReportConversion("StrToCurrency", 5);
+        return {};
+    }
+    // Exact decimal arithmetic on the digits, so that ties are true ties:
+    // scaled = Digits * 10^Shift.
+    std::string Digits;
+    Digits.reserve(F->IntDigits.size() + F->FracDigits.size());
+    Digits.append(F->IntDigits).append(F->FracDigits);
+    const auto Lead = Digits.find_first_not_of('0');
+    if (Lead == std::string::npos)
+        return {};
+    const std::string_view Significant = std::string_view(Digits).substr(Lead);
+    const std::int64_t Shift = F->Exponent - static_cast<std::int64_t>(F->FracDigits.size()) + 4;
+    const std::int64_t IntCount = static_cast<std::int64_t>(Significant.size()) + Shift;
+
+    const std::uint64_t Limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) +
+        (F->Negative ? 1 : 0);
+    const Currency Clamped{F->Negative ? std::numeric_limits<std::int64_t>::min()
+                                       : std::numeric_limits<std::int64_t>::max()};
+    if (IntCount > 19)
+        return Clamped;
+
+    std::uint64_t Magnitude = 0; // at most 19 digits: below 2^64
+    const std::size_t Kept = IntCount > 0 ? static_cast<std::size_t>(IntCount) : 0;
+    for (std::size_t I = 0; I < Kept; ++I)
+        Magnitude = Magnitude * 10 + (I < Significant.size() ? Significant[I] - '0' : 0);
+    if (Kept < Significant.size() && IntCount >= 0) {
+        const char First = Significant[Kept];
+        const bool Beyond = Significant.find_first_not_of('0', Kept + 1) != std::string_view::npos;
+        if (First > '5' || (First == '5' && (Beyond || Magnitude % 2 == 1)))
+            ++Magnitude;
+    }
+    if (Magnitude > Limit)
+        return Clamped;
+    return Currency{static_cast<std::int64_t>(F->Negative ? 0 - Magnitude : Magnitude)};
+}
+
+std::string IntToStr(std::int32_t Value) {
+    return Int64ToStr(Value);
+}
+
+std::string Int64ToStr(std::int64_t Value) {
+    char Buf[24];
+    const auto Res = std::to_chars(Buf, Buf + sizeof Buf, Value);
+    return std::string(Buf, Res.ptr);
+}
+
+std::string ExtendedToStr(Extended Value) {
+    if (std::isnan(Value))
+        return RightAligned("Nan");
+    if (std::isinf(Value))
+        return RightAligned(Value < 0 ? "-Inf" : "+Inf");
+    if (Value == 0) // negative zero included: the sign position is blank for zero
+        return FormatScientific(false, "000000000000000", 0);
+    // d.dddddddddddddde[+-]x..x, correctly rounded (exact ties to even); a carry such as
+    // 9.999999999999999E+02 already shows in the exponent.
+    char Buf[40];
+    const auto Res =
+        std::to_chars(Buf, Buf + sizeof Buf, std::fabs(Value), std::chars_format::scientific, 14);
+    char Digits[15];
+    Digits[0] = Buf[0];
+    std::copy(Buf + 2, Buf + 16, Digits + 1);
+    int Exponent = 0;
+    const char* ExpStart = Buf + 17; // after "e"
+    const bool ExpNegative = *ExpStart == '-';
+    std::from_chars(ExpStart + 1, Res.ptr, Exponent);
+    return FormatScientific(Value < 0, std::string_view(Digits, 15),
+                            ExpNegative ? -Exponent : Exponent);
+}
+
+std::string CurrencyToStr(Currency Value) {
+    // From the integer's own digits, so every scaled value is written exactly.
+    if (Value.Scaled == 0)
+        return FormatScientific(false, "000000000000000", 0);
+    const bool Negative = Value.Scaled < 0;
+    const std::uint64_t Magnitude = Negative ? 0 - static_cast<std::uint64_t>(Value.Scaled)
+                                             : static_cast<std::uint64_t>(Value.Scaled);
+    char Buf[24];
+    const auto Res = std::to_chars(Buf, Buf + sizeof Buf, Magnitude);
+    const std::string_view All(Buf, static_cast<std::size_t>(Res.ptr - Buf));
+    int Exponent = static_cast<int>(All.size()) - 1 - 4;
+    std::string Digits(All.substr(0, 15));
+    Digits.resize(15, '0');
+    if (All.size() > 15) {
+        const char First = All[15];
+        const bool Beyond = All.find_first_not_of('0', 16) != std::string_view::npos;
+        if (First > '5' || (First == '5' && (Beyond || (Digits[14] - '0') % 2 == 1))) {
+            auto Pos = Digits.find_last_not_of('9');
+            if (Pos == std::string::npos) { // all nines: 10^k, one more in the exponent
+                Digits.assign("100000000000000");
+                ++Exponent;
+            } else {
+                ++Digits[Pos];
+                std::fill(Digits.begin() + static_cast<std::ptrdiff_t>(Pos) + 1, Digits.end(), '0');
+            }
+        }
+    }
+    return FormatScientific(Negative, Digits, Exponent);
+}
+
+std::string SingleToStr(float Value) {
+    return ExtendedToStr(static_cast<Extended>(Value));
+}
+
+} // namespace zq

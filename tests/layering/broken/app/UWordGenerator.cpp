@@ -1,0 +1,2 @@
+// The operating system outside platform/, in a file that another target builds.
+#include <unistd.h>

@@ -1,0 +1,2 @@
+// The toolkit outside platform/gui.
+#include <QString>
