@@ -413,6 +413,21 @@ TEST_F(MainWindowTest, EscapeBackToTheOldTextLeavesNothingToValidate) {
     EXPECT_EQ(ButtonCaption(), CreateMore) << "no validation ran";
 }
 
+// The text area holds far more than the 32K characters of a system edit control's own
+// limit: a press of 100,000 words (900,000 characters) fills it whole.
+TEST_F(MainWindowTest, PressOfAHundredThousandWordsFitsTheTextArea) {
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(2, "100000");
+    Key(TKey::Return);
+    ASSERT_EQ(Form->Generator().FWordCount, 100000);
+    Press();
+    EXPECT_TRUE(Shown.empty());
+    const std::string Text = Form->Memo1->Text();
+    EXPECT_EQ(Text.size(), 100000u * 9u);
+    EXPECT_EQ(Form->Memo1->LineCount(), 100000);
+    EXPECT_EQ(Form->Memo1->Line(99999).size(), 8u);
+}
+
 TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
     ASSERT_NE(Start(""), nullptr);
     EXPECT_TRUE(Shown.empty()) << "a zero-byte table opens the window";
