@@ -19,7 +19,7 @@ JOBS       ?= $(shell nproc)
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan windows test-windows bench fuzz fuzz-smoke \
-        memcheck clean package test-package
+        memcheck clean package test-package package-windows
 
 all: build
 
@@ -65,6 +65,10 @@ windows: deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
+
+# The Windows zip: $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is.
+package-windows: windows
+	cmake --build $(WIN_BUILD) --target package
 
 # Their tests under Wine, in a Wine prefix inside $(WIN_BUILD).
 test-windows: windows
