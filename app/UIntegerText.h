@@ -14,4 +14,9 @@ namespace tarabar {
 // text, no digits, a trailing blank, any other character or a value out of range.
 bool TryStrToInt(std::string_view Text, int32_t& Value);
 
+// The same forms as TryStrToInt without a minus sign, for an unsigned 32-bit value: optional
+// leading spaces, then an optional "+" and decimal digits within 0 .. 2^32-1, or a
+// hexadecimal number as above. False, leaving Value unchanged, for anything else.
+bool TryStrToUInt32(std::string_view Text, uint32_t& Value);
+
 } // namespace tarabar

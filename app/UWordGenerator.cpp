@@ -1,5 +1,6 @@
 #include "app/UWordGenerator.h"
 
+#include "app/USecureRandom.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/FileBytes.h"
@@ -154,43 +155,111 @@ TTableResult TWordGenerator::LoadSyllableTable(const std::string& Path) {
 
 // ---- Generation ------------------------------------------------------------------------
 
+namespace {
+
+struct TSeededDraws {
+    uint32_t Seed;
+    uint32_t operator()(uint32_t N) { return Draw(Seed, N); }
+};
+
+struct TSecureDraws {
+    TSecureRandom* Random;
+    uint32_t operator()(uint32_t N) { return Random->Below(N); }
+};
+
+// Draws Count letters into Out by the rule, TakeFirst carrying the alternation from letter
+// to letter and from call to call. Answers how many were drawn: fewer than Count only when
+// a line draw fell outside the table (it has no lines).
+template <class TDraws>
+size_t DrawLetters(TDraws& Draws, const uint16_t* Syllables, const uint32_t* LineStart,
+                   uint32_t LineCount, const bool* IsSecond, char* Out, size_t Count,
+                   bool& TakeFirst) {
+    // Locals, not the references: the letters written through Out may alias anything, and
+    // would make the compiler reload them at every letter.
+    bool Take = TakeFirst;
+    TDraws D = Draws;
+    size_t J = 0;
+    for (; J < Count; ++J) {
+        const uint32_t Line = D(LineCount);
+        if (Line >= LineCount)
+            break;
+        const uint32_t Start = LineStart[Line];
+        const uint32_t Syllable = Syllables[Start + D(LineStart[Line + 1] - Start)];
+        const auto Letter = static_cast<unsigned char>(Take ? Syllable & 0xFF : Syllable >> 8);
+        Out[J] = static_cast<char>(Letter);
+        Take = IsSecond[Letter];
+    }
+    TakeFirst = Take;
+    Draws = D;
+    return J;
+}
+
+} // namespace
+
+TWordStream::TWordStream(const TWordGenerator& Generator, TLengthRange Lengths, TDrawSource Source)
+    : FLengths(Lengths), FSyllables(Generator.FSyllables.data()),
+      FLineStart(Generator.FLineStart.data()),
+      FLineCount(static_cast<uint32_t>(Generator.FSyllableLines.size())) {
+    if (Source == TDrawSource::Secure)
+        FSecure = std::make_unique<TSecureRandom>();
+    for (size_t B = 0; B < 256; ++B)
+        FIsSecond[B] = Generator.FSecondLetters[B];
+}
+
+TWordStream::~TWordStream() = default;
+
+int32_t TWordStream::BeginWord() {
+    int32_t Length = FLengths.Min;
+    if (FLengths.Max > FLengths.Min) {
+        const auto Span = static_cast<uint32_t>(FLengths.Max - FLengths.Min) + 1u;
+        Length += static_cast<int32_t>(FSecure ? FSecure->Below(Span) : Draw(RandomSeed, Span));
+    }
+    Length = Length > 0 ? Length : 0;
+    FLeft = static_cast<size_t>(Length);
+    FAtStart = true;
+    FTakeFirst = true;
+    return Length;
+}
+
+size_t TWordStream::NextLetters(char* Out, size_t Size) {
+    const size_t Count = Size < FLeft ? Size : FLeft;
+    if (Count == 0)
+        return 0;
+    size_t Drawn = 0;
+    if (FSecure) {
+        TSecureDraws Draws{FSecure.get()};
+        Drawn = DrawLetters(Draws, FSyllables, FLineStart, FLineCount, FIsSecond, Out, Count,
+                            FTakeFirst);
+    } else {
+        // A local copy of the seed keeps the loop in registers; the global is brought up to
+        // date before anything outside this loop can see it.
+        TSeededDraws Draws{RandomSeed};
+        Drawn = DrawLetters(Draws, FSyllables, FLineStart, FLineCount, FIsSecond, Out, Count,
+                            FTakeFirst);
+        RandomSeed = Draws.Seed;
+    }
+    if (Drawn < Count) {
+        FLeft = 0;
+        throw EListError(0);
+    }
+    if (FAtStart) {
+        Out[0] = static_cast<char>(platform::UpperCase1251(static_cast<unsigned char>(Out[0])));
+        FAtStart = false;
+    }
+    FLeft -= Count;
+    return Count;
+}
+
 void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
                                    const TWordSink& Output) const {
     if (WordCount <= 0)
         return;
-    const auto Length = static_cast<size_t>(WordLength > 0 ? WordLength : 0);
-    const auto LineCount = static_cast<uint32_t>(FSyllableLines.size());
-    const uint16_t* const Syllables = FSyllables.data();
-    const uint32_t* const LineStart = FLineStart.data();
-    bool IsSecond[256];
-    for (int B = 0; B < 256; ++B)
-        IsSecond[B] = FSecondLetters[static_cast<size_t>(B)];
-
-    std::string Word(Length, '\0');
-    char* const Letters = Word.data();
+    TWordStream Stream(*this, {WordLength, WordLength}, TDrawSource::Seeded);
+    std::string Word(static_cast<size_t>(WordLength > 0 ? WordLength : 0), '\0');
     for (int32_t W = 0; W < WordCount; ++W) {
-        // A local copy of the seed keeps the loop in registers; the global is brought up to
-        // date before anything outside this loop can see it.
-        uint32_t Seed = RandomSeed;
-        bool TakeFirst = true;
-        for (size_t J = 0; J < Length; ++J) {
-            const uint32_t Line = Draw(Seed, LineCount);
-            if (Line >= LineCount) {
-                RandomSeed = Seed;
-                throw EListError(static_cast<int32_t>(Line));
-            }
-            const uint32_t Start = LineStart[Line];
-            const uint32_t Syllable = Syllables[Start + Draw(Seed, LineStart[Line + 1] - Start)];
-            const auto Letter =
-                static_cast<unsigned char>(TakeFirst ? Syllable & 0xFF : Syllable >> 8);
-            Letters[J] = static_cast<char>(Letter);
-            TakeFirst = IsSecond[Letter];
-        }
-        RandomSeed = Seed;
-        if (Length > 0)
-            Letters[0] =
-                static_cast<char>(platform::UpperCase1251(static_cast<unsigned char>(Letters[0])));
-        Output(std::string_view(Letters, Length));
+        Stream.BeginWord();
+        Stream.NextLetters(Word.data(), Word.size());
+        Output(Word);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -106,6 +107,8 @@ public:
     const std::bitset<256>& SecondLetters() const { return FSecondLetters; }
 
 private:
+    friend class TWordStream;
+
     std::vector<std::string> FSyllableLines;
     std::bitset<256> FSecondLetters;
     // Built once at load: every field of every line as its two bytes, line after line, and
@@ -113,6 +116,63 @@ private:
     // field of a loaded table is exactly two bytes, so field k of a line starts at 3k.
     std::vector<uint16_t> FSyllables;
     std::vector<uint32_t> FLineStart;
+};
+
+// ---- Words one after another, each in pieces ------------------------------------------
+
+// The letters of each word: one length (Min == Max), or a range from which each word's
+// length is drawn. 0 <= Min <= Max; the callers validate (a length below 0 counts as 0).
+struct TLengthRange {
+    int32_t Min = 8;
+    int32_t Max = 8;
+};
+
+// Where the draws come from.
+enum class TDrawSource {
+    Seeded, // RandomBelow: the process's RandomSeed, as the window draws
+    Secure, // the operating system's cryptographic source (TSecureRandom), without bias
+};
+
+class TSecureRandom;
+
+// Draws words from a loaded table one after another, each handed out in pieces, so that a
+// word of any length needs no more memory than the caller's buffer. For a single length and
+// TDrawSource::Seeded the words and the draws are exactly those of GenerateWords. The
+// generator must outlive the stream and stay unchanged.
+class TWordStream {
+public:
+    TWordStream(const TWordGenerator& Generator, TLengthRange Lengths, TDrawSource Source);
+    ~TWordStream();
+    TWordStream(const TWordStream&) = delete;
+    TWordStream& operator=(const TWordStream&) = delete;
+
+    // Begins the next word and answers its length. For a range it is Min + a draw below
+    // Max - Min + 1, from the stream's source and before any letter of the word, so every
+    // length of the range is equally likely; a single length draws nothing. A word left
+    // unfinished is dropped. Throws std::system_error when the secure source fails.
+    int32_t BeginWord();
+
+    // Draws up to Size further letters of the word begun into Out and answers how many
+    // (0 once it is complete). Per letter the two draws and the rule of GenerateWords; the
+    // word's first letter comes out upper-cased by code page 1251. Throws EListError(0) at
+    // the first letter when the table has no lines (after that letter's line draw), and
+    // std::system_error when the secure source fails.
+    size_t NextLetters(char* Out, size_t Size);
+
+    // The letters of the word begun that NextLetters has still to draw.
+    size_t LettersLeft() const { return FLeft; }
+
+private:
+    TLengthRange FLengths;
+    // The generator's table as the draws read it.
+    const uint16_t* FSyllables;
+    const uint32_t* FLineStart;
+    uint32_t FLineCount;
+    std::unique_ptr<TSecureRandom> FSecure; // set for TDrawSource::Secure only
+    bool FIsSecond[256];
+    size_t FLeft = 0;       // letters of the word begun still to draw
+    bool FAtStart = false;  // the next letter is the word's first
+    bool FTakeFirst = true; // the next letter is a syllable's first byte
 };
 
 } // namespace tarabar

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Speed of tarabar-words beside two password generators of Debian, on this machine, in one
-# run: 1,000,000 words of 8 letters each to /dev/null, every program repeated, the median
-# wall-clock time printed with the ratios. Not a test: the figures depend on the machine.
+# run: 1,000,000 words of 8 letters each to /dev/null, every command repeated, the median
+# wall-clock time printed with the ratios. Each generator in its pronounceable mode and in
+# its secure one: tarabar-words plain, with --unique and with --secure; pwgen and pwgen -s;
+# apg -a 0 and apg -a 1. The plain and --unique rows are compared with plain tarabar-words,
+# the secure ones with tarabar-words --secure. Not a test: the figures depend on the machine.
 #
-#   bench/compare.sh [REPEATS]        (default 5; apg may get fewer, see APG_REPEATS)
+#   bench/compare.sh [REPEATS]        (default 5; a command whose first run takes over a
+#                                      minute runs once, see SLOW_REPEATS)
 #
-# Environment: TARABAR_WORDS (the program to measure; default build/tarabar-words, built
-# when missing), APG_REPEATS (default: REPEATS, lowered to 1 when one apg run takes over a
-# minute).
+# Environment: COUNT (default 1000000), TARABAR_WORDS (the program to measure; default build/tarabar-words, built
+# when missing), SLOW_REPEATS (the repeats of a command whose first run took over a minute;
+# default 1).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 REPEATS=${1:-5}
-COUNT=1000000
+COUNT=${COUNT:-1000000}
 WORDS=${TARABAR_WORDS:-$ROOT/build/tarabar-words}
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 
@@ -65,18 +69,47 @@ median_of() {
 echo "Measuring $COUNT words of 8 letters each to /dev/null on $(nproc) cores of" \
      "$(awk -F: '/model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)"
 
-t_words=$(median_of "$REPEATS" -- "$WORDS" -l 8 -n "$COUNT")
-t_pwgen=$(median_of "$REPEATS" -- pwgen 8 "$COUNT")
-first_apg=$(run_once apg -a 0 -m 8 -x 8 -n "$COUNT")
-APG_REPEATS=${APG_REPEATS:-$(awk -v t="$first_apg" -v r="$REPEATS" 'BEGIN { print (t > 60 ? 1 : r) }')}
-t_apg=$(median_of "$APG_REPEATS" "$first_apg" -- apg -a 0 -m 8 -x 8 -n "$COUNT")
+# measure NAME COMMAND...: sets T_NAME (median seconds) and R_NAME (runs); a command whose
+# first run takes over a minute runs SLOW_REPEATS times in all.
+measure() {
+    local name=$1
+    shift
+    local first reps
+    first=$(run_once "$@")
+    reps=$(awk -v t="$first" -v r="$REPEATS" -v s="${SLOW_REPEATS:-1}" \
+        'BEGIN { print (t > 60 ? s : r) }')
+    printf -v "T_$name" '%s' "$(median_of "$reps" "$first" -- "$@")"
+    printf -v "R_$name" '%s' "$reps"
+    echo "  $* : $(eval echo "\$T_$name") s ($reps runs)" >&2
+}
+
+measure words "$WORDS" -l 8 -n "$COUNT"
+measure unique "$WORDS" -l 8 -n "$COUNT" --unique
+measure secure "$WORDS" -l 8 -n "$COUNT" --secure
+measure pwgen pwgen 8 "$COUNT"
+measure pwgen_s pwgen -s 8 "$COUNT"
+measure apg apg -a 0 -m 8 -x 8 -n "$COUNT"
+measure apg_1 apg -a 1 -m 8 -x 8 -n "$COUNT"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0) printf "%.0f", b / a; else print "inf" }'; }
 
+# row PROGRAM COMMAND NAME BASE: one line of the table, the ratio against the row BASE.
+row() {
+    local t r b
+    t=$(eval echo "\$T_$3")
+    r=$(eval echo "\$R_$3")
+    b=$(eval echo "\$T_$4")
+    printf '| %s | `%s` | %s | %s | %s |\n' "$1" "$2" "$r" "$t" \
+        "$(if [ "$3" = "$4" ]; then echo 1; elif [ "$1" = tarabar-words ]; then echo -; \
+           else echo "$(ratio "$b" "$t")×"; fi)"
+}
+
 printf '\n| program | command | runs | median time (s) | tarabar-words faster by |\n'
 printf '|---|---|---|---|---|\n'
-printf '| tarabar-words | `tarabar-words -l 8 -n %s` | %s | %s | 1 |\n' "$COUNT" "$REPEATS" "$t_words"
-printf '| pwgen | `pwgen 8 %s` | %s | %s | %s× |\n' "$COUNT" "$REPEATS" "$t_pwgen" \
-    "$(ratio "$t_words" "$t_pwgen")"
-printf '| apg | `apg -a 0 -m 8 -x 8 -n %s` | %s | %s | %s× |\n' "$COUNT" "$APG_REPEATS" \
-    "$t_apg" "$(ratio "$t_words" "$t_apg")"
+row tarabar-words "tarabar-words -l 8 -n $COUNT" words words
+row tarabar-words "tarabar-words -l 8 -n $COUNT --unique" unique words
+row pwgen "pwgen 8 $COUNT" pwgen words
+row apg "apg -a 0 -m 8 -x 8 -n $COUNT" apg words
+row tarabar-words "tarabar-words -l 8 -n $COUNT --secure" secure secure
+row pwgen "pwgen -s 8 $COUNT" pwgen_s secure
+row apg "apg -a 1 -m 8 -x 8 -n $COUNT" apg_1 secure

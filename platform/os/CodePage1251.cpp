@@ -78,15 +78,22 @@ constexpr std::array<TUtf8Form, 256> MakeUtf8Table() {
 
 constexpr std::array<TUtf8Form, 256> Utf8Table = MakeUtf8Table();
 
-char FromUnicode(char32_t C) {
-    if (C < 0x80)
-        return static_cast<char>(C);
-    if (C >= 0x0410 && C <= 0x044F)
-        return static_cast<char>(0xC0 + (C - 0x0410));
+// The byte of C, or false when code page 1251 has no form for it.
+bool FromUnicode(char32_t C, char& Byte) {
+    if (C < 0x80) {
+        Byte = static_cast<char>(C);
+        return true;
+    }
+    if (C >= 0x0410 && C <= 0x044F) {
+        Byte = static_cast<char>(0xC0 + (C - 0x0410));
+        return true;
+    }
     for (unsigned I = 0; I < HighHalf.size(); ++I)
-        if (HighHalf[I] == C)
-            return static_cast<char>(0x80 + I);
-    return '?';
+        if (HighHalf[I] == C) {
+            Byte = static_cast<char>(0x80 + I);
+            return true;
+        }
+    return false;
 }
 
 // The character of the UTF-8 sequence at Text[I], I moved past it; false for a malformed
@@ -142,13 +149,24 @@ std::string Cp1251ToUtf8(std::string_view Text) {
 }
 
 std::string Utf8ToCp1251(std::string_view Text) {
-    std::string Result;
+    return ConvertUtf8ToCp1251(Text).Text;
+}
+
+TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text) {
+    TUtf8Conversion Conversion;
+    std::string& Result = Conversion.Text;
     Result.reserve(Text.size());
     size_t I = 0;
     char32_t C = 0;
-    while (I < Text.size())
-        Result += DecodeUtf8(Text, I, C) ? FromUnicode(C) : '?';
-    return Result;
+    while (I < Text.size()) {
+        char Byte = '?';
+        if (!DecodeUtf8(Text, I, C))
+            Conversion.Malformed = true;
+        else if (!FromUnicode(C, Byte))
+            Conversion.Unmapped = true;
+        Result += Byte;
+    }
+    return Conversion;
 }
 
 std::u16string Cp1251ToUtf16(std::string_view Text) {
@@ -171,7 +189,9 @@ std::string Utf16ToCp1251(std::u16string_view Text) {
             Result += '?';
             continue;
         }
-        Result += FromUnicode(Unit);
+        char Byte = '?';
+        FromUnicode(Unit, Byte);
+        Result += Byte;
     }
     return Result;
 }

@@ -33,6 +33,15 @@ std::u16string Cp1251ToUtf16(std::string_view Text);
 // becomes one "?", a surrogate pair and an unpaired surrogate alike.
 std::string Utf16ToCp1251(std::u16string_view Text);
 
+// Utf8ToCp1251, telling apart why a "?" was written: Malformed when some sequence is no
+// valid UTF-8, Unmapped when some valid character has no code page 1251 form.
+struct TUtf8Conversion {
+    std::string Text;
+    bool Malformed = false;
+    bool Unmapped = false;
+};
+TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text);
+
 // Whether Text is well-formed UTF-8 throughout (as Utf8ToCp1251 reads it) and holds at
 // least one multi-byte sequence. Code page 1251 text practically never is: its lower-case
 // Cyrillic letters are UTF-8 lead bytes that must be followed by two or three bytes from

@@ -32,19 +32,28 @@ TEST(CodePage1251, Utf8WithoutA1251FormBecomesQuestionMarks) {
         const char* Name;
         std::string Utf8;
         std::string Cp1251;
+        bool Malformed, Unmapped; // why the question marks came
     };
     const Case Cases[] = {
-        {"plain", "Тарабар", "\xD2\xE0\xF0\xE0\xE1\xE0\xF0"},
-        {"no 1251 form", "a\xC3\xA9z 日本 😀", "a?z ?? ?"},
-        {"stray continuation", "a\x80z", "a?z"},
-        {"overlong", "\xC0\xAF", "??"},
-        {"surrogate", "\xED\xA0\x80", "?"},
-        {"truncated", "\xD0", "?"},
-        {"truncated before ASCII", "\xE2\x82z", "?z"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "?"},
+        {"plain", "Тарабар", "\xD2\xE0\xF0\xE0\xE1\xE0\xF0", false, false},
+        {"a question mark of its own", "a?", "a?", false, false},
+        {"no 1251 form", "a\xC3\xA9z 日本 😀", "a?z ?? ?", false, true},
+        {"stray continuation", "a\x80z", "a?z", true, false},
+        {"overlong", "\xC0\xAF", "??", true, false},
+        {"surrogate", "\xED\xA0\x80", "?", true, false},
+        {"truncated", "\xD0", "?", true, false},
+        {"truncated before ASCII", "\xE2\x82z", "?z", true, false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "?", true, false},
+        {"code page 1251 bytes", "\xE1\xE0", "??", true, false},
+        {"both", "\xC3\xA9\x80", "??", true, true},
     };
-    for (const Case& C : Cases)
+    for (const Case& C : Cases) {
         EXPECT_EQ(Utf8ToCp1251(C.Utf8), C.Cp1251) << C.Name;
+        const platform::TUtf8Conversion Conversion = platform::ConvertUtf8ToCp1251(C.Utf8);
+        EXPECT_EQ(Conversion.Text, C.Cp1251) << C.Name;
+        EXPECT_EQ(Conversion.Malformed, C.Malformed) << C.Name;
+        EXPECT_EQ(Conversion.Unmapped, C.Unmapped) << C.Name;
+    }
 }
 
 // Settings files are read as UTF-8 when they are well-formed UTF-8 with non-ASCII

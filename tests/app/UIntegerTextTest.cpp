@@ -50,3 +50,34 @@ TEST(IntegerText, NumbersTheGridAccepts) {
         EXPECT_EQ(Value, C.Ok ? C.Value : 12345);
     }
 }
+
+// The seed's reader: the grid's forms without a minus, over the whole unsigned range.
+TEST(IntegerText, UnsignedNumbersTakeTheSameFormsOverTheWholeRange) {
+    struct Case {
+        std::string_view Text;
+        bool Ok;
+        uint32_t Value;
+    };
+    const Case Cases[] = {
+        {"0", true, 0},
+        {"4294967295", true, 4294967295u},
+        {"+4294967295", true, 4294967295u},
+        {" 4294967295", true, 4294967295u},
+        {"  +2147483648", true, 2147483648u},
+        {"$FFFFFFFF", true, 4294967295u},
+        {" 0x10", true, 16},
+        {"4294967296", false, 0},
+        {"-1", false, 0},
+        {"-0", false, 0},
+        {"+-1", false, 0},
+        {"+$10", false, 0},
+        {"+", false, 0},
+        {"", false, 0},
+        {"5 ", false, 0},
+    };
+    for (const Case& C : Cases) {
+        uint32_t Value = 12345;
+        EXPECT_EQ(tarabar::TryStrToUInt32(C.Text, Value), C.Ok) << '"' << C.Text << '"';
+        EXPECT_EQ(Value, C.Ok ? C.Value : 12345u) << '"' << C.Text << '"';
+    }
+}

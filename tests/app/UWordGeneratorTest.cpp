@@ -1,4 +1,5 @@
 #include "app/UWordGenerator.h"
+#include "tests/app/WordRule.h"
 
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
@@ -335,4 +336,140 @@ TEST_F(Generator, DefaultTableNeverPutsThreeConsonantsOrVowelsInARow) {
         }
     }
     EXPECT_EQ(Triples, 0) << Triples << " of 10000 words";
+}
+
+// ---- Words one after another, in pieces -------------------------------------------------
+
+namespace {
+
+// Draws Count words from Stream, each in pieces of at most Piece letters.
+std::vector<std::string> StreamWords(TWordStream& Stream, int32_t Count, size_t Piece) {
+    std::vector<std::string> Result;
+    std::string Buffer(Piece, '\0');
+    for (int32_t W = 0; W < Count; ++W) {
+        const auto Length = static_cast<size_t>(Stream.BeginWord());
+        std::string Word;
+        while (Stream.LettersLeft() > 0)
+            Word.append(Buffer.data(), Stream.NextLetters(Buffer.data(), Buffer.size()));
+        EXPECT_EQ(Word.size(), Length);
+        EXPECT_EQ(Stream.NextLetters(Buffer.data(), Buffer.size()), 0u);
+        Result.push_back(Word);
+    }
+    return Result;
+}
+
+} // namespace
+
+TEST_F(Generator, StreamOfOneLengthDrawsTheSameWordsInPiecesOfAnySize) {
+    const TWordGenerator G = Load("ba be bi\nka\r\nak ok uk ik ek\n\xE0\xE1 \xB8\xE5");
+    for (const size_t Piece : {size_t{1}, size_t{3}, size_t{64}}) {
+        for (const int32_t Length : {2, 7, 150}) {
+            RandomSeed = 31337;
+            const auto Expected = ReferenceWords(G, Length, 30);
+            const uint32_t SeedAfter = RandomSeed;
+            RandomSeed = 31337;
+            TWordStream Stream(G, {Length, Length}, TDrawSource::Seeded);
+            EXPECT_EQ(StreamWords(Stream, 30, Piece), Expected)
+                << "piece " << Piece << " length " << Length;
+            EXPECT_EQ(RandomSeed, SeedAfter) << "piece " << Piece << " length " << Length;
+        }
+    }
+}
+
+TEST_F(Generator, RangeDrawsEachLengthFromTheSameSourceBeforeItsLetters) {
+    const TWordGenerator G = Load("ba be bi\nka ko\nta\nab");
+    struct Case {
+        int32_t Min, Max;
+    };
+    for (const Case C : {Case{2, 3}, Case{3, 12}, Case{2, 2'000'000'000}}) {
+        for (const uint32_t Seed : {1u, 424242u, 0xFFFFFFFFu}) {
+            RandomSeed = Seed;
+            std::vector<std::string> Expected;
+            for (int W = 0; W < 20; ++W) {
+                const int32_t Length = C.Min + RandomBelow(C.Max - C.Min + 1);
+                // A word of a billion letters is too long to draw here: its length is the
+                // point, and neither side draws its letters.
+                Expected.push_back(Length > 1000 ? std::to_string(Length)
+                                                 : ReferenceWords(G, Length, 1).front());
+            }
+            const uint32_t SeedAfter = RandomSeed;
+
+            RandomSeed = Seed;
+            TWordStream Stream(G, {C.Min, C.Max}, TDrawSource::Seeded);
+            std::vector<std::string> Got;
+            for (int W = 0; W < 20; ++W) {
+                const int32_t Length = Stream.BeginWord();
+                if (Length > 1000) {
+                    Got.push_back(std::to_string(Length));
+                    continue; // dropped unfinished: its letters are never drawn
+                }
+                std::string Word(static_cast<size_t>(Length), '\0');
+                Stream.NextLetters(Word.data(), Word.size());
+                Got.push_back(Word);
+            }
+            EXPECT_EQ(Got, Expected) << C.Min << "-" << C.Max << " seed " << Seed;
+            EXPECT_EQ(RandomSeed, SeedAfter) << C.Min << "-" << C.Max << " seed " << Seed;
+        }
+    }
+}
+
+// Chi-square of the lengths of 60,000 words over the 6 lengths 3..8, against the bound that
+// a uniform draw exceeds once in a billion runs (5 degrees of freedom): the seeded source
+// with a fixed seed, and the secure one, which differs from run to run.
+TEST_F(Generator, RangeLengthsAreUniform) {
+    const TWordGenerator G = Load("ba be\nka");
+    constexpr int32_t Min = 3, Max = 8, Words = 60'000;
+    constexpr double Bound = 50.69;
+    for (const TDrawSource Source : {TDrawSource::Seeded, TDrawSource::Secure}) {
+        RandomSeed = 2718281;
+        TWordStream Stream(G, {Min, Max}, Source);
+        int Counts[Max + 1] = {};
+        for (int W = 0; W < Words; ++W) {
+            const int32_t Length = Stream.BeginWord();
+            ASSERT_GE(Length, Min);
+            ASSERT_LE(Length, Max);
+            ++Counts[Length];
+        }
+        const double Expected = double{Words} / (Max - Min + 1);
+        double ChiSquare = 0;
+        for (int32_t L = Min; L <= Max; ++L)
+            ChiSquare += (Counts[L] - Expected) * (Counts[L] - Expected) / Expected;
+        EXPECT_LT(ChiSquare, Bound) << (Source == TDrawSource::Secure ? "secure" : "seeded");
+    }
+}
+
+TEST_F(Generator, SecureWordsFollowTheRuleLetterByLetter) {
+    const TWordGenerator G = Load("ba be bi\nka ko\nta\nab eb\noo \xE0\xB8");
+    const uint32_t SeedBefore = RandomSeed;
+    TWordStream Stream(G, {2, 12}, TDrawSource::Secure);
+    const std::vector<std::string> Words = StreamWords(Stream, 2000, 5);
+    std::set<char> Seen;
+    for (const std::string& Word : Words) {
+        ASSERT_EQ(tarabar_tests::BreaksTheRule(G, Word), "") << Word;
+        Seen.insert(Word.begin() + 1, Word.end());
+    }
+    // Every letter of the table turns up after the first (each has a chance of at least
+    // 1/30 a draw, and there are 12,000 of them).
+    std::set<char> All;
+    for (const std::string& Line : G.SyllableLines())
+        for (const char C : Line)
+            if (C != ' ')
+                All.insert(C);
+    EXPECT_EQ(Seen, All);
+    EXPECT_EQ(RandomSeed, SeedBefore); // the seeded source is not touched
+
+    TWordStream Again(G, {2, 12}, TDrawSource::Secure);
+    EXPECT_NE(StreamWords(Again, 20, 64),
+              std::vector<std::string>(Words.begin(), Words.begin() + 20));
+}
+
+TEST_F(Generator, StreamFromAnEmptyTableFailsWithTheListError) {
+    const TWordGenerator G = Load("");
+    for (const TDrawSource Source : {TDrawSource::Seeded, TDrawSource::Secure}) {
+        TWordStream Stream(G, {2, 9}, Source);
+        char Letters[16];
+        Stream.BeginWord();
+        EXPECT_THROW(Stream.NextLetters(Letters, sizeof Letters), EListError);
+        EXPECT_EQ(Stream.LettersLeft(), 0u);
+    }
 }

@@ -1,0 +1,211 @@
+#include "app/UWordStatistics.h"
+
+#include "platform/os/CodePage1251.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <limits>
+
+namespace tarabar {
+
+namespace {
+
+constexpr uint64_t Saturated = std::numeric_limits<uint64_t>::max();
+
+uint64_t Add(uint64_t A, uint64_t B) {
+    return A > Saturated - B ? Saturated : A + B;
+}
+
+uint64_t Mul(uint64_t A, uint64_t B) {
+    return A != 0 && B > Saturated / A ? Saturated : A * B;
+}
+
+unsigned char Upper(size_t Byte) {
+    return platform::UpperCase1251(static_cast<unsigned char>(Byte));
+}
+
+// The first and the second bytes of every field: every field of a loaded table is two
+// bytes, and field k of a line starts at 3k.
+template <class TVisit> void ForEachSyllable(const TWordGenerator& G, TVisit&& Visit) {
+    for (const std::string& Line : G.SyllableLines()) {
+        const size_t Fields = (Line.size() + 1) / 3;
+        for (size_t K = 0; K < Fields; ++K)
+            Visit(static_cast<unsigned char>(Line[3 * K]),
+                  static_cast<unsigned char>(Line[3 * K + 1]), Fields);
+    }
+}
+
+std::bitset<256> FirstLetters(const TWordGenerator& G) {
+    std::bitset<256> First;
+    ForEachSyllable(G, [&](unsigned char A, unsigned char, size_t) { First.set(A); });
+    return First;
+}
+
+} // namespace
+
+TWordCounter::TWordCounter(const TWordGenerator& G)
+    : FEmpty(G.SyllableLines().empty()), FFirst(FirstLetters(G)), FSecond(G.SecondLetters()) {
+    for (size_t C = 0; C < 256; ++C)
+        if (FFirst[C] || FSecond[C])
+            FUpperingTo[Upper(C)].push_back(static_cast<unsigned char>(C));
+}
+
+// A word is its first letter c1, upper-cased, and the letters after it. After a letter of
+// class "second" (it occurs as a second letter) any first letter may follow, after one of
+// class "first only" any second letter, so the number of different continuations of m
+// letters depends only on the class of the letter before them: NA(m) after a second-class
+// letter, NB(m) after a first-only one, NAB(m) where the upper-cased first letter stands
+// for letters of both classes (their continuations merge).
+uint64_t TWordCounter::Words(TLengthRange Lengths) const {
+    if (FEmpty || Lengths.Max < 0)
+        return 0;
+    const uint64_t FirstAndSecond = (FFirst & FSecond).count();
+    const uint64_t FirstOnly = (FFirst & ~FSecond).count();
+    const uint64_t SecondCount = FSecond.count();
+
+    // How many upper-cased first letters stand for second-class letters only, first-only
+    // letters only, or both.
+    uint64_t OnlyA = 0, OnlyB = 0, Both = 0;
+    for (const std::vector<unsigned char>& Letters : FUpperingTo) {
+        bool HasA = false, HasB = false;
+        for (const unsigned char C : Letters)
+            if (FFirst[C])
+                (FSecond[C] ? HasA : HasB) = true;
+        if (HasA && HasB)
+            ++Both;
+        else if (HasA)
+            ++OnlyA;
+        else if (HasB)
+            ++OnlyB;
+    }
+
+    const int64_t Min = Lengths.Min > 0 ? Lengths.Min : 0;
+    const int64_t Max = Lengths.Max;
+    uint64_t Total = Min == 0 ? 1 : 0; // the one empty word
+    uint64_t NA = 1, NB = 1, NAB = 1;  // continuations of L - 1 letters
+    for (int64_t L = 1; L <= Max; ++L) {
+        const uint64_t OfLength = Add(Add(Mul(OnlyA, NA), Mul(OnlyB, NB)), Mul(Both, NAB));
+        const uint64_t NextA = Add(Mul(FirstAndSecond, NA), Mul(FirstOnly, NB));
+        const uint64_t NextB = Mul(SecondCount, NA);
+        const uint64_t NextAB = Add(Mul(SecondCount, NA), Mul(FirstOnly, NB));
+        if (NextA == NA && NextB == NB && NextAB == NAB) {
+            // Saturated, or one word of every length: the same for every length from here.
+            const int64_t From = std::max(L, Min);
+            return Max < From ? Total
+                              : Add(Total, Mul(OfLength, static_cast<uint64_t>(Max - From + 1)));
+        }
+        if (L >= Min)
+            Total = Add(Total, OfLength);
+        NA = NextA;
+        NB = NextB;
+        NAB = NextAB;
+    }
+    return Total;
+}
+
+uint64_t TWordCounter::WordsUpperCasingTo(std::string_view UpperWord) const {
+    if (UpperWord.empty() || FEmpty)
+        return 0;
+    const auto Letters = [&](size_t I) -> const std::vector<unsigned char>& {
+        return FUpperingTo[static_cast<unsigned char>(UpperWord[I])];
+    };
+
+    // The written first letter is the upper-cased c1; it may stand for letters of both
+    // classes, and a second letter is allowed when any of them allows it.
+    bool AfterA = false, AfterB = false;
+    for (const unsigned char C : Letters(0))
+        if (FFirst[C])
+            (FSecond[C] ? AfterA : AfterB) = true;
+    if (!AfterA && !AfterB)
+        return 0;
+    if (UpperWord.size() == 1)
+        return 1;
+
+    // Different prefixes ending in a second-class letter (WaysA) or a first-only one (WaysB).
+    uint64_t WaysA = 0, WaysB = 0;
+    for (const unsigned char C : Letters(1))
+        if ((AfterA && FFirst[C]) || (AfterB && FSecond[C]))
+            ++(FSecond[C] ? WaysA : WaysB);
+    for (size_t I = 2; I < UpperWord.size(); ++I) {
+        uint64_t NextA = 0, NextB = 0;
+        for (const unsigned char C : Letters(I)) {
+            uint64_t& Into = FSecond[C] ? NextA : NextB;
+            Into = Add(Into, Add(FFirst[C] ? WaysA : 0, FSecond[C] ? WaysB : 0));
+        }
+        WaysA = NextA;
+        WaysB = NextB;
+    }
+    return Add(WaysA, WaysB);
+}
+
+// The letters form a chain whose next letter depends on the class of the one before: after
+// a second-class letter it is a syllable's first byte (distribution PF), after a first-only
+// one a second byte (PS). Given the letter before, the next one adds H(PF) or H(PS); only the
+// written first letter hides its class, so the second letter adds the entropy of the mix of
+// PF and PS that its upper-cased form leaves. With f = P(a first letter is second-class),
+// P(letter j is second-class) = a_j follows a_{j+1} = 1 - (1 - f) a_j, summed in closed
+// form, so a length of two billion costs no more than eight.
+double WordEntropyBits(const TWordGenerator& G, TLengthRange Lengths) {
+    if (G.SyllableLines().empty())
+        return -1;
+    const std::bitset<256>& Second = G.SecondLetters();
+    double PF[256] = {}, PS[256] = {};
+    const double Lines = static_cast<double>(G.SyllableLines().size());
+    ForEachSyllable(G, [&](unsigned char A, unsigned char B, size_t Fields) {
+        const double P = 1.0 / (Lines * static_cast<double>(Fields));
+        PF[A] += P;
+        PS[B] += P;
+    });
+    const auto MinusPLogP = [](double P) { return P > 0 ? -P * std::log2(P) : 0.0; };
+
+    double HF = 0, HS = 0, F = 0;
+    double Q[256] = {}, QSecond[256] = {};
+    for (size_t C = 0; C < 256; ++C) {
+        HF += MinusPLogP(PF[C]);
+        HS += MinusPLogP(PS[C]);
+        Q[Upper(C)] += PF[C];
+        if (Second[C]) {
+            F += PF[C];
+            QSecond[Upper(C)] += PF[C];
+        }
+    }
+    double HFirst = 0, HSecondGivenFirst = 0;
+    for (size_t U = 0; U < 256; ++U) {
+        if (Q[U] <= 0)
+            continue;
+        HFirst += MinusPLogP(Q[U]);
+        for (size_t C = 0; C < 256; ++C) {
+            const double Joint = QSecond[U] * PF[C] + (Q[U] - QSecond[U]) * PS[C];
+            if (Joint > 0)
+                HSecondGivenFirst -= Joint * std::log2(Joint / Q[U]);
+        }
+    }
+
+    const double R = F - 1; // a_{j+1} - A* = R (a_j - A*), R in [-1, 0]
+    const double AStar = 1 / (1 - R);
+    const auto Geo = [R](double From, double To) { // R^From + ... + R^To
+        return To < From ? 0.0 : (std::pow(R, From) - std::pow(R, To + 1)) / (1 - R);
+    };
+    // Sum of the entropies of the lengths Lo..Hi, all at least 2:
+    // H_L = HFirst + HSecondGivenFirst + (L-2) HS + (HF - HS) (a_2 + ... + a_{L-1}).
+    const auto SumFromTwo = [&](double Lo, double Hi) {
+        const double N = Hi - Lo + 1;
+        const double SumLMinus2 = N * ((Lo + Hi) / 2 - 2);
+        const double SumGeo = (N * R - Geo(Lo - 1, Hi - 1)) / (1 - R);
+        return N * (HFirst + HSecondGivenFirst) + SumLMinus2 * (HS + (HF - HS) * AStar) +
+               (HF - HS) * (F - AStar) * SumGeo;
+    };
+
+    const int32_t Min = Lengths.Min > 0 ? Lengths.Min : 0;
+    const int32_t Max = Lengths.Max > Min ? Lengths.Max : Min;
+    double Sum = 0;
+    if (Min <= 1 && Max >= 1)
+        Sum += HFirst; // a word of one letter; none has no letters, no entropy
+    if (Max >= 2)
+        Sum += SumFromTwo(Min > 2 ? Min : 2, Max);
+    const double Count = static_cast<double>(Max) - Min + 1;
+    return std::log2(Count) + Sum / Count;
+}
+
+} // namespace tarabar

@@ -1,0 +1,47 @@
+// What a table and the rule can make: how many different words, and how much a word is
+// worth as a secret (its Shannon entropy). Both follow from the rule's one dependency, the
+// previous letter: after a letter that occurs as a second letter comes a syllable's first
+// letter, after any other a second one. Words are counted as they are written, the first
+// letter upper-cased, so "ab" and "Ab" as first letters give one word.
+#pragma once
+
+#include "app/UWordGenerator.h"
+
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarabar {
+
+// Counts the different words a loaded table can make. Holds what it needs of the table, so
+// the generator may change afterwards.
+class TWordCounter {
+public:
+    explicit TWordCounter(const TWordGenerator& Generator);
+
+    // The number of different words with a length in Lengths, saturating at UINT64_MAX.
+    // 0 when the table has no lines. Cheap for any range: the count per length settles
+    // (saturated, or one word per length) within a few hundred lengths.
+    uint64_t Words(TLengthRange Lengths) const;
+
+    // The number of different words that upper-case (every letter, code page 1251) to
+    // UpperWord, saturating at UINT64_MAX; 0 for an empty UpperWord. Costs a few steps per
+    // letter.
+    uint64_t WordsUpperCasingTo(std::string_view UpperWord) const;
+
+private:
+    bool FEmpty;
+    std::bitset<256> FFirst;  // first bytes of the fields
+    std::bitset<256> FSecond; // second bytes of the fields
+    // The letters of the table that upper-case to each byte.
+    std::vector<unsigned char> FUpperingTo[256];
+};
+
+// The Shannon entropy in bits of one word, as the draws make it: each line equally likely,
+// then each field of the line; for a range each length equally likely (log2 of the number
+// of lengths more). The ideal uniform draws are assumed, as the secure source gives them.
+// Answers a negative value when the table has no lines.
+double WordEntropyBits(const TWordGenerator& Generator, TLengthRange Lengths);
+
+} // namespace tarabar
