@@ -145,6 +145,8 @@ private:
     bool FValidating = false;
 };
 
+// A text area the user may edit. Tab and Shift+Tab leave it for the next or the previous
+// control, as they leave the grid: no tab character is typed into it.
 class TMemo : public TControl {
 public:
     TMemo(const std::string& Name, TForm& Form);

@@ -540,6 +540,18 @@ TEST_F(MainWindowTest, ArrowKeysThenTypingThenReturn) {
     EXPECT_TRUE(Shown.empty());
 }
 
+TEST_F(MainWindowTest, TabAndShiftTabMoveBetweenTheGridAndTheTextArea) {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(Grid()->Focused());
+    Key(TKey::Tab);
+    EXPECT_TRUE(Form->Memo1->Focused());
+    Key(TKey::Tab, platform::ssShift);
+    EXPECT_TRUE(Grid()->Focused());
+    Key(TKey::Tab, platform::ssShift);
+    EXPECT_TRUE(Form->Memo1->Focused()) << "round again";
+    EXPECT_TRUE(Form->Memo1->Text().empty()) << "no tab typed into the text area";
+}
+
 TEST_F(MainWindowTest, F2AndDoubleClickEditAfterTheText) {
     for (bool ByDoubleClick : {false, true}) {
         SCOPED_TRACE(ByDoubleClick ? "double-click" : "F2");

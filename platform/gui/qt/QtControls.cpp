@@ -302,6 +302,8 @@ void TQtValueListEditor::FocusChanged(QWidget* Old, QWidget* Now) {
 // ---- The text area -----------------------------------------------------------------------
 
 TQtMemo::TQtMemo(QWidget* Parent) : TQtControl(Parent) {
+    // Tab moves on to the next control, as from the grid; the words need no tab character.
+    setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
