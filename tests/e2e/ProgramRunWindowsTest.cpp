@@ -238,8 +238,9 @@ TEST_F(ProgramRunWindows, BadTableShowsItsBoxBeforeAnyWindowAndEndsWithStatus0) 
     for (HWND Window : WindowsOf(Process.dwProcessId))
         EXPECT_TRUE(Window == Box || !IsWindowVisible(Window)) << "visible beside the box";
     const HWND Text = GetDlgItem(Box, 0xFFFF); // the box's text
-    EXPECT_EQ(TextOf(Text), L"Неправильный файл 'table.txt'.\r\n"
-                            L"Он должен состоять из слогов по 2 буквы. Без этого работать не могу.");
+    EXPECT_EQ(TextOf(Text),
+              L"Неправильный файл 'table.txt'.\r\n"
+              L"Он должен состоять из слогов по 2 буквы. Без этого работать не могу.");
     PostMessageW(Box, WM_COMMAND, IDOK, 0);
     ASSERT_EQ(Finish(), 0);
     const auto Geometry = SectionOf(ReadAll(Ini), "Form_Form1");
@@ -283,8 +284,8 @@ TEST_F(ProgramRunWindows, EndOfTheSessionEndsTheProgramTheNormalWay) {
     HWND Application = ApplicationWindow();
     ASSERT_NE(Application, nullptr);
     DWORD_PTR Answer = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(Application, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG,
-                                    10000, &Answer));
+    ASSERT_TRUE(SendMessageTimeoutW(Application, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000,
+                                    &Answer));
     EXPECT_EQ(Answer, static_cast<DWORD_PTR>(TRUE)) << "the program lets the session end";
     EXPECT_FALSE(fs::exists(Ini)) << "nothing written before the end itself";
     SendMessageTimeoutW(Application, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &Answer);
