@@ -219,6 +219,7 @@ private:
     };
 
     static std::size_t Index(int ACol) { return ACol == 0 ? 0 : 1; }
+    TRow& Current();
     static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
     static LRESULT CALLBACK EditorProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR Id,
                                        DWORD_PTR Data);

@@ -337,9 +337,10 @@ LRESULT TWinStatusBar::OnMessage(UINT Message, WPARAM W, LPARAM L) {
 }
 
 std::string TWinStatusBar::PanelText(int Index) const {
-    const auto Length = LOWORD(SendMessageW(FHandle, SB_GETTEXTLENGTHW, Index, 0));
+    const auto Part = static_cast<WPARAM>(Index);
+    const auto Length = LOWORD(SendMessageW(FHandle, SB_GETTEXTLENGTHW, Part, 0));
     std::wstring Text(Length + 1u, L'\0');
-    SendMessageW(FHandle, SB_GETTEXTW, Index, reinterpret_cast<LPARAM>(Text.data()));
+    SendMessageW(FHandle, SB_GETTEXTW, Part, reinterpret_cast<LPARAM>(Text.data()));
     Text.resize(Length);
     return win::Narrow(Text);
 }

@@ -103,6 +103,10 @@ void TWinGrid::SetEditorText(const std::string& Text) {
     FSettingText = false;
 }
 
+TWinGrid::TRow& TWinGrid::Current() {
+    return FRows[static_cast<std::size_t>(FRow - 1)];
+}
+
 int TWinGrid::RowHeight() const {
     return Scale(DesignRowHeight, Form().Dpi());
 }
@@ -140,7 +144,7 @@ void TWinGrid::OpenEditor(const wchar_t* Typed) {
         SetWindowSubclass(FEditor, EditorProc, 2, reinterpret_cast<DWORD_PTR>(this));
     }
     FSettingText = true;
-    SetWindowTextW(FEditor, Typed != nullptr ? Typed : win::Wide(FRows[FRow - 1].Value).c_str());
+    SetWindowTextW(FEditor, Typed != nullptr ? Typed : win::Wide(Current().Value).c_str());
     FSettingText = false;
     if (Typed != nullptr)
         NoteTyped();
@@ -158,7 +162,7 @@ void TWinGrid::CloseEditor(bool Keep) {
     if (!Editing())
         return;
     if (Keep)
-        FRows[FRow - 1].Value = EditorText();
+        Current().Value = EditorText();
     const bool HadFocus = GetFocus() == FEditor;
     // Hidden first: the grid, which passes its focus on to an open editor, keeps it then.
     ShowWindow(FEditor, SW_HIDE);
