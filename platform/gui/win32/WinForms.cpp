@@ -54,6 +54,7 @@ TWinForm::TWinForm(TForm& Form) : TFormBackend(Form) {
 }
 
 TWinForm::~TWinForm() {
+    FBuilt = false; // nothing left to place
     TWinApplication::Instance().Remove(this);
     if (FKeys != nullptr)
         DestroyAcceleratorTable(FKeys);

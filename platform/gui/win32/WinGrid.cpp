@@ -48,6 +48,11 @@ TWinGrid::TWinGrid(TWinForm& Form, TValueListEditor& Owner) : TWinControl(Form, 
 }
 
 TWinGrid::~TWinGrid() {
+    // The editor goes while the grid that it reports to is whole; the grid's own messages
+    // from here on are the system's.
+    if (FEditor != nullptr)
+        DestroyWindow(FEditor);
+    FEditor = nullptr;
     if (FHandle != nullptr)
         SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
 }
