@@ -10,6 +10,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD  ?= build-win
@@ -18,8 +19,8 @@ JOBS       ?= $(shell nproc)
 
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
-.PHONY: all deps build run test test-main test-asan windows test-windows bench fuzz fuzz-smoke \
-        memcheck clean package test-package package-windows
+.PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
+        fuzz fuzz-smoke memcheck screenshot clean package test-package package-windows
 
 all: build
 
@@ -35,7 +36,7 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan test-windows
+test: test-main test-asan test-clang-asan test-windows
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -58,6 +59,13 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# The same under clang: its sanitizers catch what g++ optimizes away before they look.
+test-clang-asan: deps
+	cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
+	cmake --build $(CLANG_ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The Windows programs, cross-built with mingw-w64 (cmake/mingw-w64-x86_64.cmake), beside
 # table.txt in $(WIN_BUILD); they need only DLLs that Windows ships.
@@ -89,11 +97,18 @@ fuzz: deps
 fuzz-smoke: fuzz
 	@scripts/fuzz-smoke.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The whole suite under valgrind memcheck; only Qt's own leaks are suppressed. Valgrind
-# computes long double in 64 bits, so the tests of the 80-bit range are left to the others.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormMatchesGeneralParse
+# The whole suite under valgrind memcheck: every test program that ctest knows, each run
+# whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
+# the tests of the 80-bit range are left to the others.
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
+# docs/screenshot.png anew from this build: the window under Xvfb and openbox after one
+# press, taken with ImageMagick's import.
+screenshot: build
+	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
+	scripts/screenshot.sh $(BUILD) docs/screenshot.png
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -92,7 +92,7 @@ std::vector<std::string> SplitLines(std::string_view Text) {
             continue;
         }
         Lines.emplace_back(Text.substr(Start, I - Start));
-        I += (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ? 2 : 1;
+        I += (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ? 2u : 1u;
         Start = I;
     }
     if (Start < Text.size())

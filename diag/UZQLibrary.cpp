@@ -70,7 +70,7 @@ void InitializeLibrary(const TLibraryFiles& Files) {
     RegisterLibraryClasses();
     GlobalIniFile = new TZQIniFile(Files.Settings);
     BuildErrorCatalogue();
-    GlobalLog = std::make_unique<TZQLog>(Files.Log, std::string(), "ZOR", true);
+    GlobalLog = new TZQLog(Files.Log, std::string(), "ZOR", true);
     GlobalLog->SetCloseAfterWrite(true);
     LogSettingsFileBadLine();
     ReportLoadingError();
@@ -93,7 +93,7 @@ void FinalizeLibrary() {
         }
     };
     Step([] { delete std::exchange(GlobalIniFile, nullptr); });
-    Step([] { GlobalLog.reset(); });
+    Step([] { delete std::exchange(GlobalLog, nullptr); });
     Step([] { GlobalClassesList.reset(); });
     Step([] { GlobalUserTypeList.reset(); });
     Step([] { GlobalThreadSafeVars.reset(); });

@@ -4,9 +4,11 @@
 #include "platform/os/ExePath.h"
 #include "platform/os/Files.h"
 
+#include <exception>
+
 namespace zq {
 
-std::unique_ptr<TZQLog> GlobalLog;
+TZQLog* GlobalLog = nullptr;
 
 TZQLog::TZQLog(const std::string& FileName, const std::string& ServerAddress,
                const std::string& LogName, bool Rewrite)
@@ -16,8 +18,19 @@ TZQLog::TZQLog(const std::string& FileName, const std::string& ServerAddress,
     WriteLine("Log begin");
 }
 
-TZQLog::~TZQLog() {
-    // With close-after-write the file is already closed; otherwise OutFile closes it.
+TZQLog::~TZQLog() noexcept(false) {
+    // With close-after-write the file is already closed. The file's own destructor would
+    // drop a failed close.
+    if (!FFile.IsOpen())
+        return;
+    if (std::uncaught_exceptions() == 0) {
+        FFile.Close();
+        return;
+    }
+    try {
+        FFile.Close();
+    } catch (...) {
+    }
 }
 
 void TZQLog::OpenFile(const std::string& FileName, bool Rewrite) {

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,9 +37,10 @@ public:
     // to, and any other is created. Throws platform::IoError when that fails.
     TZQLog(const std::string& FileName, const std::string& ServerAddress,
            const std::string& LogName, bool Rewrite);
-    // Destroy: closes the file when it is open. A connection stays open until the process
-    // ends.
-    ~TZQLog();
+    // Destroy: closes the file when it is open; a failed close throws platform::IoError,
+    // except while another exception is already unwinding the stack: that one then goes on.
+    // A connection stays open until the process ends.
+    ~TZQLog() noexcept(false);
     TZQLog(const TZQLog&) = delete;
     TZQLog& operator=(const TZQLog&) = delete;
 
@@ -85,8 +85,9 @@ private:
     bool FCloseAfterWrite = false;
 };
 
-// The program's log: created by library start-up, destroyed by library shutdown; empty
-// before and after.
-extern std::unique_ptr<TZQLog> GlobalLog;
+// The program's log: created by library start-up, destroyed by library shutdown; nullptr
+// before and after. A plain pointer, since its destruction may throw: shut down with
+// delete std::exchange(GlobalLog, nullptr).
+extern TZQLog* GlobalLog;
 
 } // namespace zq

@@ -31,12 +31,12 @@ std::string BytesToString(const void* Buffer, std::size_t Count) {
     return Out;
 }
 
-void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count) {
+void StringToBytes(std::string_view Text, void* Buffer, std::int64_t Count) {
     if (Text.size() % 2 != 0) {
         ReportError("StringToBytes", GlobalGroup, "InvalidBinary", 1, 0, nullptr);
         return;
     }
-    if (Text.size() / 2 != Count) {
+    if (Count < 0 || Text.size() / 2 != static_cast<std::uint64_t>(Count)) {
         ReportError("StringToBytes", GlobalGroup, "InvalidBinary", 2, 0, nullptr);
         return;
     }
@@ -51,7 +51,7 @@ void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count) {
         return 0;
     };
     auto* Bytes = static_cast<unsigned char*>(Buffer);
-    for (std::size_t I = 0; I < Count; ++I)
+    for (std::size_t I = 0; I < Text.size() / 2; ++I)
         Bytes[I] = static_cast<unsigned char>(Nibble(Text[2 * I]) * 16 + Nibble(Text[2 * I + 1]));
 }
 

@@ -18,7 +18,8 @@
 //   StrToCurrency context "StrToCurrency"      P1 = 5
 // Values that parse but do not fit:
 //   StrToExtended: beyond the largest Extended it reports as above; below the smallest
-//   subnormal it gives zero, unreported.
+//   normal one it rounds once to the nearest subnormal (ties to even), which is zero below
+//   half the smallest subnormal; unreported.
 //   StrToSingle: beyond the largest Single it gives +-FLT_MAX, unreported; tiny values
 //   round to the nearest Single (subnormal or zero).
 //   StrToCurrency: computed exactly on the decimal digits, so ties are true ties; beyond
@@ -61,9 +62,10 @@ std::string SingleToStr(float Value);      // widened first: a Single's inexactn
 // Two upper-case hex digits per byte, high nibble first.
 std::string BytesToString(const void* Buffer, std::size_t Count);
 // Reports ("StringToBytes", "Global", "InvalidBinary", 1, 0) for an odd length and
-// (..., 2, 0) when half the length is not Count; the buffer is then untouched.
+// (..., 2, 0) when half the length is not Count (so always for a negative Count); the
+// buffer is then untouched.
 // Lower-case "a".."f" are read like upper-case; any other character decodes as 0.
-void StringToBytes(std::string_view Text, void* Buffer, std::size_t Count);
+void StringToBytes(std::string_view Text, void* Buffer, std::int64_t Count);
 
 // First byte an ASCII letter or "_", the rest ASCII letters, digits or "_"; not empty.
 bool IsIdentifier(std::string_view Text);

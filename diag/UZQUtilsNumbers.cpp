@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 #include <optional>
+#include <sstream>
 #include <system_error>
 #include <type_traits>
 
@@ -125,18 +127,16 @@ template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
     return Result.ptr == End ? Result.ec : std::errc::invalid_argument;
 }
 
-// Extended values below the smallest normal one: the parser gives up on them, so the
-// text is read 10^64 larger and scaled back down.
+// Extended values below the smallest normal one. from_chars takes their underflow for a
+// range error and drops the value; the classic-locale stream reads them with the same
+// correctly rounding parse (to the nearest subnormal, or to zero below half the smallest),
+// rounding the text once.
 Extended ReadSubnormal(const FloatText& F) {
-    constexpr int Shift = 64;
-    std::string Scaled;
-    Scaled.reserve(F.IntDigits.size() + F.FracDigits.size() + 24);
-    Scaled.append(F.IntDigits).append(".").append(F.FracDigits).append("e");
-    Scaled.append(std::to_string(F.Exponent + Shift));
+    std::istringstream In{std::string(F.Body)};
+    In.imbue(std::locale::classic());
     Extended Value = 0;
-    if (FromChars(Scaled, Value) != std::errc{})
-        return 0;
-    return Value / 1e64L;
+    In >> Value;
+    return In.fail() ? 0 : Value;
 }
 
 // Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
@@ -289,7 +289,8 @@ Currency StrToCurrency(std::string_view Text) {
     std::uint64_t Magnitude = 0; // at most 19 digits: below 2^64
     const std::size_t Kept = IntCount > 0 ? static_cast<std::size_t>(IntCount) : 0;
     for (std::size_t I = 0; I < Kept; ++I)
-        Magnitude = Magnitude * 10 + (I < Significant.size() ? Significant[I] - '0' : 0);
+        Magnitude = Magnitude * 10 +
+                    (I < Significant.size() ? static_cast<std::uint64_t>(Significant[I] - '0') : 0);
     if (Kept < Significant.size() && IntCount >= 0) {
         const char First = Significant[Kept];
         const bool Beyond = Significant.find_first_not_of('0', Kept + 1) != std::string_view::npos;

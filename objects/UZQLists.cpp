@@ -42,7 +42,9 @@ void TZQList::Assign(const TZQObject& Source) {
     if (!List || List == this)
         return;
     Clear();
-    FItems = List->FItems;
+    FItems.assign(List->FItems.begin() + static_cast<std::ptrdiff_t>(List->FFirst),
+                  List->FItems.end());
+    FFirst = 0;
     FCapacity = List->Count();
     FDelta = List->FDelta;
 }
@@ -52,7 +54,7 @@ TZQItem TZQList::lcGetItem(std::int32_t Index) {
         ReportObjectError("TZQList.lcGetItem", IndexOutOfBounds, Index, 0);
         return nullptr;
     }
-    return FItems[static_cast<std::size_t>(Index)];
+    return *Slot(Index);
 }
 
 void TZQList::lcSetItem(std::int32_t Index, TZQItem Item) {
@@ -60,20 +62,18 @@ void TZQList::lcSetItem(std::int32_t Index, TZQItem Item) {
         ReportObjectError("TZQList.lcSetItem", IndexOutOfBounds, Index, 0);
         return;
     }
-    FItems[static_cast<std::size_t>(Index)] = Item;
+    *Slot(Index) = Item;
 }
 
 void TZQList::Clear() {
     if (FOwnsObjects) {
-        // The outcome of deleting item 0 until the list is empty (items destroyed first to
-        // last, one slot of capacity less for each), without the quadratic shifting.
-        for (TZQItem Item : FItems)
-            delete static_cast<TObject*>(Item);
-        FCapacity -= Count();
-        FItems.clear();
+        // Each Delete(0) takes O(1); an item that a destructor adds goes in its turn.
+        while (Count() > 0)
+            Delete(0);
         return;
     }
     FItems = {};
+    FFirst = 0;
     FCapacity = 0;
 }
 
@@ -90,10 +90,20 @@ void TZQList::Delete(std::int32_t Index) {
         ReportObjectError("Delete", IndexOutOfBounds, Index, 0);
         return;
     }
-    if (FOwnsObjects)
-        delete static_cast<TObject*>(lcGetItem(Index));
-    FItems.erase(FItems.begin() + Index);
+    // Out of the list first: its destructor may read the list or change it.
+    TZQItem Item = *Slot(Index);
+    if (Index == 0) {
+        ++FFirst;
+        if (2 * FFirst >= FItems.size()) {
+            FItems.erase(FItems.begin(), Slot(0));
+            FFirst = 0;
+        }
+    } else {
+        FItems.erase(Slot(Index));
+    }
     --FCapacity;
+    if (FOwnsObjects)
+        delete static_cast<TObject*>(Item);
 }
 
 void TZQList::Insert(TZQItem Item, std::int32_t Index) {
@@ -103,7 +113,7 @@ void TZQList::Insert(TZQItem Item, std::int32_t Index) {
     }
     if (Count() == FCapacity)
         Grow();
-    FItems.insert(FItems.begin() + Index, Item);
+    FItems.insert(Slot(Index), Item);
 }
 
 void TZQList::Grow() {

@@ -80,16 +80,20 @@ public:
     // itself, nothing changes.
     void Assign(const TZQObject& Source) override;
 
-    std::int32_t Count() const override { return static_cast<std::int32_t>(FItems.size()); }
+    std::int32_t Count() const override {
+        return static_cast<std::int32_t>(FItems.size() - FFirst);
+    }
     TZQItem lcGetItem(std::int32_t Index) override;
     // Overwrites the slot; the old item is neither returned nor destroyed.
     void lcSetItem(std::int32_t Index, TZQItem Item) override;
-    // Owning: Delete(0) until empty (first to last, capacity -1 each). Otherwise capacity
-    // and Count become 0 and the items are left alone.
+    // Owning: Delete(0) until empty (first to last, capacity -1 each), in linear time; an
+    // item added by a destructor meanwhile is destroyed too. Otherwise capacity and Count
+    // become 0 and the items are left alone.
     void Clear() override;
     // Appends; returns the new item's index.
     std::int32_t Add(TZQItem Item) override;
-    // Destroys the item when owning, closes the gap, capacity -1.
+    // Takes the item out (the gap closes, capacity -1), then destroys it when owning: its
+    // destructor sees the list without it and may read or change the list.
     void Delete(std::int32_t Index) override;
     // Index = Count appends.
     void Insert(TZQItem Item, std::int32_t Index) override;
@@ -99,11 +103,19 @@ public:
     std::int32_t Capacity() const { return FCapacity; }
 
 protected:
-    std::vector<TZQItem> FItems; // the items; storage grows geometrically
-    std::int32_t FCapacity = 0;  // the observable capacity, Count() <= FCapacity
+    std::int32_t FCapacity = 0; // the observable capacity, Count() <= FCapacity
 
 private:
     bool IndexValid(std::int32_t Index) const { return Index >= 0 && Index < Count(); }
+    std::vector<TZQItem>::iterator Slot(std::int32_t Index) {
+        return FItems.begin() + static_cast<std::ptrdiff_t>(FFirst) + Index;
+    }
+
+    // The items are FItems[FFirst..]: deleting item 0 only moves FFirst, so that Clear,
+    // which deletes item 0 until the list is empty, takes linear time. The spent slots
+    // are given back once they are half of FItems.
+    std::vector<TZQItem> FItems;
+    std::size_t FFirst = 0;
 };
 
 // A list kept in order by a comparison function. Items read and written during Find and

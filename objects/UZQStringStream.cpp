@@ -7,21 +7,18 @@ namespace zq {
 TZQStringStream::TZQStringStream(std::string Text) : FText(std::move(Text)) {}
 
 bool TZQStringStream::Write(const void* Buffer, std::int32_t Count) {
-    if (Count < 0)
-        return false;
-    Write_String(BytesToString(Buffer, static_cast<std::size_t>(Count)));
+    Write_String(Count > 0 ? BytesToString(Buffer, static_cast<std::size_t>(Count)) : "");
     return true;
 }
 
 bool TZQStringStream::Read(void* Buffer, std::int32_t Count) {
-    const std::string T = ReadToken(false);
-    if (Count >= 0)
-        StringToBytes(T, Buffer, static_cast<std::size_t>(Count));
+    StringToBytes(ReadToken(false), Buffer, Count);
     return true;
 }
 
 void TZQStringStream::Seek(std::int64_t Position) {
-    if (Position < 0 || Position + 1 > std::numeric_limits<std::int32_t>::max())
+    // Position + 1 must fit 32 bits; compared without computing it, which could overflow.
+    if (Position < 0 || Position >= std::numeric_limits<std::int32_t>::max())
         return;
     const auto Wanted = static_cast<std::int32_t>(Position + 1);
     if (Wanted > Size())

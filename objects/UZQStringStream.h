@@ -20,12 +20,12 @@ public:
     // A stream over Text (empty to write into), positioned at its first byte.
     explicit TZQStringStream(std::string Text = {});
 
-    // Appends Write_String(the 2 x Count upper-case hex digits of Buffer); true.
-    // A negative Count writes nothing and gives false.
+    // Appends Write_String(the 2 x Count upper-case hex digits of Buffer); true. A negative
+    // Count appends an empty token, as a zero Count does.
     bool Write(const void* Buffer, std::int32_t Count) override;
     // Reads a token and converts it with StringToBytes, which reports ("StringToBytes",
     // "Global", "InvalidBinary", ...) and leaves Buffer as it was when the token is not
-    // 2 x Count hex digits. True in every case.
+    // 2 x Count hex digits, which a negative Count never matches. True in every case.
     bool Read(void* Buffer, std::int32_t Count) override;
     // Lengthens the text with zero bytes to Position + 1 bytes when shorter, then puts the
     // read position on byte Position + 1. A negative Position, or one whose Position + 1

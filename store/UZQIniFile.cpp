@@ -183,6 +183,22 @@ void AppendLine(std::string& Out, std::string_view Line) {
     Out.append(Line).append("\r\n");
 }
 
+// Text's lines with their bytes, each ended with CR LF as the writer ends its own: a line
+// that ended with a lone LF, or the last one without any line break, gets one too.
+std::string WithCrLfEndings(std::string_view Text) {
+    std::string Out;
+    Out.reserve(Text.size() + Text.size() / 16 + 2);
+    while (!Text.empty()) {
+        const auto End = Text.find('\n');
+        std::string_view Line = Text.substr(0, End);
+        Text.remove_prefix(End == std::string_view::npos ? Text.size() : End + 1);
+        if (End != std::string_view::npos && Line.ends_with('\r'))
+            Line.remove_suffix(1);
+        AppendLine(Out, Line);
+    }
+    return Out;
+}
+
 } // namespace
 
 TZQIniFile::TZQIniFile(std::string_view FileName) : FVersion("1.01") {
@@ -272,7 +288,7 @@ void TZQIniFile::Load() {
             FLoadError = {"lcLoad", std::string(ClassName()), "InvalidParam", Error, LineNo};
             ReportError(FLoadError.Context, FLoadError.Group, FLoadError.Ident, Error, LineNo,
                         nullptr);
-            FUnreadLines.assign(All.substr(LineStart));
+            FUnreadLines = WithCrLfEndings(All.substr(LineStart));
             FUnreadSection = Section;
             return;
         }

@@ -67,9 +67,10 @@ public:
     //   5 bad Extended, Single or Double    6 bad Currency
     //   7 section name not an identifier (the empty name "[]" is accepted)
     // LineNo counts every line from 1. What the earlier lines stored stays; the lines from
-    // the bad one to the end are kept unread and written back unchanged by Save. A failed
-    // conversion has reported "StringConversion" first; this report replaces it. The
-    // section of a key line exists from that line on, even when the line is skipped or bad.
+    // the bad one to the end are kept unread and written back by Save, each line's bytes
+    // unchanged and ended with CR LF. A failed conversion has reported "StringConversion"
+    // first; this report replaces it. The section of a key line exists from that line on,
+    // even when the line is skipped or bad.
     // An input/output error propagates as platform::IoError.
     void Load();
 
@@ -82,9 +83,10 @@ public:
     // too). A value with no text form (an Object entry not holding a TZQObject) is left out
     // with ReportError("lcSave", "TZQStringMap", "ValueCanNotRepresentAsString", position in
     // its section, 0, that section). Lines a failed load left unread follow, after a comment
-    // line and the header of the section they stood in, byte for byte. The new file replaces
-    // the old one only once it is wholly on disc; an input/output error propagates as
-    // platform::IoError and leaves the old file whole.
+    // line and the header of the section they stood in: each line's bytes, ended with CR LF
+    // as every written line is (a lone LF, or no line break at the end, gives one). The new
+    // file replaces the old one only once it is wholly on disc; an input/output error
+    // propagates as platform::IoError and leaves the old file whole.
     void Save();
 
     // Registers the catalogue entries of group "TZQIniFile": "InvalidParam" with its seven
@@ -99,8 +101,8 @@ private:
     std::string FFileName;
     TZQStringMap FSections;
     std::recursive_mutex FLock;
-    // What a failed load left unread: the bytes from the bad line to the end of the file,
-    // and the section that was current there.
+    // What a failed load left unread: the lines from the bad one to the end of the file,
+    // each ended with CR LF, and the section that was current there.
     std::string FUnreadLines;
     std::string FUnreadSection;
     TZQErrorRec FLoadError;

@@ -4,12 +4,15 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "store/UZQStringMapData.h"
 
 namespace zq {
 
+using detail::CellBytes;
 using detail::ObjectValue;
+using detail::StringBytes;
 using detail::UserTypeOf;
 using detail::WordBits;
 using detail::WordData;
@@ -36,25 +39,17 @@ std::string_view CutAtNul(std::string_view Text) {
 }
 
 template <typename T> T CellValue(const TZQData& Data) {
-    T Value{};
-    if (Data.Cell.Data)
-        std::memcpy(&Value, Data.Cell.Data.get(),
-                    sizeof(T) < Data.Cell.Size ? sizeof(T) : Data.Cell.Size);
-    return Value;
+    return std::bit_cast<T>(CellBytes<sizeof(T)>(Data));
 }
 
 Extended ExtendedValue(const TZQData& Data) {
     Extended Value = 0; // the six padding bytes stay zero
-    if (Data.Cell.Data && Data.Cell.Size >= ExtendedSize)
-        std::memcpy(&Value, Data.Cell.Data.get(), ExtendedSize);
+    std::memcpy(&Value, CellBytes<ExtendedSize>(Data).data(), ExtendedSize);
     return Value;
 }
 
 std::string StringValue(const TZQData& Data) {
-    if (!Data.Cell.Data)
-        return {};
-    const char* Bytes = reinterpret_cast<const char*>(Data.Cell.Data.get());
-    return std::string(Bytes, static_cast<std::size_t>(StrBufferLength(Bytes)));
+    return std::string(StringBytes(Data));
 }
 
 float SingleValue(const TZQData& Data) {
@@ -134,27 +129,27 @@ void TZQStringMap::RegisterErrors(const TZQClass& Self) {
 }
 
 void TZQStringMap::Clear() {
-    // Released first key first, as deleting index 0 until empty would; the list is
-    // emptied in one step instead of shifting it once per entry.
-    const std::int32_t N = Count();
-    for (std::int32_t I = 0; I < N; ++I)
-        FreeItem(static_cast<TZQStringMapItem*>(FList.lcGetItem(I)), nullptr);
-    FList.Clear();
+    // Delete(0) until empty, first key first; the list gives up its first item in O(1).
+    // An entry that a destructor adds meanwhile is released in its turn.
+    while (Count() > 0)
+        Delete(0);
 }
 
 void TZQStringMap::Delete(std::int32_t Index) {
     TZQStringMapItem* Item = lcItem(Index);
     if (!Item)
         return;
-    FreeItem(Item, nullptr);
+    // Out of the list before its value is released: an object's destructor may read the
+    // map or add to it.
     FList.Delete(Index);
+    FreeItem(Item, nullptr);
 }
 
-void TZQStringMap::ReleaseValue(TZQStringMapItem& Item, const TObject* Keep) {
-    switch (Item.DataType) {
+void TZQStringMap::ReleaseValue(TZQDataType DataType, TZQData Data, const TObject* Keep) {
+    switch (DataType) {
     case dtObject:
-        if (ObjectValue(Item.Data) != Keep)
-            delete ObjectValue(Item.Data);
+        if (ObjectValue(Data) != Keep)
+            delete ObjectValue(Data);
         break;
     case dtNothing:
     case dtString:
@@ -165,21 +160,20 @@ void TZQStringMap::ReleaseValue(TZQStringMapItem& Item, const TObject* Keep) {
     case dtSingle:
     case dtBoolean:
     case dtDouble:
-        break; // the heap cell, if any, goes with the slot below
+        break; // the heap cell, if any, goes with Data
     default:
-        if (TZQUserType* Type = UserTypeOf(Item.DataType); Type && Type->DisposeProc) {
-            TZQUserData Handle = reinterpret_cast<TZQUserData>(Item.Data.Word);
+        if (TZQUserType* Type = UserTypeOf(DataType); Type && Type->DisposeProc) {
+            TZQUserData Handle = reinterpret_cast<TZQUserData>(Data.Word);
             Type->DisposeProc(Handle);
         }
         break;
     }
-    Item.Data = TZQData{};
 }
 
 void TZQStringMap::FreeItem(TZQStringMapItem* Item, const TObject* Keep) {
     if (!Item)
         return;
-    ReleaseValue(*Item, Keep);
+    ReleaseValue(Item->DataType, std::exchange(Item->Data, TZQData{}), Keep);
     FPool.Free(Item);
 }
 
@@ -294,15 +288,16 @@ void TZQStringMap::lcSetData(std::int32_t Index, TZQData&& Data, TZQDataType Dat
     TZQStringMapItem* Item = lcItem(Index);
     if (!Item)
         return;
-    const TObject* Keep = DataType == dtObject ? ObjectValue(Data) : nullptr;
-    ReleaseValue(*Item, Keep);
-    Item->DataType = DataType;
-    Item->Data = std::move(Data);
+    // The entry holds the new value before the old one is released, whose destructor may
+    // read the map.
+    const TZQDataType OldType = std::exchange(Item->DataType, DataType);
+    TZQData Old = std::exchange(Item->Data, std::move(Data));
+    ReleaseValue(OldType, std::move(Old), DataType == dtObject ? ObjectValue(Item->Data) : nullptr);
 }
 
 void TZQStringMap::lcFreeData(std::int32_t Index) {
     if (TZQStringMapItem* Item = lcItem(Index))
-        ReleaseValue(*Item, nullptr);
+        ReleaseValue(Item->DataType, std::exchange(Item->Data, TZQData{}), nullptr);
 }
 
 // ---- adders ----

@@ -59,7 +59,10 @@ inline constexpr TZQDataType dtDouble = 10009;
 
 // An entry's value slot. Integer, Single (its bits), Boolean (1 or 0), Object (a TObject*)
 // and user types (their handle) live in Word; String (its bytes and a NUL), Int64,
-// Currency, Double (8 bytes) and Extended (10 bytes) each own one heap cell.
+// Currency, Double (8 bytes) and Extended (10 bytes) each own one heap cell. A slot handed
+// to lcAdd, AddData or lcSetData without a cell, or with one too short for its type, holds
+// that type's zero for every operation (getters, text, saving); a String cell without a
+// NUL ends with the cell.
 struct TZQData {
     std::uintptr_t Word = 0;
     HeapCell Cell;
@@ -97,9 +100,11 @@ public:
 
     // ---- life and bulk operations ----
     std::int32_t Count() const { return FList.Count(); }
-    // Releases every entry in ascending key order; the map is then empty.
+    // Delete(0) until the map is empty, in linear time: entries go in ascending key order,
+    // and one that a destructor adds meanwhile goes too.
     void Clear();
-    // Releases the entry's value, key and record; later entries move down by one.
+    // Takes the entry out (later entries move down by one), then releases its value, key
+    // and record: an object's destructor sees the map without the entry and may change it.
     void Delete(std::int32_t Index);
 
     // ---- lookup ----
@@ -130,11 +135,11 @@ public:
     void SetInteger(std::int32_t Index, std::int32_t Value);
     void SetBoolean(std::int32_t Index, bool Value);
 
-    // Releases the entry's value and stores Data under DataType, taking Data over. An
-    // unknown DataType is reported and changes nothing (Data stays the caller's). Storing
-    // the very object an Object entry already holds keeps that object alive.
+    // Stores Data under DataType, taking Data over, then releases the entry's old value.
+    // An unknown DataType is reported and changes nothing (Data stays the caller's).
+    // Storing the very object an Object entry already holds keeps that object alive.
     void lcSetData(std::int32_t Index, TZQData&& Data, TZQDataType DataType);
-    // Releases the entry's value by its type and leaves the slot empty.
+    // Empties the slot, then releases the value it held by the entry's type.
     void lcFreeData(std::int32_t Index);
 
     // ---- adders: the entry's index afterwards, or -1 when nothing was added ----
@@ -214,7 +219,9 @@ private:
     // The entry's record, released and freed (value by the release rules unless it is
     // the object Keep).
     void FreeItem(TZQStringMapItem* Item, const TObject* Keep);
-    void ReleaseValue(TZQStringMapItem& Item, const TObject* Keep);
+    // Releases a value that no entry holds any more, so that an object's destructor or a
+    // DisposeProc finds the map without it.
+    static void ReleaseValue(TZQDataType DataType, TZQData Data, const TObject* Keep);
     bool SaveEntry(TZQStream& Stream, std::int32_t Index);
     bool LoadEntry(TZQStream& Stream);
 

@@ -7,7 +7,9 @@
 
 namespace zq {
 
+using detail::CellBytes;
 using detail::ObjectValue;
+using detail::StringBytes;
 using detail::UserTypeOf;
 using detail::WordData;
 
@@ -65,11 +67,8 @@ bool TZQStringMap::SaveEntry(TZQStream& Stream, std::int32_t Index) {
     switch (Item->DataType) {
     case dtNothing:
         return true;
-    case dtString: {
-        const char* Bytes = reinterpret_cast<const char*>(Data.Cell.Data.get());
-        return SaveString(
-            Stream, std::string_view(Bytes, static_cast<std::size_t>(StrBufferLength(Bytes))));
-    }
+    case dtString:
+        return SaveString(Stream, StringBytes(Data));
     case dtInteger:
     case dtSingle:
     case dtBoolean: {
@@ -78,10 +77,14 @@ bool TZQStringMap::SaveEntry(TZQStream& Stream, std::int32_t Index) {
     }
     case dtInt64:
     case dtCurrency:
-    case dtDouble:
-        return SaveBuffer(Stream, Data.Cell.Data.get(), 8);
-    case dtExtended:
-        return SaveBuffer(Stream, Data.Cell.Data.get(), static_cast<std::int32_t>(ExtendedSize));
+    case dtDouble: {
+        const auto Bytes = CellBytes<8>(Data);
+        return SaveBuffer(Stream, Bytes.data(), 8);
+    }
+    case dtExtended: {
+        const auto Bytes = CellBytes<ExtendedSize>(Data);
+        return SaveBuffer(Stream, Bytes.data(), static_cast<std::int32_t>(ExtendedSize));
+    }
     case dtObject: {
         auto* Object = dynamic_cast<TZQObject*>(ObjectValue(Data));
         if (!Object) {
@@ -164,12 +167,12 @@ bool TZQStringMap::LoadEntry(TZQStream& Stream) {
         std::string ClassName;
         if (!LoadString(Stream, ClassName))
             return false;
-        const TZQClass* Class = FindPersistentClass(ClassName);
-        if (!Class)
+        const TZQClass* SavedClass = FindPersistentClass(ClassName);
+        if (!SavedClass)
             return false;
         if (LoadNesting >= MaxLoadNesting)
             return false;
-        std::unique_ptr<TZQObject> Object = Class->Create();
+        std::unique_ptr<TZQObject> Object = SavedClass->Create();
         if (!Object)
             return false; // an abstract class has no instances to read
         const NestingGuard Nested;

@@ -1,5 +1,6 @@
 // Sorted list against the standard containers on the same data: ascending adds, finds
-// and adds in random order, each with a comparison function called through a pointer.
+// and adds in random order, each with a comparison function called through a pointer;
+// and the clearing of an owning list at two sizes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -166,6 +167,23 @@ void BM_VectorLowerBoundInsertRandom(benchmark::State& State) {
     SetPerOp(State, RandomCount);
 }
 
+// An owning list cleared item by item, each leaving before it is destroyed: the time per
+// item stays the same from 100,000 to 400,000 items when clearing is linear.
+void BM_OwningListClear(benchmark::State& State) {
+    const std::int64_t N = State.range(0);
+    for (auto _ : State) {
+        State.PauseTiming();
+        zq::TZQList List;
+        List.FOwnsObjects = true;
+        for (std::int64_t I = 0; I < N; ++I)
+            List.Add(static_cast<zq::TObject*>(new zq::TObject));
+        State.ResumeTiming();
+        List.Clear();
+        benchmark::DoNotOptimize(List.Count());
+    }
+    SetPerOp(State, N);
+}
+
 BENCHMARK(BM_SortedListAddAscending)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorLowerBoundInsertAscending)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorPushBackAscending)->Unit(benchmark::kMillisecond);
@@ -174,6 +192,7 @@ BENCHMARK(BM_SortedListFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorLowerBound)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedListAddRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorLowerBoundInsertRandom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwningListClear)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

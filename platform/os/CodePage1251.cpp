@@ -1,6 +1,7 @@
 #include "platform/os/CodePage1251.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -24,16 +25,16 @@ constexpr char32_t ToUnicode(unsigned char Byte) {
         return Byte;
     if (Byte < 0xC0)
         return HighHalf[Byte - 0x80];
-    return 0x0410 + (Byte - 0xC0);
+    return static_cast<char32_t>(0x0410 + (Byte - 0xC0));
 }
 
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
     std::array<unsigned char, 256> Table{};
-    for (int B = 0; B < 256; ++B)
+    for (std::size_t B = 0; B < Table.size(); ++B)
         Table[B] = static_cast<unsigned char>(B);
-    for (int B = 'a'; B <= 'z'; ++B)
+    for (std::size_t B = 'a'; B <= 'z'; ++B)
         Table[B] = static_cast<unsigned char>(B - 32);
-    for (int B = 0xE0; B <= 0xFF; ++B)
+    for (std::size_t B = 0xE0; B <= 0xFF; ++B)
         Table[B] = static_cast<unsigned char>(B - 32);
     // The other lower-case letters of the code page and their capitals.
     constexpr unsigned char Pairs[][2] = {
@@ -56,7 +57,7 @@ struct TUtf8Form {
 
 constexpr std::array<TUtf8Form, 256> MakeUtf8Table() {
     std::array<TUtf8Form, 256> Table{};
-    for (int B = 0; B < 256; ++B) {
+    for (std::size_t B = 0; B < Table.size(); ++B) {
         const char32_t C = ToUnicode(static_cast<unsigned char>(B));
         TUtf8Form& F = Table[B];
         if (C < 0x80) {

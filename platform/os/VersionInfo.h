@@ -55,24 +55,33 @@ bool VerQueryValue(const void* Block, std::uint32_t Size, const std::string& Sub
 
 #ifndef _WIN32
 
+// clang's AddressSanitizer puts a red zone after every global it guards, inside the global's
+// section, and so would make the version section longer than the block; g++ guards no
+// global that has a section of its own.
+#if defined(__clang__)
+#define TARABAR_UNGUARDED_GLOBAL clang::no_sanitize("address")
+#else
+#define TARABAR_UNGUARDED_GLOBAL
+#endif
+
 // Defines the version block of the executable that compiles it, once per program:
 //   TARABAR_VERSION_RESOURCE(1, 0, 0, 0)
-// The block is kept by the compiler and the linker although nothing refers to it.
+// The block is kept by the compiler and the linker although nothing refers to it, and its
+// section holds the block alone, whichever compiler built the program.
 #define TARABAR_VERSION_RESOURCE(Major, Minor, Release, Build)                                     \
-    [[gnu::used, gnu::retain,                                                                      \
-      gnu::section(                                                                                \
-          ".version_info")]] static const ::platform::TFixedFileInfo TarabarVersionResource = {    \
-        ::platform::FixedFileInfoSignature,                                                        \
-        0x00010000u,                                                                               \
-        (static_cast<std::uint32_t>(Major) << 16) | static_cast<std::uint32_t>(Minor),             \
-        (static_cast<std::uint32_t>(Release) << 16) | static_cast<std::uint32_t>(Build),           \
-        (static_cast<std::uint32_t>(Major) << 16) | static_cast<std::uint32_t>(Minor),             \
-        (static_cast<std::uint32_t>(Release) << 16) | static_cast<std::uint32_t>(Build),           \
-        0x3Fu,                                                                                     \
-        0u,                                                                                        \
-        0x00040004u, /* 32-bit Windows on NT, as the program's own platform has it */              \
-        1u,          /* an application */                                                          \
-        0u,                                                                                        \
-        0u,                                                                                        \
-        0u}
+    [[gnu::used, gnu::retain, gnu::section(".version_info"),                                       \
+      TARABAR_UNGUARDED_GLOBAL]] static const ::platform::TFixedFileInfo TarabarVersionResource =  \
+        {::platform::FixedFileInfoSignature,                                                       \
+         0x00010000u,                                                                              \
+         (static_cast<std::uint32_t>(Major) << 16) | static_cast<std::uint32_t>(Minor),            \
+         (static_cast<std::uint32_t>(Release) << 16) | static_cast<std::uint32_t>(Build),          \
+         (static_cast<std::uint32_t>(Major) << 16) | static_cast<std::uint32_t>(Minor),            \
+         (static_cast<std::uint32_t>(Release) << 16) | static_cast<std::uint32_t>(Build),          \
+         0x3Fu,                                                                                    \
+         0u,                                                                                       \
+         0x00040004u, /* 32-bit Windows on NT, as the program's own platform has it */             \
+         1u,          /* an application */                                                         \
+         0u,                                                                                       \
+         0u,                                                                                       \
+         0u}
 #endif

@@ -191,6 +191,23 @@ TEST_F(MainWindowTest, DesignAtStart) {
     EXPECT_TRUE(Shown.empty());
 }
 
+// The README's picture shows the window as the design has it: under openbox the outer
+// frame is the designed size. A design that changes size needs `make screenshot`.
+TEST(Screenshot, ShowsTheWindowAtItsDesignedSize) {
+    const std::string Png = testing_support::ReadAll(TARABAR_SCREENSHOT);
+    ASSERT_GE(Png.size(), 24u) << TARABAR_SCREENSHOT;
+    ASSERT_EQ(Png.substr(12, 4), "IHDR");
+    const auto BigEndian = [&](std::size_t At) {
+        std::int64_t Value = 0;
+        for (std::size_t I = At; I < At + 4; ++I)
+            Value = Value << 8 | static_cast<unsigned char>(Png[I]);
+        return Value;
+    };
+    const platform::TFormDesign& Design = tarabar::Form1Design();
+    EXPECT_EQ(BigEndian(16), Design.Width) << "retake docs/screenshot.png: make screenshot";
+    EXPECT_EQ(BigEndian(20), Design.Height) << "retake docs/screenshot.png: make screenshot";
+}
+
 TEST_F(MainWindowTest, AnchorsAndMinimumSize) {
     ASSERT_NE(Start(), nullptr);
     Form->SetWidth(437);

@@ -1,15 +1,19 @@
 #include "app/UWordGenerator.h"
 #include "tests/app/WordRule.h"
 
-#include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace fs = std::filesystem;
 using namespace tarabar;
@@ -105,10 +109,60 @@ TEST(Random, AdvancesFirstThenScales) {
     RandomSeed = 0;
 }
 
+// Milliseconds since midnight UTC, straight from the clock that counts UTC.
+uint32_t UtcMsOfDayNow() {
+    using namespace std::chrono;
+    const auto Ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<uint32_t>(Ms % 86'400'000);
+}
+
+// The process's time zone for the life of the object.
+class TimeZone {
+public:
+    explicit TimeZone(const char* Zone) {
+        if (const char* Old = std::getenv("TZ"))
+            FOld = Old;
+        Set(Zone);
+    }
+    ~TimeZone() { Set(FOld ? FOld->c_str() : nullptr); }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    static void Set(const char* Zone) {
+#ifdef _WIN32
+        ::_putenv(("TZ=" + std::string(Zone ? Zone : "")).c_str()); // "TZ=" removes it
+        ::_tzset();
+#else
+        if (Zone)
+            ::setenv("TZ", Zone, 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+#endif
+    }
+    std::optional<std::string> FOld;
+};
+
+// Run 14 hours east of UTC, so that a seed taken from the local time of day would lie
+// far outside the window.
 TEST(Random, SeedComesFromTheUtcTimeOfDay) {
-    const uint32_t Before = platform::UtcMillisecondsOfDay();
+    const TimeZone FarEast("XYZ-14");
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    std::tm Utc{};
+#ifdef _WIN32
+    ::localtime_s(&Local, &Now);
+    ::gmtime_s(&Utc, &Now);
+#else
+    ::localtime_r(&Now, &Local);
+    ::gmtime_r(&Now, &Utc);
+#endif
+    ASSERT_EQ((Local.tm_hour - Utc.tm_hour + 24) % 24, 14) << "the time zone did not change";
+
+    const uint32_t Before = UtcMsOfDayNow();
     SeedRandom();
-    const uint32_t After = platform::UtcMillisecondsOfDay();
+    const uint32_t After = UtcMsOfDayNow();
     EXPECT_LT(RandomSeed, 86'400'000u);
     if (Before <= After) { // not across midnight
         EXPECT_GE(RandomSeed, Before);

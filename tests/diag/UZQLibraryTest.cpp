@@ -1,4 +1,5 @@
 #include "CatalogueEntries.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/ErrorRecord.h"
 #include "tests/support/LibraryFixture.h"
 
@@ -103,10 +104,10 @@ TEST_F(Library, BadLineBeforeTheCatalogueGivesWayToTheMisses) {
 
 TEST_F(Library, StartsOnceAndShutdownClearsEverything) {
     Start();
-    TZQLog* Log = GlobalLog.get();
+    TZQLog* Log = GlobalLog;
     TZQIniFile* IniFile = GlobalIniFile;
     InitializeLibrary({IniPath, LogPath});
-    EXPECT_EQ(GlobalLog.get(), Log);
+    EXPECT_EQ(GlobalLog, Log);
     EXPECT_EQ(GlobalIniFile, IniFile);
     EXPECT_NE(GlobalClassesList->FindClass("TZQStringMap"), nullptr);
     EXPECT_EQ(GlobalClassesList->Count(), 4);
@@ -134,6 +135,20 @@ TEST_F(Library, UncreatableLogEndsStartUpNamingTheFile) {
     FinalizeLibrary();
     EXPECT_TRUE(fs::exists(IniPath)); // what start-up created is still shut down
     EXPECT_EQ(GlobalIniFile, nullptr);
+}
+
+// A log whose file is still open at shutdown closes it then; a failed close is an
+// input/output error of shutdown like any other, raised once every step has run.
+TEST_F(Library, FailedCloseOfTheLogIsRaisedByShutdown) {
+    if (!testing_support::DescriptorsAreListed)
+        GTEST_SKIP() << "no list of this process's open files to close one from";
+    Start();
+    GlobalLog->SetCloseAfterWrite(false);
+    ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(LogPath));
+    EXPECT_THROW(FinalizeLibrary(), platform::IoError);
+    EXPECT_EQ(GlobalLog, nullptr);
+    EXPECT_EQ(GlobalClassesList, nullptr);
+    ExpectCatalogueOnlyFile(ReadAll(IniPath));
 }
 
 // The two files go where start-up is told, each on its own: the installed program keeps

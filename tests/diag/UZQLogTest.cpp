@@ -3,6 +3,7 @@
 #include "diag/UZQGlobals.h"
 #include "platform/os/ExePath.h"
 #include "platform/os/Sockets.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/LibraryState.h"
 #include "tests/support/TestFiles.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -138,6 +140,30 @@ TEST_F(LogTest, FailedReopenRaisesAndFreesTheLock) {
     ASSERT_EQ(Other.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     Other.get();
     EXPECT_EQ(ReadAll(Path), "next writer\r\n");
+}
+
+// The file is closed by the destructor when close-after-write is off; that close is tested
+// like every other file operation.
+TEST_F(LogTest, FailedCloseAtTheEndRaisesUnlessAnotherErrorIsOnItsWay) {
+    if (!testing_support::DescriptorsAreListed)
+        GTEST_SKIP() << "no list of this process's open files to close one from";
+    auto* Log = new TZQLog(Path, "", "ZOR", true);
+    ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(Path));
+    try {
+        delete Log;
+        FAIL() << "a failed close must raise";
+    } catch (const platform::IoError& E) {
+        EXPECT_EQ(E.FileName(), Path);
+    }
+
+    // While another exception unwinds the stack, that one goes on.
+    try {
+        TZQLog Unwound(Path, "", "ZOR", true);
+        ASSERT_TRUE(testing_support::CloseDescriptorBehindItsBack(Path));
+        throw std::logic_error("first");
+    } catch (const std::logic_error& E) {
+        EXPECT_STREQ(E.what(), "first");
+    }
 }
 
 TEST_F(LogTest, UncreatableFileRaisesNamingTheFile) {

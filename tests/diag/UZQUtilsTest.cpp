@@ -1,7 +1,7 @@
 #include "diag/UZQUtils.h"
 
+#include "ExactDecimal.h"
 #include "diag/UZQGlobals.h"
-#include "platform/os/LongDoubleText.h"
 #include "tests/support/ErrorRecord.h"
 #include "tests/support/LibraryState.h"
 #include "tests/support/TestFiles.h"
@@ -159,23 +159,18 @@ TEST_F(Utils, StrToExtendedValues) {
     EXPECT_TRUE(std::signbit(StrToExtended("-0")));
 }
 
-// The general parse: the text after its sign through from_chars, then the sign.
+// The correctly rounded value of a text, from exact arithmetic on its digits.
 Extended ReferenceRead(std::string_view Text) {
-    const auto Body = Text.substr(Text.find_first_not_of(' '));
-    const bool Negative = Body.front() == '-';
-    const auto Digits = Body.substr(Body.front() == '-' || Body.front() == '+' ? 1 : 0);
-    Extended Value = 0;
-    platform::FromCharsLongDouble(Digits.data(), Digits.data() + Digits.size(), Value);
-    return Negative ? -Value : Value;
+    return testing_support::NearestExtended(Text.substr(Text.find_first_not_of(' ')));
 }
 
 bool SameBits(Extended A, Extended B) {
     return std::memcmp(&A, &B, ExtendedSize) == 0;
 }
 
-// The written 23-character form is read on a shortcut; it must give the very bits the
-// general parse gives, inside the shortcut's exponent window, at its edges and beyond.
-TEST_F(Utils, StrToExtendedWrittenFormMatchesGeneralParse) {
+// The written 23-character form is read on a shortcut; it must give the correctly rounded
+// value, inside the shortcut's exponent window, at its edges and beyond.
+TEST_F(Utils, StrToExtendedWrittenFormIsCorrectlyRounded) {
     std::mt19937_64 Random(20240611);
     std::vector<std::string> Texts = {
         " 0.00000000000000E+0000", "-0.00000000000000E+0000", " 9.99999999999999E+0041",
@@ -205,6 +200,53 @@ TEST_F(Utils, StrToExtendedWrittenFormMatchesGeneralParse) {
         const Extended Expected = ReferenceRead(Text);
         if (!SameBits(Read, Expected))
             ADD_FAILURE() << Text; // one line per mismatch, not a flood of expectations
+    }
+    EXPECT_FALSE(HasLastError());
+}
+
+// Below the smallest normal Extended (about 3.36E-4932) the text is rounded once, to the
+// nearest subnormal (ties to even), or to zero below half the smallest one.
+TEST_F(Utils, StrToExtendedRoundsSubnormalTextsOnce) {
+    using testing_support::BigNat;
+    std::mt19937_64 Random(4933);
+    std::vector<std::string> Texts = {"-4.22696900127538E-4933",
+                                      "3.36210314311209E-4932",
+                                      "3.3621031431120935E-4932",
+                                      "1.8225997659412373E-4951",
+                                      "1.8225997659412374E-4951",
+                                      "1e-4951",
+                                      "2e-4951",
+                                      "0.000000000000000000000000000000364519953188247e-4920"};
+    char Buf[64];
+    for (int I = 0; I < 300; ++I) {
+        // Fifteen to nineteen digits anywhere in the subnormal range.
+        const auto Digits = Random() % 10000000000000000000ULL;
+        const int Exponent = -4951 + static_cast<int>(Random() % 19);
+        std::snprintf(Buf, sizeof Buf, "%s%llu.%lluE%d", Random() % 2 ? "-" : "",
+                      static_cast<unsigned long long>(Digits / 1000000000000000ULL),
+                      static_cast<unsigned long long>(Digits % 1000000000000000ULL), Exponent);
+        Texts.emplace_back(Buf);
+        // The writer's own form of a random subnormal.
+        const Extended Value =
+            std::ldexp(static_cast<Extended>(Random() >> 1), testing_support::ExtendedMinExponent);
+        Texts.push_back(ExtendedToStr(Value));
+    }
+    // The exact midpoint between two neighbouring subnormals, and texts just either side.
+    for (int I = 0; I < 8; ++I) {
+        BigNat Mid(Random() >> (I % 2 == 0 ? 1 : 40)); // (2m + 1) * 2^-16446 exactly:
+        Mid.MulAdd(2, 1);                              // (2m + 1) * 5^16446 * 10^-16446
+        Mid *= BigNat::Pow5(16446);
+        const std::string Digits = Mid.ToDecimal();
+        Texts.push_back(Digits + "E-16446");
+        Texts.push_back(Digits + "000000001E-16455");
+        std::string Below = Digits;
+        Below.back() = static_cast<char>(Below.back() - 1); // it ends in 5: 5^16446 does
+        Texts.push_back(Below + "999999999E-16455");
+    }
+    for (const auto& Text : Texts) {
+        const Extended Read = StrToExtended(Text);
+        if (!SameBits(Read, ReferenceRead(Text)))
+            ADD_FAILURE() << Text.substr(0, 60) << (Text.size() > 60 ? "..." : "");
     }
     EXPECT_FALSE(HasLastError());
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "ObjectsTestSupport.h"
@@ -169,6 +170,43 @@ TEST_F(ListTest, OwningListDestroysInDeleteAndClearOnly) {
     } // the destructor leaves items alone
     EXPECT_TRUE(Kept.empty());
     delete Survivor;
+}
+
+// An owned item that, as it is destroyed, writes down the items its list still holds and
+// may add a new item to that list.
+struct TWatcher : TObject {
+    TWatcher(TZQList& List, std::vector<std::string>& Log, int Id, int AddOnDestroy = 0)
+        : List(List), Log(Log), Id(Id), AddOnDestroy(AddOnDestroy) {}
+    ~TWatcher() override {
+        std::string Seen = std::to_string(Id) + ":";
+        for (std::int32_t I = 0; I < List.Count(); ++I)
+            Seen += " " + std::to_string(
+                              static_cast<TWatcher*>(static_cast<TObject*>(List.lcGetItem(I)))->Id);
+        Log.push_back(Seen);
+        if (AddOnDestroy != 0)
+            List.Add(static_cast<TObject*>(new TWatcher(List, Log, AddOnDestroy)));
+    }
+    TZQList& List;
+    std::vector<std::string>& Log;
+    int Id;
+    int AddOnDestroy;
+};
+
+TEST_F(ListTest, AnItemLeavesTheOwningListBeforeItIsDestroyed) {
+    std::vector<std::string> Log;
+    TZQList L;
+    L.FOwnsObjects = true;
+    for (int Id : {1, 2, 3, 4})
+        L.Add(static_cast<TObject*>(new TWatcher(L, Log, Id, Id == 2 ? 9 : 0)));
+    L.Delete(2);
+    EXPECT_EQ(Log, std::vector<std::string>{"3: 1 2 4"});
+    // Item 2 adds item 9 as it goes; clearing goes on until that one is gone too.
+    Log.clear();
+    L.Clear();
+    EXPECT_EQ(Log, (std::vector<std::string>{"1: 2 4", "2: 4", "4: 9", "9:"}));
+    EXPECT_EQ(L.Count(), 0);
+    EXPECT_EQ(L.Capacity(), 256 - 5) << "one slot less for each of the five removals";
+    ExpectNoError();
 }
 
 TEST_F(ListTest, AssignCopiesItemsAndStepNotOwnership) {

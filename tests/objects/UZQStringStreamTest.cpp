@@ -48,6 +48,12 @@ TEST_F(StringStreamTest, WritesAppendSeparatedTokens) {
          },
          "\x01"
          "00AB10"},
+        {"negative byte count: an empty hex token",
+         [](TZQStringStream& T) {
+             const std::uint8_t B[] = {0xAB};
+             EXPECT_TRUE(T.Write(B, -1));
+         },
+         "\x01"},
         {"object saved through byte operations",
          [](TZQStringStream& T) { TZQObject().SaveToStream(T); },
          "\x01"
@@ -137,24 +143,30 @@ TEST_F(StringStreamTest, ReadIsTrueEvenForBadHex) {
     struct Case {
         const char* Name;
         std::string Text;
+        std::int32_t Count;
         std::int32_t P1;
     };
     const Case Cases[] = {
         {"odd length",
          "\x01"
          "ABC",
-         1},
+         2, 1},
         {"wrong length",
          "\x01"
          "AB",
-         2},
+         2, 2},
+        {"negative count",
+         "\x01"
+         "AB",
+         -1, 2},
+        {"negative count, empty token", "\x01", -1, 2},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         LastError = {};
         TZQStringStream T(C.Text);
         std::uint8_t Out[2] = {7, 7};
-        EXPECT_TRUE(T.Read(Out, 2));
+        EXPECT_TRUE(T.Read(Out, C.Count));
         EXPECT_EQ(Out[0], 7); // left as it was
         EXPECT_EQ(LastError,
                   (TZQErrorRec{"StringToBytes", "Global", "InvalidBinary", C.P1, 0, nullptr}));

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #ifndef _WIN32
 #include <sys/resource.h> // RLIMIT_FSIZE
@@ -218,7 +220,7 @@ TEST_F(IniFile, WhichSectionsComeIntoBeing) {
                                    "\r\n; The lines below were not read: the first of them is "
                                    "invalid. Kept as they were.\r\n"
                                    "[BadType]\r\n"
-                                   "y=Foo@1\n");
+                                   "y=Foo@1\r\n");
 }
 
 TEST_F(IniFile, SectionsByExactName) {
@@ -293,7 +295,12 @@ TEST_F(IniFile, ValueWithoutTextFormIsLeftOutWithOneReport) {
 }
 
 TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
-    const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\nx=1 'c\r\n";
+    // Their bytes stay; each line ends with CR LF as every written line does, also one
+    // that ended with a lone LF and the last one, which had no line break.
+    const std::string Tail = "Bad line without equals\r\nKept=Integer@2\n[Other]\r\n"
+                             "y=lone\rCR\r\n\nx=1 'c";
+    const std::string TailWritten = "Bad line without equals\r\nKept=Integer@2\r\n[Other]\r\n"
+                                    "y=lone\rCR\r\n\r\nx=1 'c\r\n";
     auto Ini = LoadText("[A]\r\nFirst=Integer@1\r\n" + Tail);
     EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 1, 3, nullptr}));
     Ini->GetSection("A")->lcSetIntegerByKey("First", 10);
@@ -304,7 +311,7 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
         "\r\n[A]\r\nFirst=Integer@10\r\n"
         "\r\n; The lines below were not read: the first of them is invalid. "
         "Kept as they were.\r\n[A]\r\n" +
-        Tail;
+        TailWritten;
     EXPECT_EQ(Written, Expected);
 
     // Still bad: the next run gives the same file back.
@@ -324,6 +331,7 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("First"), 10);
     EXPECT_EQ(Ini->GetSection("A")->lcGetIntegerByKey("Kept"), 2);
     EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("x"), "1");
+    EXPECT_EQ(Ini->GetSection("Other")->lcGetStringByKey("y"), "lone\rCR");
 }
 
 // What an editor saved in UTF-8 is read in code page 1251, with the byte-order mark or
@@ -469,14 +477,58 @@ TEST_F(IniFile, InputOutputErrorsPropagate) {
         platform::IoError);
 }
 
+// An object whose text form cannot be made: the save fails with an error that is no
+// input/output one.
+class TUnwritable : public TZQObject {
+public:
+    void SaveToText(TZQStream&) override { throw std::runtime_error("no text form"); }
+};
+
+// While another exception unwinds the stack, a save that fails, with any error, gives way
+// to it and leaves the file as it was.
 TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
-    const std::string Missing = (Dir / "no" / "dir.ZQIni").string();
-    EXPECT_THROW(
-        {
-            TZQIniFile Ini(Missing);
+    const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
+    struct Case {
+        const char* Name;
+        std::function<void(TZQIniFile&)> Break; // makes the coming save fail
+    };
+#ifdef _WIN32
+    // Windows has no file size limit to set: the read-only attribute refuses the save.
+    const auto Mend = [&] { fs::permissions(Path, fs::perms::owner_all); };
+    const Case Cases[] = {
+        {"input/output error: the file read-only",
+         [&](TZQIniFile&) { fs::permissions(Path, fs::perms::owner_read); }},
+#else
+    rlimit Old{};
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    const auto Mend = [&] { ::setrlimit(RLIMIT_FSIZE, &Old); };
+    const Case Cases[] = {
+        {"input/output error: a file may grow to 64 KiB only",
+         [&](TZQIniFile& Ini) {
+             Ini.GetSection("S")->lcSetStringByKey("k", std::string(1 << 20, 'n'));
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit Small = Old;
+             Small.rlim_cur = 64 << 10;
+             ::setrlimit(RLIMIT_FSIZE, &Small);
+         }},
+#endif
+        {"another error: a value whose text form throws",
+         [](TZQIniFile& Ini) { Ini.GetSection("S")->AddObject("o", new TUnwritable); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Write(Previous);
+        try {
+            TZQIniFile Ini(Path);
+            C.Break(Ini);
             throw std::logic_error("first");
-        },
-        std::logic_error);
+        } catch (const std::logic_error& E) {
+            EXPECT_STREQ(E.what(), "first");
+        }
+        Mend();
+        EXPECT_EQ(Read(), Previous);
+        EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
+    }
 }
 
 TEST_F(IniFile, RegisterIniFileErrors) {

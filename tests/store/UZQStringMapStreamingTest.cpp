@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -240,16 +241,100 @@ TEST_F(MapStreaming, ObjectThatCannotBeSavedEndsTheSave) {
     EXPECT_EQ(LastError, (TZQErrorRec{"Save", "TZQStringMap", "ElementCanNotBeSaved", 2, 0, &Map}));
 }
 
+// The calls of a save that stops at its first failed write, on a stream that refuses a
+// write going past Limit: Calls up to and including the first that does not fit. Written
+// counts the bytes on the stream.
+std::vector<std::int32_t> CallsUntilRefused(const std::vector<std::int32_t>& Calls,
+                                            std::int64_t Limit, std::int64_t& Written) {
+    std::vector<std::int32_t> Made;
+    for (const std::int32_t Count : Calls) {
+        Made.push_back(Count);
+        if (Written + Count > Limit)
+            break;
+        Written += Count;
+    }
+    return Made;
+}
+
 TEST_F(MapStreaming, FailedWriteStopsSilently) {
     Map.AddString("a", "0123456789");
     Map.AddString("b", "0123456789");
-    for (std::int64_t Limit = 0; Limit < 40; ++Limit) {
+    TZQByteStream Whole;
+    Map.SaveToStream(Whole);
+    // The signature's counted string (length, bytes) ends at its own failure, since its
+    // outcome is not examined; from the count on, the first failed write ends the save.
+    const std::vector<std::int32_t> Signature(Whole.WriteCalls.begin(),
+                                              Whole.WriteCalls.begin() + 2);
+    const std::vector<std::int32_t> Payload(Whole.WriteCalls.begin() + 2, Whole.WriteCalls.end());
+    ASSERT_EQ(Signature, (std::vector<std::int32_t>{4, 2}));
+    for (std::int64_t Limit = 0; Limit <= static_cast<std::int64_t>(Whole.Bytes().size());
+         ++Limit) {
+        SCOPED_TRACE(Limit);
+        std::int64_t Written = 0;
+        std::vector<std::int32_t> Expected = CallsUntilRefused(Signature, Limit, Written);
+        const auto Rest = CallsUntilRefused(Payload, Limit, Written);
+        Expected.insert(Expected.end(), Rest.begin(), Rest.end());
         TZQByteStream Stream;
         Stream.WriteLimit = Limit;
         Map.SaveToStream(Stream);
-        EXPECT_LE(static_cast<std::int64_t>(Stream.Bytes().size()), Limit);
+        EXPECT_EQ(Stream.WriteCalls, Expected);
+        EXPECT_EQ(static_cast<std::int64_t>(Stream.Bytes().size()), Written);
+        EXPECT_TRUE(
+            std::equal(Stream.Bytes().begin(), Stream.Bytes().end(), Whole.Bytes().begin()));
     }
     EXPECT_FALSE(HasLastError());
+}
+
+// A value cell that cannot hold its type (none at all, or too few bytes) is that type's
+// zero in every operation; a String cell without its NUL ends with the cell.
+TEST_F(MapStreaming, CellsTooShortForTheirTypeAreItsZero) {
+    const std::string Zero = " 0.00000000000000E+0000";
+    struct Case {
+        const char* Name;
+        TZQDataType Type;
+        std::vector<std::uint8_t> Cell; // empty: no cell
+        std::string Text;               // GetValueAsString
+        Bytes Value;                    // the value as saved
+    };
+    const Case Cases[] = {
+        {"String, no cell", dtString, {}, "", {0, 0, 0, 0}},
+        {"String without NUL", dtString, {'a', 'b'}, "ab", {2, 0, 0, 0, 'a', 'b'}},
+        {"Int64, no cell", dtInt64, {}, "0", Bytes(8, 0)},
+        {"Int64, 4 bytes", dtInt64, {1, 2, 3, 4}, "0", Bytes(8, 0)},
+        {"Currency, 7 bytes", dtCurrency, Bytes(7, 0xFF), Zero, Bytes(8, 0)},
+        {"Double, no cell", dtDouble, {}, Zero, Bytes(8, 0)},
+        {"Extended, 8 bytes", dtExtended, Bytes(8, 0x3F), Zero, Bytes(10, 0)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TZQStringMap M;
+        TZQData Data;
+        if (!C.Cell.empty()) {
+            Data.Cell = HeapCell{std::make_unique<std::byte[]>(C.Cell.size()), C.Cell.size()};
+            std::memcpy(Data.Cell.Data.get(), C.Cell.data(), C.Cell.size());
+        }
+        ASSERT_EQ(M.AddData("k", std::move(Data), C.Type), 0);
+        EXPECT_EQ(M.GetValueAsString(0), C.Text);
+        EXPECT_EQ(M.GetAsText(), "\r\nk=\"" + C.Text + "\"\r\n");
+        Bytes Expected = Head(1);
+        AppendString(Expected, "k");
+        AppendInt(Expected, C.Type);
+        Expected.insert(Expected.end(), C.Value.begin(), C.Value.end());
+        EXPECT_EQ(Saved(M), Expected);
+        TZQStringMap Back;
+        Load(Back, Saved(M));
+        EXPECT_EQ(Back.GetValueAsString(0), C.Text);
+        EXPECT_FALSE(HasLastError()) << LastError.Ident;
+    }
+    TZQStringMap M;
+    M.AddData("i", TZQData{}, dtInt64);
+    M.AddData("x", TZQData{}, dtExtended);
+    M.AddData("c", TZQData{}, dtCurrency);
+    M.AddData("d", TZQData{}, dtDouble);
+    EXPECT_EQ(M.GetCurrency(0), Currency{});
+    EXPECT_EQ(M.GetDouble(1), 0.0);
+    EXPECT_EQ(M.GetInt64(2), 0);
+    EXPECT_EQ(M.GetExtended(3), 0.0L);
 }
 
 TEST_F(MapStreaming, UserTypeValuesGoThroughStorageProc) {

@@ -148,25 +148,29 @@ TEST_F(StringMap, WrongTypeGivesNeutralValueAndPackedReport) {
     EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 3,
                                       10002 * 65536 + 10001, &Map}));
 
+    // Each getter on the Integer entry 0: its neutral value and a report of its own.
     struct Case {
         const char* Getter;
         TZQDataType Requested;
-        bool Neutral;
-    } Cases[] = {
-        {"GetString", dtString, Map.GetString(0).empty()},
-        {"GetInt64", dtInt64, Map.GetInt64(0) == 0},
-        {"GetExtended", dtExtended, Map.GetExtended(0) == 0},
-        {"GetCurrency", dtCurrency, Map.GetCurrency(0) == Currency{}},
-        {"GetObject", dtObject, Map.GetObject(0) == nullptr},
-        {"GetSingle", dtSingle, Map.GetSingle(0) == 0},
-        {"GetDouble", dtDouble, Map.GetDouble(0) == 0},
-        {"GetBoolean", dtBoolean, !Map.GetBoolean(0)},
+        std::function<bool()> GivesNeutral;
     };
-    // Each getter above reported in turn; check the neutral values and the last report.
-    for (const Case& C : Cases)
-        EXPECT_TRUE(C.Neutral) << C.Getter;
-    EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 0,
-                                      PackWords(dtBoolean, dtInteger), &Map}));
+    const Case Cases[] = {
+        {"GetString", dtString, [&] { return Map.GetString(0).empty(); }},
+        {"GetInt64", dtInt64, [&] { return Map.GetInt64(0) == 0; }},
+        {"GetExtended", dtExtended, [&] { return Map.GetExtended(0) == 0; }},
+        {"GetCurrency", dtCurrency, [&] { return Map.GetCurrency(0) == Currency{}; }},
+        {"GetObject", dtObject, [&] { return Map.GetObject(0) == nullptr; }},
+        {"GetSingle", dtSingle, [&] { return Map.GetSingle(0) == 0; }},
+        {"GetDouble", dtDouble, [&] { return Map.GetDouble(0) == 0; }},
+        {"GetBoolean", dtBoolean, [&] { return !Map.GetBoolean(0); }},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Getter);
+        LastError = TZQErrorRec{};
+        EXPECT_TRUE(C.GivesNeutral());
+        EXPECT_EQ(LastError, (TZQErrorRec{"lcCheckType", "TZQStringMap", "IncompatableType", 0,
+                                          PackWords(C.Requested, dtInteger), &Map}));
+    }
     EXPECT_EQ(Map.GetInteger(0), 1) << "the entry is unchanged";
 }
 
@@ -361,6 +365,45 @@ TEST_F(StringMap, OwnedObjectsAreDestroyedExactlyOnce) {
         Inner.AddObject("y", new TTracked(Log, "y"));
     }
     EXPECT_EQ(Log, (std::vector<std::string>{"nested", "y"})) << "the destructor releases all";
+}
+
+// An owned object that, as it is destroyed, writes down the keys its map still holds and
+// may add a key to that map.
+class TWatcher : public TZQObject {
+public:
+    TWatcher(TZQStringMap& Map, std::vector<std::string>& Log, std::string Name,
+             std::string AddOnDestroy = {})
+        : FMap(Map), FLog(Log), FName(std::move(Name)), FAdd(std::move(AddOnDestroy)) {}
+    ~TWatcher() override {
+        std::string Seen = FName + ":";
+        for (std::int32_t I = 0; I < FMap.Count(); ++I)
+            Seen += " " + FMap.GetKey(I) + "=" + FMap.GetTypeIdent(I);
+        FLog.push_back(Seen);
+        if (!FAdd.empty())
+            FMap.AddObject(FAdd, new TWatcher(FMap, FLog, FAdd));
+    }
+
+private:
+    TZQStringMap& FMap;
+    std::vector<std::string>& FLog;
+    std::string FName;
+    std::string FAdd;
+};
+
+TEST_F(StringMap, AValueLeavesTheMapBeforeItIsReleased) {
+    for (const char* Key : {"a", "b", "c", "d"})
+        Map.AddObject(Key, new TWatcher(Map, Log, Key, Key == "b"s ? "e" : ""));
+    Map.Delete(2);
+    EXPECT_EQ(Log, std::vector<std::string>{"c: a=Object b=Object d=Object"});
+    Log.clear();
+    Map.SetInteger(2, 7); // the setter releases d's object, which sees the new value
+    EXPECT_EQ(Log, std::vector<std::string>{"d: a=Object b=Object d=Integer"});
+    // b adds e as it goes; clearing goes on until e is gone too.
+    Log.clear();
+    Map.Clear();
+    EXPECT_EQ(Log, (std::vector<std::string>{"a: b=Object d=Integer", "b: d=Integer", "e:"}));
+    EXPECT_EQ(Map.Count(), 0);
+    EXPECT_FALSE(HasLastError());
 }
 
 TEST_F(StringMap, UnknownDataTypeIsRefused) {

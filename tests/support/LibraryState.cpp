@@ -29,7 +29,7 @@ void ResetLibraryState() {
     Try("library shutdown", [] { zq::FinalizeLibrary(); });
     // Left by a test that made them itself; shutdown's order.
     Try("settings file left over", [] { delete std::exchange(zq::GlobalIniFile, nullptr); });
-    zq::GlobalLog.reset();
+    Try("log left over", [] { delete std::exchange(zq::GlobalLog, nullptr); });
     zq::GlobalClassesList.reset();
     zq::GlobalUserTypeList.reset();
     zq::GlobalThreadSafeVars.reset();
