@@ -25,7 +25,7 @@ if [ "$found" != "$expected" ]; then
 fi
 
 # The DLLs of every Windows since 7, the C runtime msvcrt among them.
-system='^(ADVAPI32|COMCTL32|GDI32|KERNEL32|msvcrt|ole32|OLEACC|OLEAUT32|SHELL32|USER32|VERSION|WS2_32)\.dll$'
+system='^(ADVAPI32|bcrypt|COMCTL32|GDI32|KERNEL32|msvcrt|ole32|OLEACC|OLEAUT32|SHELL32|USER32|VERSION|WS2_32)\.dll$'
 for program in tarabar.exe tarabar-words.exe; do
     for dll in $("$objdump" -p "$name/$program" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
         if ! echo "$dll" | grep -Eiq "$system"; then
