@@ -20,7 +20,8 @@ JOBS       ?= $(shell nproc)
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
-        fuzz fuzz-smoke memcheck screenshot clean package test-package package-windows
+        fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
+        package-windows
 
 all: build
 
@@ -109,6 +110,11 @@ memcheck: build
 screenshot: build
 	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
 	scripts/screenshot.sh $(BUILD) docs/screenshot.png
+
+# The same of the Windows window, under Wine: docs/screenshot-windows.png.
+screenshot-windows: windows
+	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
+	scripts/screenshot-windows.sh $(WIN_BUILD) docs/screenshot-windows.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
