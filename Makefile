@@ -100,8 +100,9 @@ fuzz-smoke: fuzz
 
 # The whole suite under valgrind memcheck: every test program that ctest knows, each run
 # whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
-# the tests of the 80-bit range are left to the others.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce
+# the tests of the 80-bit range are left to the others; under it the process's resident
+# memory is valgrind's, so the test of the press estimate too.
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Presses/PressGrowthTest.*
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 

@@ -1,10 +1,13 @@
 #include "app/UMainForm.h"
 
+#include "app/UPressLimit.h"
 #include "app/UWordParameters.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/ExePath.h"
+#include "platform/os/Memory.h"
 #include "platform/os/VersionInfo.h"
 
 #include <cstdio>
@@ -101,6 +104,14 @@ void TForm1::FormCreate(platform::TComponent*) {
 }
 
 void TForm1::StaticText1Click(platform::TComponent*) {
+    // A press the machine cannot hold is refused before anything changes: the kernel would
+    // otherwise end the program half-way, and its geometry would never be saved.
+    const std::string Refusal =
+        PressRefusal(FGenerator.FWordLength, FGenerator.FWordCount, platform::TMemo::Cost(),
+                     Memo1->Size(), platform::AvailableMemory());
+    if (!Refusal.empty())
+        throw std::runtime_error(Refusal);
+    const platform::TBusyCursor Busy;
     StaticText1->SetCaption(Cp("Еще создать"));
     Memo1->Clear();
     // The words reach the text area in one step: line by line is slow for long presses,

@@ -36,7 +36,10 @@ public:
     // starts anew (8 letters, 20 words) and loads the table. A table that is missing or
     // malformed is named on standard error, shown in the box "Ашипка" and halts the program.
     void FormCreate(platform::TComponent* Sender);
-    // A press: relabels the button, clears the text area and fills it with new words.
+    // A press: relabels the button, clears the text area and fills it with new words,
+    // under the busy pointer. A press whose words would not fit (the memory the system has
+    // left, what the text area holds) raises the message that says so and changes nothing:
+    // not the text area, not the caption, not the random source.
     void StaticText1Click(platform::TComponent* Sender);
     // The button looks pressed from mouse down (any button) to mouse up.
     void StaticText1MouseDown(platform::TComponent* Sender, platform::TMouseButton Button,

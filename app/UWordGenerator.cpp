@@ -265,6 +265,12 @@ void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
 
 void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
                                    std::string& Output) const {
+    // Room for every word at once: growing by doubling would copy the text and, for a
+    // moment, hold it twice.
+    if (WordCount > 0 && !FSyllableLines.empty())
+        Output.reserve(Output.size() +
+                       static_cast<size_t>(WordCount) *
+                           (static_cast<size_t>(WordLength > 0 ? WordLength : 0) + 1));
     GenerateWords(WordLength, WordCount, [&Output](std::string_view Word) {
         Output.append(Word);
         Output += '\n';

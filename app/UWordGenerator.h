@@ -100,7 +100,8 @@ public:
     // letter's line draw; no word is handed out).
     void GenerateWords(int32_t WordLength, int32_t WordCount, const TWordSink& Output) const;
 
-    // Convenience sink: appends each word followed by "\n" to Output.
+    // Convenience sink: appends each word followed by "\n" to Output, room for all of them
+    // reserved first (when the table has lines).
     void GenerateWords(int32_t WordLength, int32_t WordCount, std::string& Output) const;
 
     const std::vector<std::string>& SyllableLines() const { return FSyllableLines; }

@@ -171,9 +171,16 @@ public:
     virtual void SetVerticalScrollBar(bool Shown) = 0;
     // Lines end in "\n".
     virtual std::string Text() const = 0;
+    // In one step; afterwards the cursor and the view are at the start and nothing can be
+    // undone.
     virtual void SetText(const std::string& Text) = 0;
     virtual void Clear() = 0;
+    // Without copying the text.
+    virtual TTextSize Size() const = 0;
 };
+
+// What the backend's text area costs in memory and holds at most (TMemo::Cost).
+const TTextAreaCost& MemoCost();
 
 class TStaticTextBackend : public TControlBackend {
 public:

@@ -219,6 +219,14 @@ void TMemo::SetText(const std::string& Text) {
     Edit().SetText(Text);
 }
 
+TTextSize TMemo::Size() const {
+    return Edit().Size();
+}
+
+const TTextAreaCost& TMemo::Cost() {
+    return MemoCost();
+}
+
 int TMemo::LineCount() const {
     const std::string Plain = Text();
     if (Plain.empty())

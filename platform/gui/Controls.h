@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/gui/Classes.h"
+#include "platform/gui/TextAreaCost.h"
 
 #include <memory>
 #include <string>
@@ -146,7 +147,10 @@ private:
 };
 
 // A text area the user may edit. Tab and Shift+Tab leave it for the next or the previous
-// control, as they leave the grid: no tab character is typed into it.
+// control, as they leave the grid: no tab character is typed into it. A line longer than
+// the text area is wide wraps at its edge wherever that falls (Qt), or runs on past it with
+// the view following the caret (Windows): the toolkits' wrapping at word boundaries takes
+// time with the square of a line's length.
 class TMemo : public TControl {
 public:
     TMemo(const std::string& Name, TForm& Form);
@@ -156,8 +160,13 @@ public:
     void Clear();
     // The whole text, lines ending in "\n" as they were set.
     std::string Text() const;
-    // Replaces the whole text in one step.
+    // Replaces the whole text in one step: converted once into one buffer and handed over
+    // once. Afterwards the cursor and the view are at the start and nothing can be undone.
     void SetText(const std::string& Text);
+    // The letters and lines the text area holds, without copying its text.
+    TTextSize Size() const;
+    // What this text area costs in memory and holds at most, as measured on this toolkit.
+    static const TTextAreaCost& Cost();
     // Lines of the text; a final line break opens no further line.
     int LineCount() const;
     std::string Line(int Index) const;

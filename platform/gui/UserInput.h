@@ -61,6 +61,8 @@ void Later(std::function<void()> Step);
 bool TakeTheFocusAWhile(TForm& Form);
 // Whether any window of the program is visible on the screen.
 bool AnyWindowVisible();
+// Whether the program's windows show the busy pointer now.
+bool BusyPointer();
 // The part of the screen that a form is centred on.
 TRect CentringArea();
 

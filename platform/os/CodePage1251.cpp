@@ -79,6 +79,15 @@ constexpr std::array<TUtf8Form, 256> MakeUtf8Table() {
 
 constexpr std::array<TUtf8Form, 256> Utf8Table = MakeUtf8Table();
 
+constexpr std::array<char16_t, 256> MakeUtf16Table() {
+    std::array<char16_t, 256> Table{};
+    for (std::size_t B = 0; B < Table.size(); ++B)
+        Table[B] = static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(B)));
+    return Table;
+}
+
+constexpr std::array<char16_t, 256> Utf16Table = MakeUtf16Table();
+
 // The byte of C, or false when code page 1251 has no form for it.
 bool FromUnicode(char32_t C, char& Byte) {
     if (C < 0x80) {
@@ -140,6 +149,11 @@ void AppendCp1251AsUtf8(std::string_view Text, std::string& Output) {
         const TUtf8Form& F = Utf8Table[static_cast<unsigned char>(Ch)];
         Output.append(F.Bytes, F.Length);
     }
+}
+
+void Cp1251ToUtf16(std::string_view Text, char16_t* Output) {
+    for (const char Ch : Text)
+        *Output++ = Utf16Table[static_cast<unsigned char>(Ch)];
 }
 
 std::string Cp1251ToUtf8(std::string_view Text) {

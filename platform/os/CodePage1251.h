@@ -1,6 +1,6 @@
 // Code page 1251, the code page of every byte string of the program: case and conversion to
-// and from UTF-8 (the screen and the terminal speak UTF-8) and UTF-16 (the W functions of
-// Windows).
+// and from UTF-8 (the terminal speaks UTF-8) and UTF-16 (the window toolkit's, and the W
+// functions of Windows).
 #pragma once
 
 #include <string>
@@ -19,6 +19,10 @@ std::string Cp1251ToUtf8(std::string_view Text);
 
 // Appends the UTF-8 form of Text to Output (no allocation beyond Output's growth).
 void AppendCp1251AsUtf8(std::string_view Text, std::string& Output);
+
+// Writes each byte of Text as its one UTF-16 unit to Output, which has room for
+// Text.size() units (every character of the code page lies in the basic plane).
+void Cp1251ToUtf16(std::string_view Text, char16_t* Output);
 
 // Each UTF-8 character as its code page 1251 byte; a character without a 1251 form and
 // every malformed sequence (stray continuation byte, overlong form, surrogate, truncated

@@ -1,154 +1,15 @@
 // The main window, headless: its design, the parameter grid's validation as the user meets
 // it, the create button, the keyboard and what assistive technology sees, and the table
 // outcomes of its creation.
-#include "app/UMainForm.h"
-#include "app/UWordParameters.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/MessageBox.h"
-#include "platform/gui/UserInput.h"
-#include "platform/os/CodePage1251.h"
-#include "tests/support/TestFiles.h"
+#include "app/UPressLimit.h"
+#include "platform/os/Memory.h"
+#include "tests/app/MainWindowFixture.h"
 
-#include <gtest/gtest.h>
-#include <memory>
-#include <vector>
+#include <gmock/gmock.h>
 
 namespace {
 
-using platform::TMouseButton;
-using platform::TRect;
-using platform::Utf8ToCp1251;
-using platform::input::TKey;
-using tarabar::TForm1;
-namespace input = platform::input;
-
-std::string Utf8(const std::string& Cp1251) {
-    return platform::Cp1251ToUtf8(Cp1251);
-}
-
-// A refusal of the parameter rules as the error display shows it: the raised text, with the
-// full stop that the display adds after a last byte above ".".
-std::string Refused(tarabar::TParameterResult Result) {
-    std::string Text = tarabar::ParameterResultText(Result);
-    if (static_cast<unsigned char>(Text.back()) > '.')
-        Text += '.';
-    return Utf8(Text);
-}
-
-const std::string NotANumber = Refused(tarabar::TParameterResult::NotANumber);
-const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
-const std::string Negative = Refused(tarabar::TParameterResult::CountNegative);
-const std::string Create = "Создать";
-const std::string CreateMore = "Еще создать";
-
-// A table of Latin syllables: every word is letters of the table only.
-const std::string SmallTable = "ba be bi\r\nko ku\r\nna ne ni no\r\n";
-
-struct TShown {
-    std::string Text; // UTF-8
-    std::string Caption;
-    unsigned Type;
-    bool WindowVisible; // a top-level window was visible while the box was up
-    bool ButtonSunken;  // the create button looked pressed while the box was up
-};
-
-// One application object per test, a table folder of its own, and every message box
-// captured instead of shown.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PreviousHook = platform::SetMessageBoxHook(
-            [this](const std::string& Text, const std::string& Caption, unsigned Type) {
-                const bool Visible = input::AnyWindowVisible();
-                const bool Sunken = Form != nullptr && Form->StaticText1->BorderStyle() ==
-                                                           platform::TStaticBorderStyle::sbsSunken;
-                Shown.push_back({Utf8(Text), Utf8(Caption), Type, Visible, Sunken});
-                // As the real box does, while it is up.
-                if (BoxTakesTheFocus && Form != nullptr) {
-                    EXPECT_TRUE(input::TakeTheFocusAWhile(*Form));
-                }
-                return platform::IDOK;
-            });
-        Application = std::make_unique<platform::TApplication>(Argc, Argv);
-        Application->SetTitle(Utf8ToCp1251("Тарабар"));
-    }
-
-    void TearDown() override {
-        Application.reset();
-        platform::SetMessageBoxHook(PreviousHook);
-    }
-
-    void WriteTable(const std::string& Bytes) {
-        testing_support::WriteAll(Folder / "table.txt", Bytes);
-    }
-
-    // The program's start: create the form and show it as the message loop would.
-    TForm1* Start(const std::string& Table = SmallTable) {
-        WriteTable(Table);
-        Form = Application->CreateForm<TForm1>((Folder / "table.txt").string());
-        if (Form != nullptr) {
-            Form->Show();
-            EXPECT_TRUE(input::WaitForActive(*Form));
-        }
-        return Form;
-    }
-
-    platform::TValueListEditor* Grid() const { return Form->ValueListEditor1; }
-
-    // A click on the value cell of ARow.
-    void ClickCell(int ARow) {
-        const TRect Cell = Grid()->CellRect(1, ARow);
-        input::Click(*Grid(), TMouseButton::mbLeft, Cell.Left + Cell.Width / 2,
-                     Cell.Top + Cell.Height / 2);
-    }
-
-    // Types Text into the value cell of ARow as the user does: the cell is selected with
-    // the mouse, the editor opened, its text replaced key by key.
-    void TypeInto(int ARow, const std::string& Text) {
-        if (Grid()->Row() != ARow)
-            ClickCell(ARow);
-        ASSERT_EQ(Grid()->Row(), ARow);
-        input::Key(TKey::F2);
-        ASSERT_TRUE(Grid()->Editing());
-        for (std::size_t I = Grid()->Cells(1, ARow).size(); I > 0; --I)
-            input::Key(TKey::Backspace);
-        input::Type(Text);
-    }
-
-    // Leaves the current cell by selecting the value cell of the other row.
-    void LeaveBySelecting() { ClickCell(Grid()->Row() == 1 ? 2 : 1); }
-
-    // Leaves the grid by moving the focus into the text area: a click there.
-    void LeaveByFocus() { input::Click(*Form->Memo1); }
-
-    void Press() { input::Click(*Form->StaticText1); }
-
-    // Keys as the keyboard delivers them: each to the control that has the focus then.
-    static void Key(TKey Code, platform::TShiftState Held = 0) { input::Key(Code, Held); }
-    static void Type(const char* Text) { input::Type(Text); }
-
-    bool FocusInGrid() const { return Grid()->Focused(); }
-
-    std::vector<std::string> Words() const {
-        std::vector<std::string> Lines;
-        for (int I = 0; I < Form->Memo1->LineCount(); ++I)
-            Lines.push_back(Form->Memo1->Line(I));
-        return Lines;
-    }
-
-    std::string Cell(int ARow) const { return Utf8(Grid()->Cells(1, ARow)); }
-    std::string ButtonCaption() const { return Utf8(Form->StaticText1->Caption()); }
-
-    int Argc = 1;
-    char Name[8] = "tarabar";
-    char* Argv[2] = {Name, nullptr};
-    testing_support::TempFolder Folder;
-    platform::TMessageBoxHook PreviousHook;
-    std::unique_ptr<platform::TApplication> Application;
-    TForm1* Form = nullptr;
-    std::vector<TShown> Shown;
-    bool BoxTakesTheFocus = false;
-};
+using namespace window_tests;
 
 TEST_F(MainWindowTest, DesignAtStart) {
     ASSERT_NE(Start(), nullptr);
@@ -458,6 +319,7 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
         EXPECT_TRUE(Form->Memo1->Text().empty());
         EXPECT_EQ(ButtonCaption(), CreateMore);
+        EXPECT_FALSE(input::BusyPointer()) << "the busy pointer is gone";
     }
     EXPECT_FALSE(Application->Terminated());
 }
@@ -709,6 +571,88 @@ INSTANTIATE_TEST_SUITE_P(
         TFatalCase{"Missing", nullptr,
                    "Не могу загрузить 'table.txt'.\r\nКуда дел? И какой мне смысл запускаться?"}),
     [](const ::testing::TestParamInfo<TFatalCase>& Info) { return std::string(Info.param.Label); });
+
+// ---- Big presses ---------------------------------------------------------------------------
+
+struct TRefusalCase {
+    const char* Label;
+    int ARow;
+    std::string Typed;
+    std::uint64_t Available;
+    std::string Pattern;  // the message shown, as a regular expression
+    std::string Ordinary; // a value that fits, typed afterwards
+};
+
+void PrintTo(const TRefusalCase& Case, std::ostream* Out) {
+    *Out << Case.Label;
+}
+
+const std::string TooBig = "Губу закатай, столько не влезет\\.\r\n";
+
+const TRefusalCase RefusalCases[] = {
+    {"Count", 2, "2000000000", std::uint64_t{1} << 30,
+     TooBig + "На 2000000000 слов из 8 букв нужно около .+ ГБ памяти, а свободно около "
+              "1,0 ГБ\\.",
+     "5"},
+    {"Length", 1, "2000000000", std::uint64_t{1} << 30,
+     TooBig + "На 20 слов из 2000000000 букв нужно около .+ ГБ памяти, а свободно около "
+              "1,0 ГБ\\.",
+     "5"},
+    {"CharactersOfTheTextArea", 2, "300000000", std::uint64_t{1} << 50,
+     TooBig + "На 300000000 слов из 8 букв нужно " +
+         std::to_string(300'000'000ull * (8 + platform::TMemo::Cost().LineBreakCharacters)) +
+         " знаков, а поле вмещает не больше " +
+         std::to_string(platform::TMemo::Cost().MaxCharacters) + "\\.",
+     "5"},
+};
+
+class PressRefusalWindowTest : public MainWindowTest,
+                               public ::testing::WithParamInterface<TRefusalCase> {
+protected:
+    void TearDown() override {
+        platform::SetAvailableMemorySource(PreviousSource);
+        MainWindowTest::TearDown();
+    }
+    platform::TAvailableMemorySource PreviousSource;
+};
+
+TEST_P(PressRefusalWindowTest, TooBigAPressShowsWhyAndChangesNothing) {
+    const TRefusalCase& Case = GetParam();
+    PreviousSource = platform::SetAvailableMemorySource([&] { return Case.Available; });
+    ASSERT_NE(Start(), nullptr);
+    Press();
+    const std::vector<std::string> Earlier = Words();
+    ASSERT_EQ(Earlier.size(), 20u);
+    TypeInto(Case.ARow, Case.Typed);
+    LeaveBySelecting();
+    ASSERT_TRUE(Shown.empty()) << "the grid takes the value";
+    const std::uint32_t Seed = tarabar::RandomSeed;
+
+    Press();
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_THAT(Shown[0].Text, ::testing::MatchesRegex(Case.Pattern));
+    EXPECT_EQ(Shown[0].Caption, "Тарабар");
+    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(Words(), Earlier);
+    EXPECT_EQ(ButtonCaption(), Create) << "the caption of the last validation stays";
+    EXPECT_EQ(tarabar::RandomSeed, Seed) << "nothing was drawn";
+    EXPECT_FALSE(input::BusyPointer());
+    EXPECT_FALSE(Application->Terminated());
+
+    TypeInto(Case.ARow, Case.Ordinary);
+    LeaveBySelecting();
+    Press();
+    EXPECT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(ButtonCaption(), CreateMore);
+    const std::vector<std::string> Later = Words();
+    EXPECT_EQ(Later.size(), Case.ARow == 2 ? 5u : 20u);
+    EXPECT_EQ(Later[0].size(), Case.ARow == 1 ? 5u : 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PressRefusalWindowTest, ::testing::ValuesIn(RefusalCases),
+                         [](const ::testing::TestParamInfo<TRefusalCase>& Info) {
+                             return std::string(Info.param.Label);
+                         });
 
 TEST(VersionStringTest, FileWithoutVersionBlockGivesNoText) {
     EXPECT_EQ(tarabar::VersionStringOf("/nonexistent"), "");

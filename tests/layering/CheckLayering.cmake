@@ -19,7 +19,7 @@ set(LAYER_PATTERNS
     "^diag/" diag_base
     "^objects/" objects
     "^store/" store
-    "^app/(UMainForm|URestorableForms)" tarabar_window
+    "^app/(UMainForm|UPressLimit|URestorableForms)" tarabar_window
     "^app/main\\.cpp$" tarabar
     "^app/VersionResource\\.cpp$" tarabar_version
     "^app/WordsMain\\.cpp$" tarabar-words

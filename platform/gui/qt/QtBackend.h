@@ -156,6 +156,7 @@ public:
     std::string Text() const override;
     void SetText(const std::string& Text) override;
     void Clear() override { clear(); }
+    TTextSize Size() const override;
 };
 
 class TQtStaticText final : public TQtControl<QFrame, TStaticTextBackend> {

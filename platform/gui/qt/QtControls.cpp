@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <limits>
 
 namespace platform::qt {
 
@@ -305,6 +307,9 @@ TQtMemo::TQtMemo(QWidget* Parent) : TQtControl(Parent) {
     // Tab moves on to the next control, as from the grid; the words need no tab character.
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // At the edge, wherever that falls: the toolkit's wrapping at word boundaries takes time
+    // with the square of a line's length.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
@@ -317,8 +322,48 @@ std::string TQtMemo::Text() const {
 }
 
 void TQtMemo::SetText(const std::string& Text) {
-    setPlainText(ToScreen(Text));
+    // Straight to the document: the edit's own setPlainText walks the whole new text once
+    // more to give it the insertion format, which plain text does not need. What it does
+    // besides is done here: the cursor to the start, the text unmodified.
+    document()->setPlainText(ToScreen(Text));
+    setTextCursor(QTextCursor(document()));
+    document()->setModified(false);
 }
+
+TTextSize TQtMemo::Size() const {
+    // Every block ends in one separator, the last one included.
+    const QTextDocument* Document = document();
+    const auto Blocks = static_cast<std::uint64_t>(Document->blockCount());
+    const auto Characters = static_cast<std::uint64_t>(Document->characterCount());
+    return {Characters - Blocks, Blocks};
+}
+
+} // namespace platform::qt
+
+namespace platform {
+
+const TTextAreaCost& MemoCost() {
+    // Measured as the growth of the resident memory of a process whose text area took
+    // 100,000 words of 2 to 1,000 letters, and words of 1,000,000 and 10,000,000 letters.
+    // Each line is a block of the document with records of its own; each letter one UTF-16
+    // unit, kept, and handed over once; a line laid out holds its glyphs and their places.
+    // The first line is laid out to be shown, the last for the range of the scroll bar.
+    // The document counts its positions in int.
+    static const TTextAreaCost Figures{
+        .HeldPerLetter = 2,
+        .HeldPerLine = 144,
+        .FillPerCharacter = 2,
+        .LayoutPerLetter = 38,
+        .LaidOutLines = 2,
+        .MaxCharacters = std::numeric_limits<int>::max() - 1,
+        .LineBreakCharacters = 1,
+    };
+    return Figures;
+}
+
+} // namespace platform
+
+namespace platform::qt {
 
 // ---- The static text ---------------------------------------------------------------------
 

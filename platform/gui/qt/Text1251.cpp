@@ -5,8 +5,10 @@
 namespace platform::qt {
 
 QString ToScreen(std::string_view Text) {
-    const std::string Utf8 = Cp1251ToUtf8(Text);
-    return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size()));
+    // One unit a byte, written straight into the string's own buffer.
+    QString Screen(static_cast<qsizetype>(Text.size()), Qt::Uninitialized);
+    Cp1251ToUtf16(Text, reinterpret_cast<char16_t*>(Screen.data()));
+    return Screen;
 }
 
 std::string FromScreen(const QString& Text) {

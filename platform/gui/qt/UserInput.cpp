@@ -4,6 +4,7 @@
 #include "platform/gui/qt/QtBackend.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
@@ -182,6 +183,11 @@ bool AnyWindowVisible() {
         if (Window->isVisible())
             return true;
     return false;
+}
+
+bool BusyPointer() {
+    const QCursor* Pointer = QGuiApplication::overrideCursor();
+    return Pointer != nullptr && Pointer->shape() == Qt::WaitCursor;
 }
 
 TRect CentringArea() {

@@ -301,6 +301,10 @@ bool AnyWindowVisible() {
     return Visible;
 }
 
+bool BusyPointer() {
+    return GetCursor() == LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)); // the hourglass
+}
+
 TRect CentringArea() {
     RECT Area;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);

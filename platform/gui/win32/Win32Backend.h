@@ -25,6 +25,9 @@ inline constexpr UINT WM_RUN_LATER = WM_APP + 1;   // lParam: a std::function<vo
 inline constexpr UINT WM_LEAVE_CHECK = WM_APP + 2; // the grid: has the focus left it?
 inline constexpr UINT WM_PRESS_LATER = WM_APP + 3; // the button: press it (its action)
 
+// While a TBusyCursor lives, the program's windows show the busy pointer.
+bool Busy();
+
 // The window of a form or a control.
 HWND HandleOf(const TForm& Form);
 HWND HandleOf(const TControl& Control);
@@ -262,6 +265,7 @@ public:
     std::string Text() const override;
     void SetText(const std::string& Text) override;
     void Clear() override;
+    TTextSize Size() const override;
 };
 
 class TWinStaticText final : public TWinControl<TStaticTextBackend> {

@@ -1,5 +1,6 @@
 #include "platform/gui/win32/Win32Backend.h"
 
+#include "platform/os/CodePage1251.h"
 #include "platform/os/win/WinText.h"
 
 #include <commctrl.h>
@@ -126,8 +127,11 @@ template class TWinControl<TStatusBarBackend>;
 // ---- The text area -----------------------------------------------------------------------
 
 TWinMemo::TWinMemo(TWinForm& Form) : TWinControl(Form) {
+    // No wrapping: the control's wrapping of a line takes time with the square of its length
+    // (a word of 100,000 letters a minute under Wine), its view follows the caret instead.
     FHandle = MakeChild(Form, L"EDIT", L"",
-                        WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+                        WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                            ES_WANTRETURN | ES_NOHIDESEL,
                         WS_EX_CLIENTEDGE);
     // An edit control holds 32K characters unless told otherwise; 0 lifts the limit to
     // what memory allows.
@@ -151,21 +155,72 @@ std::string TWinMemo::Text() const {
 }
 
 void TWinMemo::SetText(const std::string& Text) {
-    // The control breaks lines at CR LF.
-    const std::wstring Wide = win::Wide(Text);
-    std::wstring Lines;
-    Lines.reserve(Wide.size() + Wide.size() / 8);
-    for (std::size_t I = 0; I < Wide.size(); ++I) {
-        if (Wide[I] == L'\n' && (I == 0 || Wide[I - 1] != L'\r'))
-            Lines += L'\r';
-        Lines += Wide[I];
+    // The control breaks lines at CR LF: converted line by line into one buffer of the
+    // final size, and handed over once (which also puts the caret and the view at the
+    // start, and leaves nothing to undo).
+    std::size_t Breaks = 0;
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        if (Text[I] == '\n' && (I == 0 || Text[I - 1] != '\r'))
+            ++Breaks;
+    std::wstring Lines(Text.size() + Breaks, L'\0');
+    auto* Out = reinterpret_cast<char16_t*>(Lines.data());
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I <= Text.size(); ++I) {
+        if (I < Text.size() && Text[I] != '\n')
+            continue;
+        const std::string_view Piece(Text.data() + Start, I - Start);
+        Cp1251ToUtf16(Piece, Out);
+        Out += Piece.size();
+        if (I < Text.size()) {
+            if (I == 0 || Text[I - 1] != '\r')
+                *Out++ = u'\r';
+            *Out++ = u'\n';
+        }
+        Start = I + 1;
     }
     SetWindowTextW(FHandle, Lines.c_str());
+}
+
+TTextSize TWinMemo::Size() const {
+    // The lines as shown, wrapped ones included; each but the last ends in CR LF, two
+    // characters that are no letters (a wrapped line has none, so letters come out low).
+    const auto Length = static_cast<std::uint64_t>(GetWindowTextLengthW(FHandle));
+    const auto Lines = static_cast<std::uint64_t>(SendMessageW(FHandle, EM_GETLINECOUNT, 0, 0));
+    const std::uint64_t Breaks = Lines > 0 ? 2 * (Lines - 1) : 0;
+    return {Length > Breaks ? Length - Breaks : 0, Lines};
 }
 
 void TWinMemo::Clear() {
     SetWindowTextW(FHandle, L"");
 }
+
+} // namespace platform::win32
+
+namespace platform {
+
+const TTextAreaCost& MemoCost() {
+    // Measured under Wine as the growth of the memory of a process whose text area took
+    // 100,000 words of 2 and of 8 letters, 10,000 of 100, 1,000 of 1,000 and 3 of 1,000,000:
+    // the control keeps each character in one UTF-16 unit, each line break as CR LF, and a
+    // record for each line; a line laid out for the screen keeps its glyphs (the first
+    // screenfuls); the text is handed over in one UTF-16 buffer, which the system copies.
+    // Windows itself takes less, so there the estimate errs on the safe side. The control
+    // counts its positions in int.
+    static const TTextAreaCost Figures{
+        .HeldPerLetter = 2,
+        .HeldPerLine = 70,
+        .FillPerCharacter = 4,
+        .LayoutPerLetter = 18,
+        .LaidOutLines = 64,
+        .MaxCharacters = 0x7FFFFFFE,
+        .LineBreakCharacters = 2,
+    };
+    return Figures;
+}
+
+} // namespace platform
+
+namespace platform::win32 {
 
 // ---- The static text ---------------------------------------------------------------------
 

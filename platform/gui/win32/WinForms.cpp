@@ -283,6 +283,13 @@ LRESULT TWinForm::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_SIZE:
         OnSize();
         return 0;
+    case WM_SETCURSOR:
+        // Over the window and every control in it (they ask their parent first).
+        if (Busy()) {
+            SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); // the hourglass
+            return TRUE;
+        }
+        break;
     default:
         break;
     }
