@@ -25,8 +25,6 @@ public:
     // Whether Word (code page 1251) stands in the list, letter case aside.
     bool Contains(std::string_view Word) const;
 
-    bool Empty() const { return FUpper.empty(); }
-
     // The length of the longest word: a longer one is never contained.
     size_t LongestLength() const { return FLongest; }
 

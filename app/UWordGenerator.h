@@ -51,9 +51,9 @@ enum class TTableResult {
 // after the second line; "" for Success.
 std::string TableResultText(TTableResult Result);
 
-// Raised by GenerateWords when the table has no lines: the line draw gives 0 and there is
-// no line 0. what() is "List index out of bounds (0)" (ASCII, so the same in code page
-// 1251); Index() is 0.
+// Raised by GenerateWords and TWordStream::NextLetters when the table has no lines: the
+// line draw gives 0 and there is no line 0. what() is "List index out of bounds (0)"
+// (ASCII, so the same in code page 1251); Index() is 0.
 class EListError : public std::out_of_range {
 public:
     explicit EListError(int32_t Index);

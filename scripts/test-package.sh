@@ -25,8 +25,11 @@ if [ "$(id -u)" = 0 ]; then
     AsUser=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
 
-# One check of the package at a time on this machine: they install it for everyone.
-exec 9>/tmp/tarabar-test-package.lock
+# One check of the package at a time on this machine: they install it for everyone. The
+# lock lies where only root makes files, so no other user can put a link in its place.
+Lock=/run/tarabar-test-package.lock
+[ -e "$Lock" ] || $Sudo sh -c 'umask 022; : >>"$1"' sh "$Lock"
+exec 9<"$Lock"
 flock 9
 
 # The packages installed now, one name a line, sorted.
@@ -127,8 +130,8 @@ echo "settings: $Settings"
 echo "log:      $Log"
 
 echo "== a table of the user's own"
-printf 'xy' >"$Home/.config/tarabar/table.txt"
-if [ "$(id -u)" = 0 ]; then chown nobody:nogroup "$Home/.config/tarabar/table.txt"; fi
+# Written as the user: the folder is theirs, and root writes nothing there.
+"${AsUser[@]}" sh -c 'printf xy >"$1"' sh "$Home/.config/tarabar/table.txt"
 Own=$("${AsUser[@]}" "${UserEnv[@]}" tarabar-words -l 4 -n 1)
 [ "$Own" = Xyxy ] || Fail "the user's own table was not used: $Own"
 echo "$Own"

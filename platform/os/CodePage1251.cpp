@@ -186,8 +186,7 @@ TUtf8Conversion ConvertUtf8ToCp1251(std::string_view Text) {
 
 std::u16string Cp1251ToUtf16(std::string_view Text) {
     std::u16string Result(Text.size(), u'\0');
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        Result[I] = static_cast<char16_t>(ToUnicode(static_cast<unsigned char>(Text[I])));
+    Cp1251ToUtf16(Text, Result.data());
     return Result;
 }
 

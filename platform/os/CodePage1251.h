@@ -23,15 +23,13 @@ void AppendCp1251AsUtf8(std::string_view Text, std::string& Output);
 // Writes each byte of Text as its one UTF-16 unit to Output, which has room for
 // Text.size() units (every character of the code page lies in the basic plane).
 void Cp1251ToUtf16(std::string_view Text, char16_t* Output);
+// The same as a string of its own.
+std::u16string Cp1251ToUtf16(std::string_view Text);
 
 // Each UTF-8 character as its code page 1251 byte; a character without a 1251 form and
 // every malformed sequence (stray continuation byte, overlong form, surrogate, truncated
 // sequence) becomes one "?".
 std::string Utf8ToCp1251(std::string_view Text);
-
-// Each byte as its one UTF-16 unit (every character of the code page lies in the basic
-// plane; 0x98 as U+0098, as above).
-std::u16string Cp1251ToUtf16(std::string_view Text);
 
 // Each UTF-16 character as its code page 1251 byte; a character without a 1251 form
 // becomes one "?", a surrogate pair and an unpaired surrogate alike.

@@ -137,7 +137,7 @@ std::uint64_t AvailableMemoryUnder(const std::string& Root) {
 std::uint64_t AvailableMemory() {
     if (Source())
         return Source()();
-    return AvailableMemoryUnder("");
+    return SystemAvailableMemory();
 }
 
 TAvailableMemorySource SetAvailableMemorySource(TAvailableMemorySource NewSource) {

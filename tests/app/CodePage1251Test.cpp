@@ -27,6 +27,27 @@ TEST(CodePage1251, EveryByteRoundTripsThroughUtf8) {
     EXPECT_EQ(Cp1251ToUtf8("\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8\xB9\x88"), "Привет ёЁ№€");
 }
 
+// The W functions of Windows take and give file names in UTF-16.
+TEST(CodePage1251, Utf16BothWaysWithQuestionMarksForTheRest) {
+    std::string All;
+    for (int B = 0; B < 256; ++B)
+        All += static_cast<char>(B);
+    EXPECT_EQ(Utf16ToCp1251(Cp1251ToUtf16(All)), All);
+    EXPECT_TRUE(Cp1251ToUtf16("\xD2\xE0\xF0 \xB8\x98") == u"Тар ё\u0098");
+    const struct {
+        const char* Name;
+        std::u16string Utf16;
+        std::string Cp1251;
+    } Cases[] = {
+        {"omega and Chinese: no 1251 form", u"Ωмега 日本", "?\xEC\xE5\xE3\xE0 ??"},
+        {"a pair of surrogates is one character", u"a\U0001F600b", "a?b"},
+        {"unpaired surrogates", std::u16string{u'a', char16_t(0xD83D), u'b', char16_t(0xDE00)},
+         "a?b?"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(Utf16ToCp1251(C.Utf16), C.Cp1251) << C.Name;
+}
+
 TEST(CodePage1251, Utf8WithoutA1251FormBecomesQuestionMarks) {
     struct Case {
         const char* Name;

@@ -48,11 +48,8 @@ class InstalledRun : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string Why;
-        if (!faults::CanRunUnprivileged(Why))
+        if (!faults::CanRunProgramUnprivileged(Why))
             GTEST_SKIP() << Why;
-        if (faults::RunningAsRoot() && !fs::exists(Setpriv))
-            GTEST_SKIP() << "running as root and " << Setpriv
-                         << " (util-linux) is missing to drop to an unprivileged user";
         const TOutcome Install =
             Run({TARABAR_CMAKE, "--install", TARABAR_BUILD_DIR, "--prefix", "/usr"},
                 {{"DESTDIR", Stage.string()}}, false);
@@ -74,10 +71,8 @@ protected:
     TOutcome Run(const std::vector<std::string>& Command,
                  const std::vector<std::pair<std::string, std::string>>& Env = {},
                  bool Unprivileged = true, const std::optional<fs::path>& Log = std::nullopt) {
-        std::vector<std::string> Args;
-        if (Unprivileged && faults::RunningAsRoot())
-            Args = {Setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        Args.insert(Args.end(), Command.begin(), Command.end());
+        const std::vector<std::string> Args =
+            Unprivileged ? faults::AsUnprivileged(Command) : Command;
         platform::ChildProcess::Options Opts;
         Opts.WorkDir = Folder.Path().string();
         Opts.Env = {{"HOME", Home.string()},
@@ -119,7 +114,6 @@ protected:
         return Run({Exe.string()}, Env, true, Log);
     }
 
-    const std::string Setpriv = "/usr/bin/setpriv";
     testing_support::TempFolder Folder;
     const fs::path Stage = Folder / "stage";
     const fs::path Bin = Stage / "usr/bin";

@@ -91,6 +91,32 @@ void GiveToUnprivileged(const fs::path& Path) {
         throw fs::filesystem_error("chown", Path, std::error_code(errno, std::generic_category()));
 }
 
+namespace {
+
+const std::string Setpriv = "/usr/bin/setpriv";
+
+} // namespace
+
+bool CanRunProgramUnprivileged(std::string& Why) {
+    if (!CanRunUnprivileged(Why))
+        return false;
+    std::error_code Ignored;
+    if (RunningAsRoot() && !fs::exists(Setpriv, Ignored)) {
+        Why = "running as root and " + Setpriv +
+              " (util-linux) is missing to drop to an unprivileged user";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> AsUnprivileged(const std::vector<std::string>& Command) {
+    std::vector<std::string> Args;
+    if (RunningAsRoot())
+        Args = {Setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    Args.insert(Args.end(), Command.begin(), Command.end());
+    return Args;
+}
+
 int RunInChild(const ChildFault& Fault, const std::function<int()>& Body) {
     const pid_t Pid = ::fork();
     if (Pid < 0)

@@ -1,13 +1,15 @@
 // What the fault tests need from the operating system: children made by fork that run a
-// piece of this test program under a fault (an unprivileged user, a file size limit), and
-// killing such a child. Their folders and files come from tests/support/TestFiles.h. The
-// children are POSIX only: on Windows the tests that need them are skipped, saying so.
+// piece of this test program under a fault (an unprivileged user, a file size limit),
+// killing such a child, and other programs run as the unprivileged user. Their folders
+// and files come from tests/support/TestFiles.h. All of it is POSIX only: on Windows the
+// tests that need it are skipped, saying so.
 #pragma once
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/TestFiles.h"
 
@@ -34,6 +36,12 @@ bool CanRunUnprivileged(std::string& Why);
 void UnprivilegedIds(unsigned& Uid, unsigned& Gid);
 // Gives Path to the unprivileged user, so that only its permission bits bind the child.
 void GiveToUnprivileged(const fs::path& Path);
+
+// Whether another program can be run here as the unprivileged user (as root that takes
+// setpriv, of util-linux), and if not, why.
+bool CanRunProgramUnprivileged(std::string& Why);
+// Command run as the unprivileged user: behind setpriv as root, as it stands otherwise.
+std::vector<std::string> AsUnprivileged(const std::vector<std::string>& Command);
 
 // Runs Body in a forked child under Fault and answers its exit status (Body's result),
 // or 128 + the signal that ended it, or -1 when no child could be made.

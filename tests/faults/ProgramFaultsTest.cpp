@@ -22,11 +22,8 @@ class ProgramFaults : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string Why;
-        if (!faults::CanRunUnprivileged(Why))
+        if (!faults::CanRunProgramUnprivileged(Why))
             GTEST_SKIP() << Why;
-        if (faults::RunningAsRoot() && !fs::exists(Setpriv))
-            GTEST_SKIP() << "running as root and " << Setpriv
-                         << " (util-linux) is missing to drop to an unprivileged user";
         fs::copy_file(TARABAR_EXE, Exe);
         fs::copy_file(TARABAR_TABLE, Folder / "table.txt");
         // The toolkit's runtime folder, which it would otherwise make in /tmp.
@@ -38,10 +35,7 @@ protected:
 
     // Program with Args as the unprivileged user; its standard error goes to Err.
     bool Start(platform::ChildProcess& Child, const std::vector<std::string>& Command) {
-        std::vector<std::string> Args;
-        if (faults::RunningAsRoot())
-            Args = {Setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
-        Args.insert(Args.end(), Command.begin(), Command.end());
+        const std::vector<std::string> Args = faults::AsUnprivileged(Command);
         platform::ChildProcess::Options Opts;
         Opts.WorkDir = Folder.Path().string();
         Opts.Env = {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", Runtime.string()}};
@@ -96,7 +90,6 @@ protected:
                 testing_support::ReadAll(Err)};
     }
 
-    const std::string Setpriv = "/usr/bin/setpriv";
     testing_support::TempFolder Folder;
     const fs::path Exe = Folder / "tarabar";
     const fs::path Ini = Folder / "tarabar.ZQIni";

@@ -91,7 +91,7 @@ protected:
 TEST_P(AvailableMemoryTest, TightestOfTheSystemAndItsGroups) {
     for (const auto& [Name, Text] : GetParam().Files) {
         fs::create_directories((Root / Name).parent_path());
-        std::ofstream(Root / Name) << Text;
+        std::ofstream(Root / Name, std::ios::binary) << Text; // no CR on Windows
     }
     EXPECT_EQ(platform::AvailableMemoryUnder(Root.string()), GetParam().Expected);
 }
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Files, AvailableMemoryTest, ::testing::ValuesIn(MemoryC
 TEST(AvailableMemory, SourceStandsInForTheSystem) {
     const std::uint64_t System = platform::AvailableMemory();
     EXPECT_GT(System, 0u);
-    EXPECT_LT(System, UINT64_MAX) << "this machine has a /proc/meminfo";
+    EXPECT_LT(System, UINT64_MAX) << "this machine tells its free memory";
     const platform::TAvailableMemorySource Previous =
         platform::SetAvailableMemorySource([] { return std::uint64_t{12345}; });
     EXPECT_EQ(platform::AvailableMemory(), 12345u);
