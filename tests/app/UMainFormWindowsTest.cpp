@@ -71,6 +71,31 @@ TEST_F(MainWindowTest, PressLeavesTheCaretAndTheViewAtTheStart) {
     EXPECT_EQ(Words().size(), 500u);
 }
 
+// The scroll bar is the edit control's own: its range follows the lines and its thumb the
+// view, whichever way the view moves.
+TEST_F(MainWindowTest, ScrollBarFollowsTheTextAndTheView) {
+    ASSERT_NE(Start(), nullptr);
+    UseParameters(8, 500);
+    Press();
+    HWND Memo = MemoOf(*Form);
+    ASSERT_TRUE(GetWindowLongPtrW(Memo, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO Bar{};
+    Bar.cbSize = sizeof Bar;
+    Bar.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(Memo, SB_VERT, &Bar));
+    EXPECT_GE(Bar.nMax, 499) << "a line a word";
+    EXPECT_GT(Bar.nPage, 0u);
+    EXPECT_EQ(Bar.nPos, 0);
+    SendMessageW(Memo, EM_LINESCROLL, 0, 100);
+    ASSERT_TRUE(GetScrollInfo(Memo, SB_VERT, &Bar));
+    EXPECT_EQ(Bar.nPos, SendMessageW(Memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_EQ(Bar.nPos, 100);
+    SendMessageW(Memo, EM_SCROLL, SB_PAGEUP, 0);
+    ASSERT_TRUE(GetScrollInfo(Memo, SB_VERT, &Bar));
+    EXPECT_EQ(Bar.nPos, SendMessageW(Memo, EM_GETFIRSTVISIBLELINE, 0, 0));
+    EXPECT_LT(Bar.nPos, 100);
+}
+
 // The estimate that decides whether a press may run, against what the process really takes:
 // what the words shown keep, and the peak of the working set during the press. The peak of
 // a process cannot be reset: a press that stays below an earlier test's peak is not measured.

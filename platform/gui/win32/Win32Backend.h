@@ -173,6 +173,8 @@ public:
 protected:
     // Subclasses a system control: its messages reach OnMessage first.
     void Subclass();
+    // Window takes the place of the control's window, which goes.
+    void Replace(HWND Window);
     virtual LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     LRESULT Default(UINT Message, WPARAM W, LPARAM L);
 

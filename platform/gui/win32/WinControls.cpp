@@ -24,6 +24,15 @@ HWND MakeChild(TWinForm& Form, const wchar_t* Class, const wchar_t* Text, DWORD 
     return Child;
 }
 
+// The text area's edit control.
+HWND MakeEdit(TWinForm& Form, DWORD Style, DWORD ExStyle) {
+    HWND Edit = MakeChild(Form, L"EDIT", L"", Style, ExStyle);
+    // An edit control holds 32K characters unless told otherwise; 0 lifts the limit to
+    // what memory allows.
+    SendMessageW(Edit, EM_SETLIMITTEXT, 0, 0);
+    return Edit;
+}
+
 void ChangeStyle(HWND Window, int Which, LONG_PTR Add, LONG_PTR Remove) {
     const LONG_PTR Style = GetWindowLongPtrW(Window, Which);
     SetWindowLongPtrW(Window, Which, (Style & ~Remove) | Add);
@@ -93,6 +102,16 @@ template <class TSide> void TWinControl<TSide>::Subclass() {
     FSubclassed = true;
 }
 
+template <class TSide> void TWinControl<TSide>::Replace(HWND Window) {
+    // The old window's last messages are its own, not the new one's.
+    if (FSubclassed)
+        RemoveWindowSubclass(FHandle, SubclassProc, 1);
+    DestroyWindow(FHandle);
+    FHandle = Window;
+    if (FSubclassed)
+        Subclass();
+}
+
 template <class TSide>
 LRESULT CALLBACK TWinControl<TSide>::SubclassProc(HWND Window, UINT Message, WPARAM W, LPARAM L,
                                                   UINT_PTR, DWORD_PTR Data) {
@@ -129,19 +148,32 @@ template class TWinControl<TStatusBarBackend>;
 TWinMemo::TWinMemo(TWinForm& Form) : TWinControl(Form) {
     // No wrapping: the control's wrapping of a line takes time with the square of its length
     // (a word of 100,000 letters a minute under Wine), its view follows the caret instead.
-    FHandle = MakeChild(Form, L"EDIT", L"",
-                        WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
-                            ES_WANTRETURN | ES_NOHIDESEL,
-                        WS_EX_CLIENTEDGE);
-    // An edit control holds 32K characters unless told otherwise; 0 lifts the limit to
-    // what memory allows.
-    SendMessageW(FHandle, EM_SETLIMITTEXT, 0, 0);
+    FHandle = MakeEdit(Form,
+                       WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN |
+                           ES_NOHIDESEL,
+                       WS_EX_CLIENTEDGE);
     Subclass();
 }
 
 void TWinMemo::SetVerticalScrollBar(bool Shown) {
-    ChangeStyle(FHandle, GWL_STYLE, Shown ? WS_VSCROLL : 0, Shown ? 0 : WS_VSCROLL);
-    ShowScrollBar(FHandle, SB_VERT, Shown);
+    // An edit control keeps the scroll bars it was made with: one added later shows but
+    // never follows the text. The control is made anew with the style it has, the bar
+    // changed, and what it holds.
+    const auto Style = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE));
+    if (((Style & WS_VSCROLL) != 0) == Shown)
+        return;
+    const auto ExStyle = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE));
+    const TRect Bounds = BoundsRect();
+    const std::wstring Text = TextOf(FHandle);
+    const bool HadFocus = GetFocus() == FHandle;
+    HWND Before = GetWindow(FHandle, GW_HWNDPREV);
+    constexpr DWORD Bar = WS_VSCROLL;
+    Replace(MakeEdit(Form(), Shown ? Style | Bar : Style & ~Bar, ExStyle));
+    SetWindowPos(FHandle, Before != nullptr ? Before : HWND_TOP, Bounds.Left, Bounds.Top,
+                 Bounds.Width, Bounds.Height, SWP_NOACTIVATE);
+    SetWindowTextW(FHandle, Text.c_str());
+    if (HadFocus)
+        ::SetFocus(FHandle);
 }
 
 std::string TWinMemo::Text() const {
