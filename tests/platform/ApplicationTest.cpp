@@ -197,6 +197,19 @@ TEST_F(ApplicationTest, HaltInAHandlerDuringTheLoopEndsIt) {
     EXPECT_TRUE(Shown.empty());
 }
 
+// A step still waiting when the application ends is let go with what it holds.
+TEST_F(ApplicationTest, StepsNeverRunGoWithTheApplication) {
+    auto Held = std::make_shared<int>(0);
+    const std::weak_ptr<int> Watch = Held;
+    bool Ran = false;
+    platform::input::Later([Held, &Ran] { Ran = true; });
+    Held.reset();
+    ASSERT_FALSE(Watch.expired());
+    Application.reset();
+    EXPECT_FALSE(Ran);
+    EXPECT_TRUE(Watch.expired());
+}
+
 TEST_F(ApplicationTest, DesignEventWithoutItsHandlerIsAnError) {
     EXPECT_THROW(Application->CreateForm<TTestForm>("wrong", true), std::logic_error);
 }

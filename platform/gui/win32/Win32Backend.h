@@ -82,6 +82,7 @@ private:
     HWND FHandle = nullptr;
     std::vector<TWinForm*> FForms;
     bool FQuit = false;
+    bool FComStarted = false; // CoInitializeEx succeeded: CoUninitialize is ours to call
 };
 
 class TWinForm final : public TFormBackend {

@@ -56,8 +56,9 @@ int DpiOf(HWND Window) {
 }
 
 TWinApplication::TWinApplication() {
-    // Assistive technology reaches the controls through COM objects of this thread.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // Assistive technology reaches the controls through COM objects of this thread. A
+    // thread that has COM in another model already keeps it (and its own uninitialising).
+    FComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     const INITCOMMONCONTROLSEX Controls{sizeof(INITCOMMONCONTROLSEX),
                                         ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&Controls);
@@ -72,20 +73,26 @@ TWinApplication::TWinApplication() {
     TWinGrid::Register(Instance);
     FHandle = CreateWindowExW(0, ApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               Instance, this);
-    if (FHandle == nullptr)
+    if (FHandle == nullptr) {
+        const DWORD Error = GetLastError();
+        if (FComStarted)
+            CoUninitialize();
         throw std::runtime_error("the application's window cannot be made: " +
-                                 win::SystemErrorText(GetLastError()));
+                                 win::SystemErrorText(Error));
+    }
     GApplication = this;
 }
 
 TWinApplication::~TWinApplication() {
     GApplication = nullptr;
-    DestroyWindow(FHandle);
-    // Steps posted and never run go with the queue's messages.
+    // Steps posted and never run go with the window's messages, which the system drops
+    // unread once the window is gone.
     MSG Message;
-    while (PeekMessageW(&Message, nullptr, WM_RUN_LATER, WM_RUN_LATER, PM_REMOVE))
+    while (PeekMessageW(&Message, FHandle, WM_RUN_LATER, WM_RUN_LATER, PM_REMOVE))
         delete reinterpret_cast<std::function<void()>*>(Message.lParam);
-    CoUninitialize();
+    DestroyWindow(FHandle);
+    if (FComStarted)
+        CoUninitialize();
 }
 
 TWinApplication& TWinApplication::Instance() {
