@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <memory>
 
 namespace {
@@ -82,6 +84,39 @@ TEST_F(WindowsForm, DesignsFontAndButtonFaceBackground) {
     wchar_t Caption[16] = {};
     GetWindowTextW(Window, Caption, 16);
     EXPECT_STREQ(Caption, L"Окно");
+}
+
+// On a move to a screen of another DPI the controls get the font at the new size, and the
+// one they had stays whole until then.
+TEST_F(WindowsForm, DpiChangeGivesTheControlsTheFontAtTheNewSize) {
+    HWND Text = HandleOf(*Form->FindComponent<platform::TControl>("Text"));
+    struct TSeen {
+        int Changes = 0;
+        bool OldFontWhole = true;
+    } Seen;
+    const auto Watch = [](HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR,
+                          DWORD_PTR Data) -> LRESULT {
+        if (Message == WM_SETFONT) {
+            auto& S = *reinterpret_cast<TSeen*>(Data);
+            ++S.Changes;
+            const auto Old = reinterpret_cast<HGDIOBJ>(DefSubclassProc(Window, WM_GETFONT, 0, 0));
+            S.OldFontWhole = S.OldFontWhole && GetObjectType(Old) == OBJ_FONT;
+        }
+        return DefSubclassProc(Window, Message, W, L);
+    };
+    SetWindowSubclass(Text, Watch, 7, reinterpret_cast<DWORD_PTR>(&Seen));
+    const int NewDpi = Dpi * 3 / 2;
+    RECT Suggested{30, 40, 30 + MulDiv(337, NewDpi, 96), 40 + MulDiv(468, NewDpi, 96)};
+    SendMessageW(Window, WM_DPICHANGED, MAKEWPARAM(NewDpi, NewDpi),
+                 reinterpret_cast<LPARAM>(&Suggested));
+    RemoveWindowSubclass(Text, Watch, 7);
+    EXPECT_EQ(Seen.Changes, 1);
+    EXPECT_TRUE(Seen.OldFontWhole);
+    LOGFONTW Described{};
+    ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Text, WM_GETFONT, 0, 0)),
+                         sizeof Described, &Described),
+              0);
+    EXPECT_EQ(Described.lfHeight, -MulDiv(11, NewDpi, 96));
 }
 
 // Minimised, a window counts with the place and size it comes back to, not the system's

@@ -134,6 +134,7 @@ private:
     void OnDpiChanged(int NewDpi, const RECT& Suggested);
     void OnGetMinMaxInfo(MINMAXINFO& Info) const;
     void OnSize();
+    // FFont at FDpi; the font it replaces is the caller's to delete.
     void MakeFont();
     SIZE MinimumSize() const;
 

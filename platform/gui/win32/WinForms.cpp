@@ -72,10 +72,7 @@ void TWinForm::MakeFont() {
     Font.lfCharSet = DEFAULT_CHARSET;
     const std::wstring Name = win::WideFromUtf8(Design.FontName);
     Name.copy(Font.lfFaceName, LF_FACESIZE - 1);
-    HFONT Old = FFont;
     FFont = CreateFontIndirectW(&Font);
-    if (Old != nullptr)
-        DeleteObject(Old);
 }
 
 void TWinForm::Built() {
@@ -332,6 +329,8 @@ void TWinForm::OnCommand(WPARAM W) {
 
 void TWinForm::OnDpiChanged(int NewDpi, const RECT& Suggested) {
     FDpi = NewDpi;
+    // The children hold the old font until they have the new one.
+    HFONT Old = FFont;
     MakeFont();
     EnumChildWindows(
         FHandle,
@@ -340,6 +339,8 @@ void TWinForm::OnDpiChanged(int NewDpi, const RECT& Suggested) {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(FFont));
+    if (Old != nullptr)
+        DeleteObject(Old);
     SetWindowPos(FHandle, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                  Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     OnSize();
