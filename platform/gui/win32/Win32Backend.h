@@ -254,7 +254,7 @@ private:
     bool InGrid(HWND Window) const;
 
     std::string FTitles[2];
-    int FColWidths[2] = {64, 64};
+    int FKeyWidth = 64; // at 96 dpi
     std::vector<TRow> FRows;
     int FRow = 1;
     HWND FEditor = nullptr;

@@ -65,13 +65,16 @@ void TWinGrid::SetTitle(int ACol, const std::string& Title) {
 }
 
 void TWinGrid::SetColWidth(int ACol, int Width) {
-    FColWidths[Index(ACol)] = Width;
+    // Only the key column keeps its width: the value column fills what is left.
+    if (ACol != 0)
+        return;
+    FKeyWidth = Width;
     PlaceEditor();
     InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 int TWinGrid::ColWidth(int ACol) const {
-    const int Key = Scale(FColWidths[0], Form().Dpi());
+    const int Key = Scale(FKeyWidth, Form().Dpi());
     if (ACol == 0)
         return Key;
     // The value column reaches the right edge, its grid line included.
