@@ -116,7 +116,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT Child, BSTR* Value) override {
         // The text area reads out its text, lines as the control keeps them.
         if (IsSelf(Child) && IsEdit())
-            return Answer(TextOf(FWindow), Value);
+            return Answer(WindowText(FWindow), Value);
         return Forward(&IAccessible::get_accValue, Child, Value);
     }
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* Count) override {
@@ -204,13 +204,6 @@ private:
         wchar_t Class[16] = {};
         GetClassNameW(FWindow, Class, 16);
         return lstrcmpiW(Class, L"Edit") == 0;
-    }
-
-    static std::wstring TextOf(HWND Window) {
-        std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-        Text.resize(static_cast<std::size_t>(
-            GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));
-        return Text;
     }
 
     IAccessible* FSystem;

@@ -28,6 +28,9 @@ inline constexpr UINT WM_PRESS_LATER = WM_APP + 3; // the button: press it (its 
 // While a TBusyCursor lives, the program's windows show the busy pointer.
 bool Busy();
 
+// The text of Window (its caption, or an edit control's text).
+std::wstring WindowText(HWND Window);
+
 // The window of a form or a control.
 HWND HandleOf(const TForm& Form);
 HWND HandleOf(const TControl& Control);

@@ -55,6 +55,13 @@ int DpiOf(HWND Window) {
     return Dpi > 0 ? Dpi : 96;
 }
 
+std::wstring WindowText(HWND Window) {
+    std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
+    Text.resize(static_cast<std::size_t>(
+        GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));
+    return Text;
+}
+
 TWinApplication::TWinApplication() {
     // Assistive technology reaches the controls through COM objects of this thread. A
     // thread that has COM in another model already keeps it (and its own uninitialising).

@@ -40,13 +40,6 @@ void ChangeStyle(HWND Window, int Which, LONG_PTR Add, LONG_PTR Remove) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-std::wstring TextOf(HWND Window) {
-    std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-    Text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));
-    return Text;
-}
-
 } // namespace
 
 HWND HandleOf(const TControl& Control) {
@@ -164,7 +157,7 @@ void TWinMemo::SetVerticalScrollBar(bool Shown) {
         return;
     const auto ExStyle = static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE));
     const TRect Bounds = BoundsRect();
-    const std::wstring Text = TextOf(FHandle);
+    const std::wstring Text = WindowText(FHandle);
     const bool HadFocus = GetFocus() == FHandle;
     HWND Before = GetWindow(FHandle, GW_HWNDPREV);
     constexpr DWORD Bar = WS_VSCROLL;
@@ -177,7 +170,7 @@ void TWinMemo::SetVerticalScrollBar(bool Shown) {
 }
 
 std::string TWinMemo::Text() const {
-    const std::wstring Text = TextOf(FHandle);
+    const std::wstring Text = WindowText(FHandle);
     std::wstring Lines;
     Lines.reserve(Text.size());
     for (std::size_t I = 0; I < Text.size(); ++I)
@@ -263,7 +256,7 @@ TWinStaticText::TWinStaticText(TWinForm& Form, TStaticText& Owner) : TWinControl
 }
 
 std::string TWinStaticText::Caption() const {
-    return win::Narrow(TextOf(FHandle));
+    return win::Narrow(WindowText(FHandle));
 }
 
 void TWinStaticText::SetCaption(const std::string& Caption) {
@@ -338,7 +331,7 @@ void TWinStaticText::OnPaint() {
         DrawEdge(Dc, &R, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
         break;
     }
-    const std::wstring Text = TextOf(FHandle);
+    const std::wstring Text = WindowText(FHandle);
     HGDIOBJ OldFont = SelectObject(Dc, Form().Font());
     SetBkMode(Dc, TRANSPARENT);
     SetTextColor(Dc, GetSysColor(COLOR_BTNTEXT));

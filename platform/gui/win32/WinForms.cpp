@@ -91,10 +91,7 @@ void TWinForm::Built() {
 }
 
 std::string TWinForm::Caption() const {
-    std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(FHandle)) + 1, L'\0');
-    Text.resize(static_cast<std::size_t>(
-        GetWindowTextW(FHandle, Text.data(), static_cast<int>(Text.size()))));
-    return win::Narrow(Text);
+    return win::Narrow(WindowText(FHandle));
 }
 
 void TWinForm::SetCaption(const std::string& Caption) {

@@ -19,13 +19,6 @@ bool Held(int Key) {
     return (GetKeyState(Key) & 0x8000) != 0;
 }
 
-std::wstring TextOf(HWND Window) {
-    std::wstring Text(static_cast<std::size_t>(GetWindowTextLengthW(Window)) + 1, L'\0');
-    Text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));
-    return Text;
-}
-
 } // namespace
 
 void TWinGrid::Register(HINSTANCE Instance) {
@@ -100,7 +93,7 @@ void TWinGrid::SetStoredText(int ACol, int ARow, const std::string& Text) {
 }
 
 std::string TWinGrid::EditorText() const {
-    return FEditor != nullptr ? win::Narrow(TextOf(FEditor)) : std::string();
+    return FEditor != nullptr ? win::Narrow(WindowText(FEditor)) : std::string();
 }
 
 void TWinGrid::SetEditorText(const std::string& Text) {
