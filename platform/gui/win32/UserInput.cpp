@@ -2,6 +2,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/win32/Win32Backend.h"
+#include "platform/os/win/WinText.h"
 
 #include <oleacc.h>
 
@@ -166,17 +167,6 @@ IAccessible* AccessibleOf(const TControl& Control) {
     return Object;
 }
 
-std::string Utf8Of(const std::wstring& Text) {
-    if (Text.empty())
-        return {};
-    const int Length = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string Result(static_cast<std::size_t>(Length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Result.data(),
-                        Length, nullptr, nullptr);
-    return Result;
-}
-
 // A text that Ask gives of the object, as UTF-8 with lines ending in "\n"; "" for none.
 template <class TAsk> std::string TextOf(TAsk&& Ask) {
     BSTR Text = nullptr;
@@ -188,7 +178,7 @@ template <class TAsk> std::string TextOf(TAsk&& Ask) {
     for (std::size_t I = 0; I < Wide.size(); ++I)
         if (!(Wide[I] == L'\r' && I + 1 < Wide.size() && Wide[I + 1] == L'\n'))
             Lines += Wide[I];
-    return Utf8Of(Lines);
+    return win::Utf8FromWide(Lines);
 }
 
 } // namespace
