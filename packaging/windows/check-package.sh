@@ -1,14 +1,17 @@
 #!/bin/sh
 # The Windows zip, made afresh from the build and unpacked in a folder of its own:
-#   check-package.sh BUILD PACKAGE_NAME OBJDUMP RUNNER...
+#   check-package.sh BUILD PACKAGE_NAME OBJDUMP RUN_AND_CLOSE RUNNER...
 # 1. It holds exactly the two programs, the table and the read-me.
 # 2. The programs import only DLLs that Windows ships.
 # 3. tarabar-words.exe runs from there and finds the table beside itself.
+# 4. tarabar.exe opens its window from there (on the display of scripts/test-windows.sh),
+#    writes its settings and log beside itself and ends with status 0 once closed.
 set -eu
 build=$1
 name=$2
 objdump=$3
-shift 3
+closer=$4
+shift 4
 runner="$*"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,5 +46,21 @@ if [ "$(echo "$words" | wc -l)" != 3 ] || [ "$(echo "$words" | head -1 | LC_ALL=
     echo "FAIL: tarabar-words.exe from the zip wrote '$words'"
     fail=1
 fi
+# The window, closed as the user closes it (RUN_AND_CLOSE: run-and-close.cpp).
+# Windows names of the build machine's files are on drive Z:.
+if ! $runner "$closer" TarabarForm "Z:$work/$name/tarabar.exe"; then
+    echo "FAIL: tarabar.exe from the zip did not open its window and end with status 0"
+    fail=1
+fi
+for file in tarabar.ZQIni tarabar.Log; do
+    if [ ! -s "$work/$name/$file" ]; then
+        echo "FAIL: tarabar.exe from the zip wrote no $file beside itself"
+        fail=1
+    fi
+    if [ -e "$work/out/$file" ]; then
+        echo "FAIL: tarabar.exe from the zip wrote $file into the folder it was started in"
+        fail=1
+    fi
+done
 [ $fail = 0 ] && echo "the zip holds its four files and runs where it is unpacked"
 exit $fail
