@@ -297,4 +297,19 @@ TEST_F(ProgramRunWindows, EndOfTheSessionEndsTheProgramTheNormalWay) {
     EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
 }
 
+// A close sent to every window of the program, as taskkill without /F sends it, leaves the
+// hidden application window in place and ends the program the normal way through its form.
+TEST_F(ProgramRunWindows, CloseSentToEveryWindowEndsTheProgramTheNormalWay) {
+    Start();
+    HWND Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    HWND Application = ApplicationWindow();
+    ASSERT_NE(Application, nullptr);
+    DWORD_PTR Answer = 0;
+    SendMessageTimeoutW(Application, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 10000, &Answer);
+    EXPECT_TRUE(IsWindow(Application)) << "the application window went with the close";
+    ASSERT_EQ(CloseAndFinish(Window), 0);
+    EXPECT_NE(ReadAll(Ini).find(zq::testdata::CatalogueSection()), std::string::npos);
+}
+
 } // namespace

@@ -193,6 +193,10 @@ LRESULT TWinApplication::OnMessage(UINT Message, WPARAM W, LPARAM L) {
         (*Step)();
         return 0;
     }
+    case WM_CLOSE:
+        // taskkill closes every window of the process; the program ends through its forms,
+        // and this window must outlive them (message boxes, posted steps).
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
