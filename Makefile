@@ -20,7 +20,8 @@ JOBS       ?= $(shell nproc)
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
-        fuzz fuzz-smoke memcheck screenshot clean package test-package
+        fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
+        package-windows
 
 all: build
 
@@ -74,6 +75,10 @@ windows: deps
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
 
+# The Windows zip: $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is.
+package-windows: windows
+	cmake --build $(WIN_BUILD) --target package
+
 # Their tests under Wine, in a Wine prefix inside $(WIN_BUILD).
 test-windows: windows
 	@scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
@@ -106,6 +111,11 @@ memcheck: build
 screenshot: build
 	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
 	scripts/screenshot.sh $(BUILD) docs/screenshot.png
+
+# The same of the Windows window, under Wine: docs/screenshot-windows.png.
+screenshot-windows: windows
+	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
+	scripts/screenshot-windows.sh $(WIN_BUILD) docs/screenshot-windows.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

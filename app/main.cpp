@@ -1,9 +1,9 @@
 // The program entry. Start: the toolkit, the watch on ending signals, the program's file
 // layout (installed or portable) with the folders it needs, library start-up on its
 // settings file and log, then the application title, the main window on its table and the
-// message loop. End, on every way out (the window closed, a signal, a fatal table): the
-// forms are destroyed, each restorable one storing its geometry, and only then does
-// library shutdown write the settings file.
+// message loop. End, on every way out (the window closed, a signal, the end of the
+// session, a fatal table): the forms are destroyed, each restorable one storing its
+// geometry, and only then does library shutdown write the settings file.
 //
 // Exit status 0 on every normal path; 1 when start-up or shutdown met an input/output
 // error (a folder or the log not creatable, the settings file not writable), which is
@@ -95,8 +95,11 @@ int main() {
     platform::CloseOnTerminationSignals();
     const platform::TProgramFiles Files = platform::ProgramFiles();
     bool Sound = StartLibrary(Files);
-    if (Sound)
+    if (Sound) {
+        // Where the end of the session ends the program inside the loop, the same last step.
+        Application.SetSessionEndSteps([] { return StopLibrary() ? 0 : 1; });
         RunMainWindow(Application, Files.Table);
+    }
     Application.DestroyForms();
     Sound = StopLibrary() && Sound;
     return Sound ? 0 : 1;

@@ -5,8 +5,8 @@
 #include "platform/gui/Application.h"
 #include "platform/os/CodePage1251.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -29,7 +29,7 @@ void BM_Press(benchmark::State& State) {
     Form->StaticText1Click(Form->StaticText1);
     for (auto _ : State) {
         Form->StaticText1Click(Form->StaticText1);
-        QApplication::processEvents(); // the repaint that follows the press
+        platform::TApplication::Instance().ProcessMessages(); // the repaint after the press
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
@@ -46,7 +46,7 @@ void BM_SetTextInOneCall(benchmark::State& State) {
     for (auto _ : State) {
         Form->Memo1->Clear();
         Form->Memo1->SetText(Text);
-        QApplication::processEvents();
+        platform::TApplication::Instance().ProcessMessages();
     }
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
@@ -59,11 +59,10 @@ BENCHMARK(BM_SetTextInOneCall)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int QtArgc = 1;
-    char* QtArgv[] = {argv[0], nullptr};
-    platform::TApplication Application(QtArgc, QtArgv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int ToolkitArgc = 1;
+    char* ToolkitArgv[] = {argv[0], nullptr};
+    platform::TApplication Application(ToolkitArgc, ToolkitArgv);
     Application.SetTitle(platform::Utf8ToCp1251("Тарабар"));
     Form = Application.CreateForm<tarabar::TForm1>(TARABAR_DEFAULT_TABLE);
     if (Form == nullptr)

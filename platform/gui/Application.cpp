@@ -1,102 +1,37 @@
 #include "platform/gui/Application.h"
 
-#include "platform/gui/Accessibility.h"
+#include "platform/gui/Backend.h"
 #include "platform/gui/MessageBox.h"
-#include "platform/gui/Text1251.h"
 
-#include <QApplication>
-#include <QFont>
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace platform {
 
 namespace {
-
 TApplication* GApplication = nullptr;
-
-// Exceptions must not cross the toolkit's own code: whatever an event raises on its way
-// is shown here, as a handler's error would be.
-class TQtApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* Receiver, QEvent* Event) override {
-        bool Result = false;
-        TApplication::Instance().Dispatch([&] { Result = QApplication::notify(Receiver, Event); });
-        return Result;
-    }
-};
-
-bool Named(const char* Variable) {
-    const char* Value = std::getenv(Variable);
-    return Value != nullptr && *Value != '\0';
-}
-
-// A platform named by QT_QPA_PLATFORM (offscreen, vnc, xcb...) is the toolkit's to try;
-// otherwise windows need an X or a Wayland display named in the environment.
-bool DisplayNamed() {
-    return Named("QT_QPA_PLATFORM") || Named("DISPLAY") || Named("WAYLAND_DISPLAY");
-}
-
-TNoDisplayHandler GOnNoDisplay = nullptr;
-QtMessageHandler GToolkitMessages = nullptr;
-
-// The toolkit's messages while it starts. Its one fatal message there is that no platform
-// could be opened, after which it aborts.
-void WhileStarting(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
-    if (Type == QtFatalMsg)
-        GOnNoDisplay(TNoDisplay::NotOpened);
-    if (GToolkitMessages != nullptr)
-        GToolkitMessages(Type, Context, Text);
-}
-
-// Our message handler for as long as the toolkit starts.
-class TStartingMessages {
-public:
-    explicit TStartingMessages(TNoDisplayHandler OnNoDisplay) {
-        GOnNoDisplay = OnNoDisplay;
-        GToolkitMessages = qInstallMessageHandler(WhileStarting);
-    }
-    ~TStartingMessages() { qInstallMessageHandler(GToolkitMessages); }
-    TStartingMessages(const TStartingMessages&) = delete;
-    TStartingMessages& operator=(const TStartingMessages&) = delete;
-};
-
-std::unique_ptr<QApplication> StartToolkit(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay) {
-    if (GApplication != nullptr)
-        throw std::logic_error("TApplication: one application object per process");
-    if (OnNoDisplay == nullptr)
-        return std::make_unique<TQtApplication>(Argc, Argv);
-    if (!DisplayNamed())
-        OnNoDisplay(TNoDisplay::NoneNamed);
-    const TStartingMessages Watch(OnNoDisplay);
-    return std::make_unique<TQtApplication>(Argc, Argv);
-}
-
 } // namespace
 
 void Halt() {
     throw EHalt{};
 }
 
-TApplication::TApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay)
-    : FQt(StartToolkit(Argc, Argv, OnNoDisplay)) {
+TApplication::TApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay) {
+    if (GApplication != nullptr)
+        throw std::logic_error("TApplication: one application object per process");
+    // The toolkit may deliver events while it starts; they reach the dispatcher.
     GApplication = this;
-    // Designs name the program's own platform's dialog font; take the nearest one here.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Microsoft Sans Serif"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-    // The loop ends with the main form only, not with the last window (a message box).
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallAccessibility();
+    try {
+        FBackend = StartToolkit(Argc, Argv, OnNoDisplay);
+    } catch (...) {
+        GApplication = nullptr;
+        throw;
+    }
 }
 
 TApplication::~TApplication() {
     DestroyForms();
-    FQt.reset();
+    FBackend.reset();
     GApplication = nullptr;
 }
 
@@ -108,7 +43,7 @@ TApplication& TApplication::Instance() {
 
 void TApplication::SetTitle(const std::string& Title) {
     FTitle = Title;
-    QApplication::setApplicationName(ToScreen(Title));
+    FBackend->SetTitle(Title);
 }
 
 bool TApplication::CompleteForm(std::unique_ptr<TForm> Form) {
@@ -126,20 +61,24 @@ bool TApplication::CompleteForm(std::unique_ptr<TForm> Form) {
     return true;
 }
 
+void TApplication::ProcessMessages() {
+    FBackend->ProcessMessages();
+}
+
 void TApplication::Run() {
     if (FTerminated || FMainForm == nullptr)
         return;
     FInLoop = true;
     FMainForm->Show();
     if (!FTerminated)
-        QApplication::exec();
+        FBackend->Run();
     FInLoop = false;
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
     if (FInLoop)
-        QApplication::quit();
+        FBackend->Quit();
 }
 
 void TApplication::DestroyForm(TForm* Form) {
@@ -163,6 +102,16 @@ void TApplication::DestroyForm(TForm* Form) {
 void TApplication::DestroyForms() {
     while (!FForms.empty())
         DestroyForm(FForms.back().get());
+}
+
+void TApplication::SetSessionEndSteps(std::function<int()> LastSteps) {
+    FSessionEndSteps = std::move(LastSteps);
+}
+
+int TApplication::EndSession() {
+    Terminate();
+    DestroyForms();
+    return FSessionEndSteps ? FSessionEndSteps() : 0;
 }
 
 void TApplication::ShowException(const std::exception& E) {

@@ -11,18 +11,20 @@
 //
 // Without a display to open windows on, the toolkit cannot start at all. The program is
 // then told (TNoDisplayHandler) instead of the toolkit ending the process with an abort.
+// A Windows desktop always has one.
 #pragma once
 
 #include "platform/gui/Forms.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QApplication;
-
 namespace platform {
+
+class TApplicationBackend;
 
 // Thrown by Halt(); it is no std::exception so that the error display lets it pass.
 struct EHalt {};
@@ -78,6 +80,9 @@ public:
 
     TForm* MainForm() const { return FMainForm; }
 
+    // Handles the messages that wait (input, paints, timers), then returns.
+    void ProcessMessages();
+
     // Shows the main form and runs the message loop until the main form is closed or the
     // program halted. Returns at once when halted before or when there is no main form.
     void Run();
@@ -90,6 +95,15 @@ public:
     void DestroyForm(TForm* Form);
     // Every form, the last created first.
     void DestroyForms();
+
+    // The steps that end the program when the user's session ends while the loop runs,
+    // on a system that announces it (Windows) and may end the process as soon as the
+    // announcement is answered: the forms are destroyed (as DestroyForms, each restorable
+    // one storing its geometry), then LastSteps runs (the program's own end: its settings
+    // written) and the process ends with the status LastSteps returns, all before the
+    // answer. Where the session's end comes as a signal (see TerminationSignals.h), the
+    // signal closes the main form instead and LastSteps is not used.
+    void SetSessionEndSteps(std::function<int()> LastSteps);
 
     // The error display for E (what() is code page 1251).
     void ShowException(const std::exception& E);
@@ -113,11 +127,19 @@ public:
         return false;
     }
 
+    // The toolkit's side of the application, for the window layer's own code.
+    TApplicationBackend& Backend() const { return *FBackend; }
+
 private:
+    friend class TApplicationBackend;
+
     bool CompleteForm(std::unique_ptr<TForm> Form);
     void ShowUnknownException();
+    // The session ends (see SetSessionEndSteps): the status to end the process with.
+    int EndSession();
 
-    std::unique_ptr<QApplication> FQt;
+    std::unique_ptr<TApplicationBackend> FBackend;
+    std::function<int()> FSessionEndSteps;
     std::string FTitle;
     std::vector<std::unique_ptr<TForm>> FForms;
     TForm* FMainForm = nullptr;

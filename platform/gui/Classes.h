@@ -1,5 +1,5 @@
-// What every form and control of the window layer shares: a component name and the event
-// types that a design binds to the handlers of a form class.
+// What every form and control of the window layer shares: a component name, the event
+// types that a design binds to the handlers of a form class, and a rectangle.
 #pragma once
 
 #include <functional>
@@ -21,6 +21,12 @@ public:
 
 private:
     std::string FName;
+};
+
+// A rectangle in pixels: a control's inside its form's client area.
+struct TRect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const TRect&) const = default;
 };
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };

@@ -1,57 +1,40 @@
 #include "platform/gui/Controls.h"
 
 #include "platform/gui/Application.h"
-#include "platform/gui/Text1251.h"
+#include "platform/gui/Backend.h"
+#include "platform/os/CodePage1251.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QStyledItemDelegate>
-#include <QTextDocument>
-#include <limits>
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 
 namespace platform {
 
 namespace {
 
-QStringList SplitLines(const std::string& Value) {
-    return QString::fromStdString(Value).split(QLatin1Char('\n'));
+// The design's texts are UTF-8, the controls' code page 1251.
+std::string Cp(const std::string& Utf8) {
+    return Utf8ToCp1251(Utf8);
 }
 
-TMouseButton ButtonOf(Qt::MouseButton Button) {
-    switch (Button) {
-    case Qt::RightButton:
-        return TMouseButton::mbRight;
-    case Qt::MiddleButton:
-        return TMouseButton::mbMiddle;
-    default:
-        return TMouseButton::mbLeft;
+std::vector<std::string> Split(const std::string& Value, char Separator) {
+    std::vector<std::string> Parts;
+    std::size_t Start = 0;
+    for (;;) {
+        const std::size_t At = Value.find(Separator, Start);
+        Parts.push_back(Value.substr(Start, At - Start));
+        if (At == std::string::npos)
+            return Parts;
+        Start = At + 1;
     }
 }
 
-TShiftState ShiftOf(const QMouseEvent& Event) {
-    TShiftState Shift = 0;
-    const Qt::KeyboardModifiers Keys = Event.modifiers();
-    if (Keys & Qt::ShiftModifier)
-        Shift |= ssShift;
-    if (Keys & Qt::AltModifier)
-        Shift |= ssAlt;
-    if (Keys & Qt::ControlModifier)
-        Shift |= ssCtrl;
-    const Qt::MouseButtons Buttons = Event.buttons() | Event.button();
-    if (Buttons & Qt::LeftButton)
-        Shift |= ssLeft;
-    if (Buttons & Qt::RightButton)
-        Shift |= ssRight;
-    if (Buttons & Qt::MiddleButton)
-        Shift |= ssMiddle;
-    return Shift;
+// A width of the design: a whole number, 0 for anything else.
+int WidthOf(const std::string& Text) {
+    int Value = 0;
+    const char* const End = Text.data() + Text.size();
+    const auto [Ptr, Error] = std::from_chars(Text.data(), End, Value);
+    return Error == std::errc() && Ptr == End ? Value : 0;
 }
 
 template <class TEvent> bool BindAs(TEvent& Target, const TMethod& Handler) {
@@ -66,22 +49,36 @@ template <class TEvent> bool BindAs(TEvent& Target, const TMethod& Handler) {
 
 // ---- TControl ----------------------------------------------------------------------------
 
+TControl::TControl(const std::string& Name, std::unique_ptr<TControlBackend> Backend)
+    : TComponent(Name), FBackend(std::move(Backend)) {}
+
+TControl::~TControl() = default;
+
 void TControl::SetProperty(const std::string& Name, const std::string& Value) {
     if (Name == "AccessibleName") {
-        Widget()->setAccessibleName(QString::fromStdString(Value));
+        FBackend->SetAccessibleName(Cp(Value));
         return;
     }
-    auto* Frame = qobject_cast<QFrame*>(Widget());
-    if (Name == "Flat" && Value == "True" && Frame != nullptr) {
-        Frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        Frame->setLineWidth(1);
+    if (Name == "Flat" && Value == "True" && FBackend->SetFlat())
         return;
-    }
     BadProperty(Name, Value);
 }
 
 bool TControl::BindEvent(const std::string&, const TMethod&) {
     return false;
+}
+
+TRect TControl::BoundsRect() const {
+    return FBackend->BoundsRect();
+}
+bool TControl::CanFocus() const {
+    return FBackend->CanFocus();
+}
+bool TControl::Focused() const {
+    return FBackend->Focused();
+}
+void TControl::SetFocus() {
+    FBackend->SetFocus();
 }
 
 void TControl::BadProperty(const std::string& Name, const std::string& Value) const {
@@ -90,100 +87,29 @@ void TControl::BadProperty(const std::string& Name, const std::string& Value) co
 
 // ---- TValueListEditor --------------------------------------------------------------------
 
-// Makes the line editors of the value cells and tells the grid when one is typed into.
-class TValueListEditor::TDelegate : public QStyledItemDelegate {
-public:
-    explicit TDelegate(TValueListEditor* Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+TValueListEditor::TValueListEditor(const std::string& Name, TForm& Form)
+    : TControl(Name, Form.Backend().MakeValueListEditor(*this)) {}
 
-    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&,
-                          const QModelIndex&) const override {
-        auto* Editor = new QLineEdit(Parent);
-        Editor->setFrame(false);
-        FGrid->FEditor = Editor;
-        TValueListEditor* Grid = FGrid;
-        QObject::connect(Editor, &QLineEdit::textEdited, Grid, [Grid] {
-            if (!Grid->FModified)
-                Grid->FCleanText = Grid->item(Grid->currentRow(), 1)->text();
-            Grid->FModified = true;
-        });
-        return Editor;
-    }
-
-protected:
-    bool eventFilter(QObject* Object, QEvent* Event) override {
-        if (Object != FGrid->FEditor)
-            return QStyledItemDelegate::eventFilter(Object, Event);
-        if (Event->type() == QEvent::KeyPress) {
-            const auto* Key = static_cast<QKeyEvent*>(Event);
-            const Qt::KeyboardModifiers Held =
-                Key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-            if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && Held == 0) {
-                FGrid->ReturnPressed();
-                return true;
-            }
-            if (Key->key() == Qt::Key_Escape && Held == 0) {
-                FGrid->EscapePressed();
-                return true;
-            }
-        }
-        // The error display of a refusal takes the focus; the editor stays open under it.
-        if (Event->type() == QEvent::FocusOut && FGrid->FValidating)
-            return false;
-        return QStyledItemDelegate::eventFilter(Object, Event);
-    }
-
-private:
-    TValueListEditor* FGrid;
-};
-
-TValueListEditor::TValueListEditor(const std::string& Name, QWidget* Parent)
-    : QTableWidget(0, 2, Parent), TControl(Name) {
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(18);
-    horizontalHeader()->setFixedHeight(18);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setStretchLastSection(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    // No editing on a click of the current cell: the toolkit would open the editor only
-    // after the double-click interval and drop the keys typed meanwhile.
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
-    // Tab leaves the grid for the next control, as the other keys move between cells.
-    setTabKeyNavigation(false);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideNone); // a long key is cut at the column edge, not shortened
-    setItemDelegate(new TDelegate(this));
-    FFocusConnection = connect(qApp, &QApplication::focusChanged, this,
-                               [this](QWidget* Old, QWidget* Now) { FocusChanged(Old, Now); });
-}
-
-TValueListEditor::~TValueListEditor() {
-    // Qt would drop the connection only in ~QObject, after ~QWidget has moved the focus away
-    // from this grid and so emitted focusChanged into a half-destroyed object.
-    disconnect(FFocusConnection);
+TValueListEditorBackend& TValueListEditor::Grid() const {
+    return static_cast<TValueListEditorBackend&>(Backend());
 }
 
 void TValueListEditor::SetProperty(const std::string& Name, const std::string& Value) {
     if (Name == "TitleCaptions") {
-        setHorizontalHeaderLabels(SplitLines(Value));
+        const std::vector<std::string> Titles = Split(Value, '\n');
+        for (std::size_t Col = 0; Col < Titles.size() && Col < 2; ++Col)
+            Grid().SetTitle(static_cast<int>(Col), Cp(Titles[Col]));
     } else if (Name == "ColWidths") {
-        const QStringList Widths = QString::fromStdString(Value).split(QLatin1Char(' '));
-        for (int Col = 0; Col < Widths.size() && Col < 2; ++Col)
-            setColumnWidth(Col, Widths[Col].toInt());
+        const std::vector<std::string> Widths = Split(Value, ' ');
+        for (std::size_t Col = 0; Col < Widths.size() && Col < 2; ++Col)
+            Grid().SetColWidth(static_cast<int>(Col), WidthOf(Widths[Col]));
     } else if (Name == "Strings") {
-        for (const QString& Line : SplitLines(Value)) {
-            const qsizetype Equals = Line.indexOf(QLatin1Char('='));
-            if (Equals < 0)
+        for (const std::string& Line : Split(Value, '\n')) {
+            const std::size_t Equals = Line.find('=');
+            if (Equals == std::string::npos)
                 BadProperty(Name, Value);
-            AddRow(Line.left(Equals), Line.mid(Equals + 1));
+            Grid().AddRow(Cp(Line.substr(0, Equals)), Cp(Line.substr(Equals + 1)));
         }
-        setCurrentCell(0, 1);
     } else {
         TControl::SetProperty(Name, Value);
     }
@@ -193,36 +119,56 @@ bool TValueListEditor::BindEvent(const std::string& Event, const TMethod& Handle
     return Event == "OnValidate" && BindAs(OnValidate, Handler);
 }
 
-void TValueListEditor::AddRow(const QString& Key, const QString& Value) {
-    const int Row = rowCount();
-    insertRow(Row);
-    auto* KeyItem = new QTableWidgetItem(Key);
-    KeyItem->setFlags(Qt::ItemIsEnabled);
-    KeyItem->setBackground(palette().color(QPalette::Button));
-    setItem(Row, 0, KeyItem);
-    auto* ValueItem = new QTableWidgetItem(Value);
-    ValueItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
-    setItem(Row, 1, ValueItem);
+int TValueListEditor::RowCount() const {
+    return Grid().DataRowCount() + 1;
+}
+
+int TValueListEditor::Row() const {
+    return Grid().CurrentRow();
+}
+
+bool TValueListEditor::Editing() const {
+    return Grid().Editing();
+}
+
+int TValueListEditor::ColWidths(int ACol) const {
+    return ACol == 0 || ACol == 1 ? Grid().ColWidth(ACol) : 0;
+}
+
+TRect TValueListEditor::CellRect(int ACol, int ARow) const {
+    if (ACol < 0 || ACol > 1 || ARow < 0 || ARow >= RowCount())
+        return {};
+    return Grid().CellRect(ACol, ARow);
 }
 
 std::string TValueListEditor::Cells(int ACol, int ARow) const {
-    if (ACol < 0 || ACol > 1 || ARow < 0 || ARow > rowCount())
+    if (ACol < 0 || ACol > 1 || ARow < 0 || ARow >= RowCount())
         return {};
-    if (ARow == 0) {
-        const QTableWidgetItem* Title = horizontalHeaderItem(ACol);
-        return Title != nullptr ? FromScreen(Title->text()) : std::string();
-    }
-    if (ACol == 1 && ARow == Row() && FEditor)
-        return FromScreen(FEditor->text());
-    return FromScreen(item(ARow - 1, ACol)->text());
+    if (ARow == 0)
+        return Grid().Title(ACol);
+    if (ACol == 1 && ARow == Row() && Editing())
+        return Grid().EditorText();
+    return Grid().StoredText(ACol, ARow);
 }
 
 void TValueListEditor::SetCells(int ACol, int ARow, const std::string& Text) {
-    if (ACol < 0 || ACol > 1 || ARow < 1 || ARow > rowCount())
+    if (ACol < 0 || ACol > 1 || ARow < 1 || ARow >= RowCount())
         return;
-    item(ARow - 1, ACol)->setText(ToScreen(Text));
-    if (ACol == 1 && ARow == Row() && FEditor)
-        FEditor->setText(ToScreen(Text));
+    Grid().SetStoredText(ACol, ARow, Text);
+    if (ACol == 1 && ARow == Row() && Editing())
+        Grid().SetEditorText(Text);
+}
+
+void TValueListEditor::NoteTyped() {
+    if (!FModified)
+        FCleanText = Grid().StoredText(1, Row());
+    FModified = true;
+}
+
+void TValueListEditor::Revert() {
+    if (FModified)
+        Grid().SetStoredText(1, Row(), FCleanText);
+    FModified = false;
 }
 
 bool TValueListEditor::ValidateEdit() {
@@ -244,190 +190,73 @@ bool TValueListEditor::ValidateEdit() {
     return Accepted;
 }
 
-bool TValueListEditor::Contains(const QWidget* Widget) const {
-    return Widget == this || isAncestorOf(Widget);
-}
-
-QModelIndex TValueListEditor::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
-    QModelIndex Target = QTableWidget::moveCursor(Action, Modifiers);
-    if (Target.isValid() && Target.column() == 0)
-        Target = model()->index(Target.row(), 1);
-    if (Target.isValid() && Target != currentIndex() && !ValidateEdit())
-        return currentIndex();
-    return Target;
-}
-
-bool TValueListEditor::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
-    if (!QTableWidget::edit(Index, Trigger, Event))
-        return false;
-    // The toolkit selects the whole text of a new editor, which the first typed key then
-    // replaces; F2 and a double-click keep the text and type after it.
-    if ((Trigger == DoubleClicked || Trigger == EditKeyPressed) && FEditor)
-        FEditor->end(false);
-    return true;
-}
-
-void TValueListEditor::keyPressEvent(QKeyEvent* Event) {
-    const Qt::KeyboardModifiers Held =
-        Event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    // Without an open editor (one refused on leaving the grid is closed) the keys of the
-    // editor still act on the edited cell.
-    if (!FEditor && Held == 0 && currentItem() != nullptr) {
-        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-            Event->accept();
-            ValidateEdit();
-            return;
-        }
-        if (Event->key() == Qt::Key_Escape && FModified) {
-            Event->accept();
-            EscapePressed();
-            return;
-        }
-    }
-    QTableWidget::keyPressEvent(Event);
-}
-
-void TValueListEditor::ReturnPressed() {
-    QLineEdit* Editor = FEditor;
-    if (!ValidateEdit() || Editor != FEditor)
-        return; // refused: the editor stays open with the typed text
-    commitData(Editor);
-    closeEditor(Editor, QAbstractItemDelegate::NoHint);
-}
-
-void TValueListEditor::EscapePressed() {
-    if (FModified && currentItem() != nullptr)
-        currentItem()->setText(FCleanText);
-    FModified = false;
-    if (QLineEdit* Editor = FEditor)
-        closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
-}
-
-void TValueListEditor::mousePressEvent(QMouseEvent* Event) {
-    const QModelIndex Target = indexAt(Event->position().toPoint());
-    if (Target.isValid() && Target.column() == 0) {
-        Event->accept(); // keys are fixed: a click on one selects nothing
-        return;
-    }
-    if (Target.isValid() && Target != currentIndex() && !ValidateEdit()) {
-        Event->accept();
-        return;
-    }
-    QTableWidget::mousePressEvent(Event);
-}
-
-void TValueListEditor::mouseMoveEvent(QMouseEvent* Event) {
-    // Dragging would move the current cell past the validation; the grid selects by click.
-    if (Event->buttons() != Qt::NoButton) {
-        Event->accept();
-        return;
-    }
-    QTableWidget::mouseMoveEvent(Event);
-}
-
-void TValueListEditor::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
-    if (Editor == FEditor)
-        FEditor = nullptr;
-    QTableWidget::closeEditor(Editor, Hint);
-}
-
-void TValueListEditor::FocusChanged(QWidget* Old, QWidget* Now) {
-    // Only a move to another control of the same form leaves the grid; another window
-    // (a message box, another program) taking the focus does not.
-    if (FValidating || !FModified || !isVisible() || Old == nullptr || Now == nullptr ||
-        !Contains(Old) || Contains(Now) || Now->window() != window())
-        return;
-    if (!ValidateEdit())
-        setFocus(Qt::OtherFocusReason);
-}
-
 // ---- TMemo -------------------------------------------------------------------------------
 
-TMemo::TMemo(const std::string& Name, QWidget* Parent) : QPlainTextEdit(Parent), TControl(Name) {
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAnywhere);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+TMemo::TMemo(const std::string& Name, TForm& Form)
+    : TControl(Name, Form.Backend().MakeMemo(*this)) {}
+
+TMemoBackend& TMemo::Edit() const {
+    return static_cast<TMemoBackend&>(Backend());
 }
 
 void TMemo::SetProperty(const std::string& Name, const std::string& Value) {
     if (Name == "ScrollBars" && (Value == "ssVertical" || Value == "ssNone")) {
-        setVerticalScrollBarPolicy(Value == "ssVertical" ? Qt::ScrollBarAlwaysOn
-                                                         : Qt::ScrollBarAlwaysOff);
+        Edit().SetVerticalScrollBar(Value == "ssVertical");
         return;
     }
     TControl::SetProperty(Name, Value);
 }
 
+void TMemo::Clear() {
+    Edit().Clear();
+}
+
 std::string TMemo::Text() const {
-    return FromScreen(toPlainText());
+    return Edit().Text();
 }
 
 void TMemo::SetText(const std::string& Text) {
-    // Straight to the document: the edit's own setPlainText walks the whole new text once
-    // more to give it the insertion format, which plain text does not need. What it does
-    // besides is done here: the cursor to the start, the text unmodified.
-    document()->setPlainText(ToScreen(Text));
-    setTextCursor(QTextCursor(document()));
-    document()->setModified(false);
+    Edit().SetText(Text);
 }
 
 TTextSize TMemo::Size() const {
-    // Every block ends in one separator, the last one included.
-    const QTextDocument* Document = document();
-    const auto Blocks = static_cast<std::uint64_t>(Document->blockCount());
-    const auto Characters = static_cast<std::uint64_t>(Document->characterCount());
-    return {Characters - Blocks, Blocks};
+    return Edit().Size();
 }
 
 const TTextAreaCost& TMemo::Cost() {
-    // Measured as the growth of the resident memory of a process whose text area took
-    // 100,000 words of 2 to 1,000 letters, and words of 1,000,000 and 10,000,000 letters.
-    // Each line is a block of the document with records of its own; each letter one UTF-16
-    // unit, kept, and handed over once; a line laid out holds its glyphs and their places.
-    // The first line is laid out to be shown, the last for the range of the scroll bar.
-    // The document counts its positions in int.
-    static const TTextAreaCost Figures{
-        .HeldPerLetter = 2,
-        .HeldPerLine = 144,
-        .FillPerCharacter = 2,
-        .LayoutPerLetter = 38,
-        .LaidOutLines = 2,
-        .MaxCharacters = std::numeric_limits<int>::max() - 1,
-        .LineBreakCharacters = 1,
-    };
-    return Figures;
+    return MemoCost();
 }
 
 int TMemo::LineCount() const {
-    const QString Content = toPlainText();
-    if (Content.isEmpty())
+    const std::string Plain = Text();
+    if (Plain.empty())
         return 0;
-    const auto Breaks = static_cast<int>(Content.count(QLatin1Char('\n')));
-    return Content.endsWith(QLatin1Char('\n')) ? Breaks : Breaks + 1;
+    const auto Breaks = static_cast<int>(std::count(Plain.begin(), Plain.end(), '\n'));
+    return Plain.back() == '\n' ? Breaks : Breaks + 1;
 }
 
 std::string TMemo::Line(int Index) const {
     if (Index < 0 || Index >= LineCount())
         return {};
-    return FromScreen(toPlainText().section(QLatin1Char('\n'), Index, Index));
+    const std::string Plain = Text();
+    std::size_t Start = 0;
+    for (int I = 0; I < Index; ++I)
+        Start = Plain.find('\n', Start) + 1;
+    return Plain.substr(Start, Plain.find('\n', Start) - Start);
 }
 
 // ---- TStaticText -------------------------------------------------------------------------
 
-TStaticText::TStaticText(const std::string& Name, QWidget* Parent)
-    : QFrame(Parent), TControl(Name), FLabel(new QLabel(this)) {
-    setFocusPolicy(Qt::NoFocus);
-    auto* Layout = new QHBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(FLabel);
-    FLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    FLabel->setFocusPolicy(Qt::NoFocus);
-    FLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+TStaticText::TStaticText(const std::string& Name, TForm& Form)
+    : TControl(Name, Form.Backend().MakeStaticText(*this)) {}
+
+TStaticTextBackend& TStaticText::Text() const {
+    return static_cast<TStaticTextBackend&>(Backend());
 }
 
 void TStaticText::SetProperty(const std::string& Name, const std::string& Value) {
     if (Name == "Caption") {
-        FLabel->setText(QString::fromStdString(Value));
+        Text().SetCaption(Cp(Value));
     } else if (Name == "BorderStyle" && Value == "sbsNone") {
         SetBorderStyle(TStaticBorderStyle::sbsNone);
     } else if (Name == "BorderStyle" && Value == "sbsSingle") {
@@ -435,8 +264,7 @@ void TStaticText::SetProperty(const std::string& Name, const std::string& Value)
     } else if (Name == "BorderStyle" && Value == "sbsSunken") {
         SetBorderStyle(TStaticBorderStyle::sbsSunken);
     } else if (Name == "BevelKind" && (Value == "bkFlat" || Value == "bkNone")) {
-        setFrameStyle(Value == "bkFlat" ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
-        setLineWidth(1);
+        Text().SetBevel(Value == "bkFlat");
     } else {
         TControl::SetProperty(Name, Value);
     }
@@ -453,93 +281,67 @@ bool TStaticText::BindEvent(const std::string& Event, const TMethod& Handler) {
 }
 
 bool TStaticText::Press() {
-    if (FPressing || !isEnabled())
+    if (FPressing)
         return false;
     FPressing = true;
     struct TDone {
         bool& Pressing;
         ~TDone() { Pressing = false; }
     } Done{FPressing};
-    const QPoint At = rect().center();
+    const TRect Bounds = BoundsRect();
+    const int X = (Bounds.Width - 1) / 2, Y = (Bounds.Height - 1) / 2;
     if (OnMouseDown)
-        Dispatch([&] { OnMouseDown(this, TMouseButton::mbLeft, ssLeft, At.x(), At.y()); });
+        Dispatch([&] { OnMouseDown(this, TMouseButton::mbLeft, ssLeft, X, Y); });
     if (OnClick)
         Dispatch([this] { OnClick(this); });
     if (OnMouseUp)
-        Dispatch([&] { OnMouseUp(this, TMouseButton::mbLeft, ssLeft, At.x(), At.y()); });
+        Dispatch([&] { OnMouseUp(this, TMouseButton::mbLeft, ssLeft, X, Y); });
     return true;
 }
 
+void TStaticText::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (Button == TMouseButton::mbLeft)
+        FLeftDown = true;
+    if (OnMouseDown)
+        Dispatch([&] { OnMouseDown(this, Button, Shift, X, Y); });
+}
+
+void TStaticText::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y, bool Inside) {
+    if (Button == TMouseButton::mbLeft && FLeftDown) {
+        FLeftDown = false;
+        if (Inside && OnClick)
+            Dispatch([this] { OnClick(this); });
+    }
+    if (OnMouseUp)
+        Dispatch([&] { OnMouseUp(this, Button, Shift, X, Y); });
+}
+
 std::string TStaticText::Caption() const {
-    return FromScreen(FLabel->text());
+    return Text().Caption();
 }
 void TStaticText::SetCaption(const std::string& Caption) {
-    FLabel->setText(ToScreen(Caption));
-    QAccessibleEvent Changed(this, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&Changed);
+    Text().SetCaption(Caption);
 }
 
 void TStaticText::SetBorderStyle(TStaticBorderStyle Style) {
     FBorderStyle = Style;
-    switch (Style) {
-    case TStaticBorderStyle::sbsNone:
-        FLabel->setFrameStyle(QFrame::NoFrame);
-        break;
-    case TStaticBorderStyle::sbsSingle:
-        FLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
-        break;
-    case TStaticBorderStyle::sbsSunken:
-        FLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        break;
-    }
-    FLabel->setLineWidth(1);
-    // The handler may run long (a press): show the new border before it starts.
-    FLabel->repaint();
-    QAccessible::State Pressed;
-    Pressed.pressed = true;
-    QAccessibleStateChangeEvent Changed(this, Pressed);
-    QAccessible::updateAccessibility(&Changed);
-}
-
-void TStaticText::mousePressEvent(QMouseEvent* Event) {
-    Event->accept();
-    if (Event->button() == Qt::LeftButton)
-        FLeftDown = true;
-    if (OnMouseDown) {
-        const QPoint At = Event->position().toPoint();
-        Dispatch(
-            [&] { OnMouseDown(this, ButtonOf(Event->button()), ShiftOf(*Event), At.x(), At.y()); });
-    }
-}
-
-void TStaticText::mouseReleaseEvent(QMouseEvent* Event) {
-    Event->accept();
-    const QPoint At = Event->position().toPoint();
-    if (Event->button() == Qt::LeftButton && FLeftDown) {
-        FLeftDown = false;
-        if (rect().contains(At) && OnClick)
-            Dispatch([this] { OnClick(this); });
-    }
-    if (OnMouseUp)
-        Dispatch(
-            [&] { OnMouseUp(this, ButtonOf(Event->button()), ShiftOf(*Event), At.x(), At.y()); });
+    Text().ShowBorder(Style);
 }
 
 // ---- TStatusBar --------------------------------------------------------------------------
 
-TStatusBar::TStatusBar(const std::string& Name, QWidget* Parent)
-    : QStatusBar(Parent), TControl(Name) {
-    setSizeGripEnabled(true);
+TStatusBar::TStatusBar(const std::string& Name, TForm& Form)
+    : TControl(Name, Form.Backend().MakeStatusBar(*this)) {}
+
+TStatusBarBackend& TStatusBar::Bar() const {
+    return static_cast<TStatusBarBackend&>(Backend());
 }
 
 void TStatusBar::SetProperty(const std::string& Name, const std::string& Value) {
     if (Name == "Panels") {
-        for (const QString& Width : QString::fromStdString(Value).split(QLatin1Char(' '))) {
-            auto* Panel = new QLabel(this);
-            Panel->setFixedWidth(Width.toInt());
-            Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            addWidget(Panel);
-            FPanels.push_back(Panel);
+        for (const std::string& Width : Split(Value, ' ')) {
+            FPanelWidths.push_back(WidthOf(Width));
+            Bar().AddPanel(FPanelWidths.back());
         }
     } else if (Name == "Align" && Value == "alBottom") {
         FAlignBottom = true;
@@ -548,10 +350,14 @@ void TStatusBar::SetProperty(const std::string& Name, const std::string& Value) 
     }
 }
 
+int TStatusBar::PanelWidth(int Index) const {
+    return Index >= 0 && Index < PanelCount() ? FPanelWidths[static_cast<std::size_t>(Index)] : 0;
+}
+
 std::string TStatusBar::PanelText(int Index) const {
     if (Index < 0 || Index >= PanelCount())
         return {};
-    return FromScreen(FPanels[static_cast<std::size_t>(Index)]->text());
+    return Bar().PanelText(Index);
 }
 
 } // namespace platform

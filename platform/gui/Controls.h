@@ -19,24 +19,24 @@
 #include "platform/gui/Classes.h"
 #include "platform/gui/TextAreaCost.h"
 
-#include <QFrame>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QStatusBar>
-#include <QTableWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
-class QLabel;
-
 namespace platform {
+
+class TForm;
+class TControlBackend;
+class TValueListEditorBackend;
+class TMemoBackend;
+class TStaticTextBackend;
+class TStatusBarBackend;
 
 // What the form needs of each control while building and binding it.
 class TControl : public TComponent {
 public:
-    using TComponent::TComponent;
-    virtual QWidget* Widget() = 0;
+    ~TControl() override;
+
     // Throws std::logic_error for an unknown property or value.
     virtual void SetProperty(const std::string& Name, const std::string& Value);
     // Binds Event to Handler; false when the control has no such event or Handler has
@@ -53,10 +53,25 @@ public:
     const std::vector<std::string>& PressKeys() const { return FPressKeys; }
     void AddPressKey(const std::string& Key) { FPressKeys.push_back(Key); }
 
+    // Where the control is in the form's client area now.
+    TRect BoundsRect() const;
+    // Whether the control can take the input focus at all, and whether it (or a part of
+    // it, such as the grid's editor) has it.
+    bool CanFocus() const;
+    bool Focused() const;
+    // Gives the control the focus, as Tab would.
+    void SetFocus();
+
+    // The toolkit's side of the control, for the window layer's own code.
+    TControlBackend& Backend() const { return *FBackend; }
+
 protected:
+    TControl(const std::string& Name, std::unique_ptr<TControlBackend> Backend);
+
     [[noreturn]] void BadProperty(const std::string& Name, const std::string& Value) const;
 
 private:
+    std::unique_ptr<TControlBackend> FBackend;
     std::vector<std::string> FPressKeys;
 };
 
@@ -89,67 +104,60 @@ private:
 //   - Tab and Shift+Tab leave the grid for the next or the previous control.
 //   - A key held with Ctrl or Alt types nothing (such keys are the form's, see
 //     TFormDesign::Keys).
-class TValueListEditor : public QTableWidget, public TControl {
+class TValueListEditor : public TControl {
 public:
-    TValueListEditor(const std::string& Name, QWidget* Parent);
-    ~TValueListEditor() override;
+    TValueListEditor(const std::string& Name, TForm& Form);
 
-    QWidget* Widget() override { return this; }
     void SetProperty(const std::string& Name, const std::string& Value) override;
     bool BindEvent(const std::string& Event, const TMethod& Handler) override;
 
     TValidateEvent OnValidate;
 
-    int RowCount() const { return rowCount() + 1; } // with the title row
+    int RowCount() const; // with the title row
     // The text shown in the cell, the one being typed included; "" outside the grid.
     std::string Cells(int ACol, int ARow) const;
     void SetCells(int ACol, int ARow, const std::string& Text);
     // The current cell (always a value cell).
-    int Row() const { return currentRow() + 1; }
+    int Row() const;
     int Col() const { return 1; }
     // Whether the current cell's text was typed into since it was last validated.
     bool Modified() const { return FModified; }
-    // The open editor of the current cell, nullptr when none is open.
-    QLineEdit* InplaceEditor() const { return FEditor.data(); }
+    // Whether an editor is open on the current cell.
+    bool Editing() const;
+    // The width of column ACol in pixels.
+    int ColWidths(int ACol) const;
+    // Where the cell is inside the grid ({} outside the grid).
+    TRect CellRect(int ACol, int ARow) const;
 
     // Validates the current cell if it was edited; true when it may be left.
     bool ValidateEdit();
 
-protected:
-    QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
-    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseMoveEvent(QMouseEvent* Event) override;
-    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
-
 private:
-    class TDelegate;
-    friend class TDelegate;
+    friend class TValueListEditorBackend;
 
-    void AddRow(const QString& Key, const QString& Value);
-    void ReturnPressed();
-    void EscapePressed();
-    void FocusChanged(QWidget* Old, QWidget* Now);
-    bool Contains(const QWidget* Widget) const;
+    TValueListEditorBackend& Grid() const;
+    // The first key typed into the current cell since it was last clean.
+    void NoteTyped();
+    // Escape: the current cell gets its clean text back and counts as unedited.
+    void Revert();
 
-    QPointer<QLineEdit> FEditor;
-    QString FCleanText; // the cell's text before the typing began
-    QMetaObject::Connection FFocusConnection;
+    std::string FCleanText; // the current cell's text before the typing began
     bool FModified = false;
     bool FValidating = false;
 };
 
-// A line longer than the text area is wide wraps at its edge, wherever that falls: the
-// toolkit's wrapping at word boundaries takes time with the square of a line's length.
-class TMemo : public QPlainTextEdit, public TControl {
+// A text area the user may edit. Tab and Shift+Tab leave it for the next or the previous
+// control, as they leave the grid: no tab character is typed into it. A line longer than
+// the text area is wide wraps at its edge wherever that falls (Qt), or runs on past it with
+// the view following the caret (Windows): the toolkits' wrapping at word boundaries takes
+// time with the square of a line's length.
+class TMemo : public TControl {
 public:
-    TMemo(const std::string& Name, QWidget* Parent);
+    TMemo(const std::string& Name, TForm& Form);
 
-    QWidget* Widget() override { return this; }
     void SetProperty(const std::string& Name, const std::string& Value) override;
 
-    void Clear() { clear(); }
+    void Clear();
     // The whole text, lines ending in "\n" as they were set.
     std::string Text() const;
     // Replaces the whole text in one step: converted once into one buffer and handed over
@@ -162,6 +170,9 @@ public:
     // Lines of the text; a final line break opens no further line.
     int LineCount() const;
     std::string Line(int Index) const;
+
+private:
+    TMemoBackend& Edit() const;
 };
 
 enum class TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
@@ -178,11 +189,10 @@ enum class TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
 // To assistive technology it is a push button named by its caption, whose press action
 // presses it (soon after the request, from the message loop) and whose key bindings are
 // its PressKeys(); it shows as pressed while its border is sunken.
-class TStaticText : public QFrame, public TControl {
+class TStaticText : public TControl {
 public:
-    TStaticText(const std::string& Name, QWidget* Parent);
+    TStaticText(const std::string& Name, TForm& Form);
 
-    QWidget* Widget() override { return this; }
     void SetProperty(const std::string& Name, const std::string& Value) override;
     bool BindEvent(const std::string& Event, const TMethod& Handler) override;
     bool Pressable() const override { return true; }
@@ -197,30 +207,34 @@ public:
     TStaticBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TStaticBorderStyle Style);
 
-protected:
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-
 private:
-    QLabel* FLabel;
+    friend class TStaticTextBackend;
+
+    TStaticTextBackend& Text() const;
+    // A mouse button went down or came up over the control (Inside: within its bounds).
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y, bool Inside);
+
     TStaticBorderStyle FBorderStyle = TStaticBorderStyle::sbsNone;
     bool FLeftDown = false;
     bool FPressing = false;
 };
 
-class TStatusBar : public QStatusBar, public TControl {
+class TStatusBar : public TControl {
 public:
-    TStatusBar(const std::string& Name, QWidget* Parent);
+    TStatusBar(const std::string& Name, TForm& Form);
 
-    QWidget* Widget() override { return this; }
     void SetProperty(const std::string& Name, const std::string& Value) override;
 
-    int PanelCount() const { return static_cast<int>(FPanels.size()); }
+    int PanelCount() const { return static_cast<int>(FPanelWidths.size()); }
+    int PanelWidth(int Index) const;
     std::string PanelText(int Index) const;
     bool AlignedBottom() const { return FAlignBottom; }
 
 private:
-    std::vector<QLabel*> FPanels;
+    TStatusBarBackend& Bar() const;
+
+    std::vector<int> FPanelWidths;
     bool FAlignBottom = false;
 };
 

@@ -1,75 +1,64 @@
 #include "platform/gui/Forms.h"
 
 #include "platform/gui/Application.h"
+#include "platform/gui/Backend.h"
 #include "platform/gui/Controls.h"
-#include "platform/gui/Text1251.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShortcut>
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 namespace platform {
 
-struct TForm::TPlacement {
-    QWidget* Widget;
-    QRect Designed;
-    unsigned Anchors;
-    bool AlignBottom;
-};
-
 namespace {
 
-// A child widget of Parent, which owns and deletes it.
-TControl* MakeControl(const TControlDesign& Design, QWidget* Parent) {
+std::unique_ptr<TControl> MakeControl(const TControlDesign& Design, TForm& Form) {
     switch (Design.Kind) {
     case TControlKind::ValueListEditor:
-        return new TValueListEditor(Design.Name, Parent);
+        return std::make_unique<TValueListEditor>(Design.Name, Form);
     case TControlKind::Memo:
-        return new TMemo(Design.Name, Parent);
+        return std::make_unique<TMemo>(Design.Name, Form);
     case TControlKind::StaticText:
-        return new TStaticText(Design.Name, Parent);
+        return std::make_unique<TStaticText>(Design.Name, Form);
     case TControlKind::StatusBar:
-        return new TStatusBar(Design.Name, Parent);
+        return std::make_unique<TStatusBar>(Design.Name, Form);
     }
     throw std::logic_error("unknown control kind of " + Design.Name);
 }
 
-// The key sequences of a design's key (see TFormKey); none when it is not one.
-QList<QKeySequence> KeySequencesOf(std::string_view Text) {
-    Qt::KeyboardModifiers Held;
+// A design's key (see TFormKey); nothing when it is not one.
+std::optional<TKeyChord> ChordOf(std::string_view Text) {
+    TKeyChord Chord;
     for (;;) {
         if (Text.starts_with("Ctrl+"))
-            Held |= Qt::ControlModifier;
+            Chord.Held |= ssCtrl;
         else if (Text.starts_with("Shift+"))
-            Held |= Qt::ShiftModifier;
+            Chord.Held |= ssShift;
         else if (Text.starts_with("Alt+"))
-            Held |= Qt::AltModifier;
+            Chord.Held |= ssAlt;
         else
             break;
         Text.remove_prefix(Text.find('+') + 1);
     }
-    QList<Qt::Key> Keys;
     const char* const End = Text.data() + Text.size();
     int Number = 0;
     if (Text == "Return") {
-        Keys = {Qt::Key_Return, Qt::Key_Enter};
+        Chord.Kind = TKeyChord::TKind::Return;
     } else if (Text.size() == 1 &&
                ((Text[0] >= 'A' && Text[0] <= 'Z') || (Text[0] >= '0' && Text[0] <= '9'))) {
-        Keys = {static_cast<Qt::Key>(Text[0])}; // the toolkit's codes of these are ASCII
+        Chord.Kind = TKeyChord::TKind::Character;
+        Chord.Character = Text[0];
     } else if (Text.size() >= 2 && Text[0] == 'F' && Text[1] != '0' &&
                std::from_chars(Text.data() + 1, End, Number).ptr == End && Number >= 1 &&
                Number <= 12) {
-        Keys = {static_cast<Qt::Key>(Qt::Key_F1 + Number - 1)};
+        Chord.Kind = TKeyChord::TKind::Function;
+        Chord.Number = Number;
+    } else {
+        return std::nullopt;
     }
-    QList<QKeySequence> Sequences;
-    for (Qt::Key Key : Keys)
-        Sequences << QKeySequence(QKeyCombination(Held, Key));
-    return Sequences;
+    return Chord;
 }
 
 // One axis of an anchored control: both edges anchored stretch it, the far edge alone
@@ -83,93 +72,62 @@ void Anchor(bool Near, bool Far, int Growth, int& Position, int& Size) {
         Position += Growth / 2;
 }
 
+// A size of the design at Dpi dots per inch, rounded to the nearest pixel.
+int Scaled(int Pixels, int Dpi) {
+    return Dpi == 96 ? Pixels : (Pixels * Dpi + (Pixels >= 0 ? 48 : -48)) / 96;
+}
+
 } // namespace
 
-TForm::TForm(const TFormDesign& Design)
-    : QWidget(nullptr), TComponent(Design.Name), FDesign(Design),
-      FFrameWidth(Design.Width - Design.ClientWidth),
-      FFrameHeight(Design.Height - Design.ClientHeight) {
-    setWindowTitle(QString::fromStdString(Design.Caption));
-    QFont Font(QString::fromStdString(Design.FontName));
-    Font.setStyleHint(QFont::SansSerif);
-    Font.setPixelSize(Design.FontHeight);
-    setFont(Font);
-    QPalette Colours = palette();
-    Colours.setColor(QPalette::Window, Colours.color(QPalette::Button));
-    setPalette(Colours);
-    setAutoFillBackground(true);
+void TFormBackend::Closed(TForm& Form) {
+    if (TApplication::Instance().MainForm() == &Form)
+        TApplication::Instance().Terminate();
+}
 
+TForm::TForm(const TFormDesign& Design)
+    : TComponent(Design.Name), FDesign(Design),
+      FBackend(TApplication::Instance().Backend().MakeForm(*this)) {
     BuildControls();
     BuildKeys();
-    ApplyMinimumSize();
-    resize(Design.ClientWidth, Design.ClientHeight);
-    move(Design.Left, Design.Top);
-    PlaceControls();
+    FBackend->Built();
 }
 
-TForm::~TForm() = default;
-
-void TForm::ApplyMinimumSize() {
-    if (FDesign.MinWidth > 0 || FDesign.MinHeight > 0)
-        setMinimumSize(std::max(0, FDesign.MinWidth - FFrameWidth),
-                       std::max(0, FDesign.MinHeight - FFrameHeight));
-}
-
-void TForm::TrackFrame() {
-    // Only a shown window has a frame; one that reports none keeps the design's.
-    if (!isVisible())
-        return;
-    const QRect Outer = frameGeometry();
-    const int NewWidth = Outer.width() - width();
-    const int NewHeight = Outer.height() - height();
-    if ((NewWidth == 0 && NewHeight == 0) || (NewWidth == FFrameWidth && NewHeight == FFrameHeight))
-        return;
-    const int OuterWidth = Width(), OuterHeight = Height();
-    FFrameWidth = NewWidth;
-    FFrameHeight = NewHeight;
-    ApplyMinimumSize();
-    resize(std::max(OuterWidth - FFrameWidth, minimumWidth()),
-           std::max(OuterHeight - FFrameHeight, minimumHeight()));
+TForm::~TForm() {
+    // The controls go before the window that holds them.
+    FControls.clear();
 }
 
 void TForm::BuildControls() {
-    std::vector<std::pair<int, QWidget*>> TabOrder;
+    std::vector<std::pair<int, TControl*>> TabOrder;
     for (const TControlDesign& Design : FDesign.Controls) {
-        TControl* Control = MakeControl(Design, this);
-        QWidget* Widget = Control->Widget();
+        FControls.push_back(MakeControl(Design, *this));
+        TControl* Control = FControls.back().get();
         for (const TDesignValue& Property : Design.Properties)
             Control->SetProperty(Property.Name, Property.Value);
-        const auto* Bar = dynamic_cast<TStatusBar*>(Control);
-        FPlacements.push_back({Widget, QRect(Design.Left, Design.Top, Design.Width, Design.Height),
-                               Design.Anchors, Bar != nullptr && Bar->AlignedBottom()});
-        FComponents.push_back(Control);
         if (Design.TabOrder >= 0)
-            TabOrder.emplace_back(Design.TabOrder, Widget);
+            TabOrder.emplace_back(Design.TabOrder, Control);
         else
-            Widget->setFocusPolicy(Qt::NoFocus);
+            Control->Backend().SetFocusable(false);
     }
     std::stable_sort(TabOrder.begin(), TabOrder.end(),
                      [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (std::size_t I = 1; I < TabOrder.size(); ++I)
-        setTabOrder(TabOrder[I - 1].second, TabOrder[I].second);
-    if (!TabOrder.empty())
-        FFirstFocus = TabOrder.front().second;
+    std::vector<TControl*> Order;
+    for (const auto& Entry : TabOrder)
+        Order.push_back(Entry.second);
+    FBackend->SetTabOrder(Order);
+    if (!Order.empty())
+        FFirstFocus = Order.front();
 }
 
 void TForm::BuildKeys() {
     for (const TFormKey& Key : FDesign.Keys) {
         auto* Control = FindComponent<TControl>(Key.Control);
-        const QList<QKeySequence> Sequences = KeySequencesOf(Key.Key);
-        if (Control == nullptr || !Control->Pressable() || Sequences.isEmpty())
+        const std::optional<TKeyChord> Chord = ChordOf(Key.Key);
+        if (Control == nullptr || !Control->Pressable() || !Chord)
             throw std::logic_error("design of " + Name() + ": key " + Key.Key + " -> " +
                                    Key.Control);
         Control->AddPressKey(Key.Key);
-        for (const QKeySequence& Sequence : Sequences) {
-            auto* Shortcut = new QShortcut(Sequence, this);
-            Shortcut->setContext(Qt::WindowShortcut);
-            Shortcut->setAutoRepeat(false);
-            connect(Shortcut, &QShortcut::activated, this, [Control] { Control->Press(); });
-        }
+        FBackend->AddKey(*Chord, *Control);
     }
 }
 
@@ -185,7 +143,7 @@ void TForm::BindEvents() {
         (Event.Name == "OnCreate" ? FOnCreate : FOnDestroy) = *Notify;
     }
     for (std::size_t I = 0; I < FDesign.Controls.size(); ++I) {
-        auto* Control = dynamic_cast<TControl*>(FComponents[I]);
+        TControl* Control = FControls[I].get();
         for (const TDesignValue& Event : FDesign.Controls[I].Events)
             if (!Control->BindEvent(Event.Name, FindMethod(Event.Value)))
                 Fail(Control->Name() + "." + Event.Name, Event.Value);
@@ -207,89 +165,79 @@ void TForm::BeforeDestruction() {
 }
 
 std::string TForm::Caption() const {
-    return FromScreen(windowTitle());
+    return FBackend->Caption();
 }
 void TForm::SetCaption(const std::string& Caption) {
-    setWindowTitle(ToScreen(Caption));
+    FBackend->SetCaption(Caption);
 }
 
 int TForm::Left() const {
-    return x();
+    return FBackend->Outer().Left;
 }
 int TForm::Top() const {
-    return y();
+    return FBackend->Outer().Top;
 }
 int TForm::Width() const {
-    return width() + FFrameWidth;
+    return FBackend->Outer().Width;
 }
 int TForm::Height() const {
-    return height() + FFrameHeight;
+    return FBackend->Outer().Height;
+}
+int TForm::ClientWidth() const {
+    return FBackend->ClientWidth();
+}
+int TForm::ClientHeight() const {
+    return FBackend->ClientHeight();
 }
 
 void TForm::SetLeft(int Value) {
-    move(Value, y());
+    FBackend->Move(Value, Top());
 }
 void TForm::SetTop(int Value) {
-    move(x(), Value);
+    FBackend->Move(Left(), Value);
 }
 void TForm::SetWidth(int Value) {
-    resize(std::max(Value - FFrameWidth, minimumWidth()), height());
+    FBackend->Resize(Value, Height());
 }
 void TForm::SetHeight(int Value) {
-    resize(width(), std::max(Value - FFrameHeight, minimumHeight()));
+    FBackend->Resize(Width(), Value);
 }
 void TForm::SetBounds(int NewLeft, int NewTop, int NewWidth, int NewHeight) {
-    SetWidth(NewWidth);
-    SetHeight(NewHeight);
-    move(NewLeft, NewTop);
+    FBackend->Resize(NewWidth, NewHeight);
+    FBackend->Move(NewLeft, NewTop);
 }
 
 void TForm::Show() {
-    if (!FShownOnce && FDesign.ScreenCenter) {
-        if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
-            const QRect Area = Screen->geometry();
-            move(Area.left() + (Area.width() - Width()) / 2,
-                 Area.top() + (Area.height() - Height()) / 2);
-        }
-    }
+    const bool Centre = !FShownOnce && FDesign.ScreenCenter;
     FShownOnce = true;
-    show();
-    activateWindow();
-    if (FFirstFocus != nullptr)
-        FFirstFocus->setFocus(Qt::ActiveWindowFocusReason);
+    FBackend->Show(Centre, FFirstFocus);
 }
 
-void TForm::resizeEvent(QResizeEvent* Event) {
-    QWidget::resizeEvent(Event);
-    PlaceControls();
-    TrackFrame();
+bool TForm::Visible() const {
+    return FBackend->Visible();
 }
 
-void TForm::moveEvent(QMoveEvent* Event) {
-    QWidget::moveEvent(Event);
-    TrackFrame();
+void TForm::Close() {
+    FBackend->Close();
 }
 
-void TForm::closeEvent(QCloseEvent* Event) {
-    Event->accept();
-    if (TApplication::Instance().MainForm() == this)
-        TApplication::Instance().Terminate();
-}
-
-void TForm::PlaceControls() {
-    const int GrowX = width() - FDesign.ClientWidth;
-    const int GrowY = height() - FDesign.ClientHeight;
-    for (const TPlacement& Place : FPlacements) {
-        if (Place.AlignBottom) {
-            const int H = Place.Designed.height();
-            Place.Widget->setGeometry(0, height() - H, width(), H);
+void TForm::PlaceControls(int ClientWidth, int ClientHeight, int Dpi) {
+    const int GrowX = ClientWidth - Scaled(FDesign.ClientWidth, Dpi);
+    const int GrowY = ClientHeight - Scaled(FDesign.ClientHeight, Dpi);
+    for (std::size_t I = 0; I < FControls.size() && I < FDesign.Controls.size(); ++I) {
+        const TControlDesign& Design = FDesign.Controls[I];
+        TControl& Control = *FControls[I];
+        const int H = Scaled(Design.Height, Dpi);
+        const auto* Bar = dynamic_cast<const TStatusBar*>(&Control);
+        if (Bar != nullptr && Bar->AlignedBottom()) {
+            Control.Backend().SetBoundsRect({0, ClientHeight - H, ClientWidth, H});
             continue;
         }
-        int Left = Place.Designed.left(), Top = Place.Designed.top();
-        int Width = Place.Designed.width(), Height = Place.Designed.height();
-        Anchor(Place.Anchors & akLeft, Place.Anchors & akRight, GrowX, Left, Width);
-        Anchor(Place.Anchors & akTop, Place.Anchors & akBottom, GrowY, Top, Height);
-        Place.Widget->setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
+        int Left = Scaled(Design.Left, Dpi), Top = Scaled(Design.Top, Dpi);
+        int Width = Scaled(Design.Width, Dpi), Height = H;
+        Anchor(Design.Anchors & akLeft, Design.Anchors & akRight, GrowX, Left, Width);
+        Anchor(Design.Anchors & akTop, Design.Anchors & akBottom, GrowY, Top, Height);
+        Control.Backend().SetBoundsRect({Left, Top, std::max(0, Width), std::max(0, Height)});
     }
 }
 

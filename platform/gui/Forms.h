@@ -3,16 +3,15 @@
 // creates and destroys it in two phases (see Application.h).
 //
 // Geometry follows the program's own platform: Left and Top are the outer frame's
-// position, Width and Height its outer size, the window manager's decoration included.
-// Until the window manager has framed the shown window (and on screens without frames)
-// the frame is taken to be the design's (outer size less client size); once the real frame
-// is known, the window keeps its outer size and the minimum outer size holds for it, so a
-// size read back and set again gives the same window.
+// position, Width and Height its outer size, the frame and title bar included, in the
+// screen's pixels. The minimum outer size holds for every change of size, and a size read
+// back and set again gives the same window.
 #pragma once
 
 #include "platform/gui/Classes.h"
+#include "platform/gui/Controls.h"
 
-#include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,9 @@ struct TDesignValue {
     std::string Value;
 };
 
-// Bounds in pixels inside the form's client area. Anchors keep the distance to the named
-// edges when the form is resized. TabOrder < 0: the control takes no focus.
+// Bounds in pixels inside the form's client area, at 96 dots per inch (a screen of more
+// scales them). Anchors keep the distance to the named edges when the form is resized.
+// TabOrder < 0: the control takes no focus.
 struct TControlDesign {
     std::string Name;
     TControlKind Kind;
@@ -52,6 +52,7 @@ struct TFormKey {
     std::string Control;
 };
 
+// Sizes at 96 dots per inch, like the controls'.
 struct TFormDesign {
     std::string Name;
     std::string Caption; // UTF-8
@@ -67,10 +68,12 @@ struct TFormDesign {
 };
 
 class TApplication;
+class TFormBackend;
 
-class TForm : public QWidget, public TComponent {
+class TForm : public TComponent {
 public:
-    // Builds the window and its controls from Design (which must outlive the form).
+    // Builds the window and its controls from Design (which must outlive the form). A
+    // design that names an unknown property, value or key throws std::logic_error.
     explicit TForm(const TFormDesign& Design);
     ~TForm() override;
 
@@ -93,51 +96,53 @@ public:
     void SetWidth(int Value);
     void SetHeight(int Value);
     void SetBounds(int Left, int Top, int Width, int Height);
+    // The area inside the frame, where the controls are.
+    int ClientWidth() const;
+    int ClientHeight() const;
 
     // Shows the form (centred on the screen the first time when its design says so) and
     // gives the focus to its first control in tab order.
     void Show();
-    bool Visible() const { return isVisible(); }
+    bool Visible() const;
+    // As if the user closed the window: it hides, and the main form's close ends the
+    // message loop.
+    void Close();
 
     // The control of the design called Name, or nullptr when there is none of type T.
     template <class T> T* FindComponent(const std::string& ComponentName) const {
-        for (TComponent* Component : FComponents)
-            if (Component->Name() == ComponentName)
-                return dynamic_cast<T*>(Component);
+        for (const auto& Control : FControls)
+            if (Control->Name() == ComponentName)
+                return dynamic_cast<T*>(Control.get());
         return nullptr;
     }
 
     const TFormDesign& Design() const { return FDesign; }
+
+    // The toolkit's side of the form, for the window layer's own code.
+    TFormBackend& Backend() const { return *FBackend; }
 
 protected:
     // The handler published under Name; monostate when the class has none. The form base
     // publishes nothing.
     virtual TMethod FindMethod(const std::string& Name);
 
-    void resizeEvent(QResizeEvent* Event) override;
-    void moveEvent(QMoveEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-
 private:
     friend class TApplication;
-    struct TPlacement;
+    friend class TFormBackend;
 
     void BuildControls();
     void BuildKeys();
     void BindEvents(); // called by the application between construction and AfterConstruction
-    void PlaceControls();
-    void ApplyMinimumSize();
-    void TrackFrame(); // takes over the window manager's frame once it is known
+    // Places the controls for a client area of that size, at Dpi dots per inch.
+    void PlaceControls(int ClientWidth, int ClientHeight, int Dpi);
 
     const TFormDesign& FDesign;
-    std::vector<TComponent*> FComponents; // the controls, owned as child widgets
-    std::vector<TPlacement> FPlacements;
-    QWidget* FFirstFocus = nullptr; // first in tab order; nullptr when no control takes focus
+    std::unique_ptr<TFormBackend> FBackend;
+    std::vector<std::unique_ptr<TControl>> FControls; // in the design's order
+    TControl* FFirstFocus = nullptr; // first in tab order; nullptr when no control takes focus
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;
     bool FShownOnce = false;
-    int FFrameWidth; // outer size less client size, see TrackFrame
-    int FFrameHeight;
 };
 
 } // namespace platform

@@ -1,8 +1,6 @@
 #include "platform/gui/MessageBox.h"
 
-#include "platform/gui/Text1251.h"
-
-#include <QMessageBox>
+#include "platform/gui/Backend.h"
 
 namespace platform {
 
@@ -16,10 +14,7 @@ TMessageBoxHook& Hook() {
 int MessageBox(const std::string& Text, const std::string& Caption, unsigned Type) {
     if (Hook())
         return Hook()(Text, Caption, Type);
-    QMessageBox Box((Type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    ToScreen(Caption), ToScreen(Text), QMessageBox::Ok);
-    Box.exec();
-    return IDOK;
+    return SystemMessageBox(Text, Caption, Type);
 }
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook NewHook) {

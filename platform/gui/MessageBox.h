@@ -11,7 +11,8 @@ inline constexpr unsigned MB_OK = 0x00;
 inline constexpr unsigned MB_ICONERROR = 0x10;
 inline constexpr int IDOK = 1;
 
-// Shows Text under Caption in a modal box without an owner window and waits for OK.
+// Shows Text under Caption in a modal box and waits for OK (on Windows the box is owned by
+// the active window, else by the program's hidden one; elsewhere it has no owner).
 // Type: MB_ICONERROR gives the error icon, anything else no icon; the box always has the
 // one OK button. Returns IDOK. With a hook installed the hook is called instead and its
 // result returned.

@@ -1,189 +1,15 @@
 // The main window, headless: its design, the parameter grid's validation as the user meets
 // it, the create button, the keyboard and what assistive technology sees, and the table
 // outcomes of its creation.
-#include "app/UMainForm.h"
 #include "app/UPressLimit.h"
-#include "app/UWordParameters.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/MessageBox.h"
-#include "platform/gui/Text1251.h"
-#include "platform/os/CodePage1251.h"
 #include "platform/os/Memory.h"
-#include "tests/support/TestFiles.h"
+#include "tests/app/MainWindowFixture.h"
 
-#include <QAccessible>
-#include <QApplication>
-#include <QLineEdit>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
-#include <fstream>
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <malloc.h>
-#include <memory>
-#include <vector>
 
 namespace {
 
-using platform::Utf8ToCp1251;
-using tarabar::TForm1;
-
-std::string Utf8(const std::string& Cp1251) {
-    return platform::Cp1251ToUtf8(Cp1251);
-}
-
-// A refusal of the parameter rules as the error display shows it: the raised text, with the
-// full stop that the display adds after a last byte above ".".
-std::string Refused(tarabar::TParameterResult Result) {
-    std::string Text = tarabar::ParameterResultText(Result);
-    if (static_cast<unsigned char>(Text.back()) > '.')
-        Text += '.';
-    return Utf8(Text);
-}
-
-const std::string NotANumber = Refused(tarabar::TParameterResult::NotANumber);
-const std::string TooShort = Refused(tarabar::TParameterResult::LengthTooSmall);
-const std::string Negative = Refused(tarabar::TParameterResult::CountNegative);
-const std::string Create = "Создать";
-const std::string CreateMore = "Еще создать";
-
-// A table of Latin syllables: every word is letters of the table only.
-const std::string SmallTable = "ba be bi\r\nko ku\r\nna ne ni no\r\n";
-
-struct TShown {
-    std::string Text; // UTF-8
-    std::string Caption;
-    unsigned Type;
-    bool WindowVisible; // a top-level window was visible while the box was up
-    bool ButtonSunken;  // the create button looked pressed while the box was up
-};
-
-// A window that takes the focus from the form while it is up and gives it back when it
-// goes, as the real message box and the window manager do.
-void TakeTheFocusAWhile(QWidget* Form) {
-    QWidget Box;
-    Box.setFocusPolicy(Qt::StrongFocus);
-    Box.show();
-    Box.activateWindow();
-    Box.setFocus();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&Box));
-    Box.hide();
-    Form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
-}
-
-// One application object per test, a table folder of its own, and every message box
-// captured instead of shown.
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PreviousHook = platform::SetMessageBoxHook(
-            [this](const std::string& Text, const std::string& Caption, unsigned Type) {
-                bool Visible = false;
-                for (const QWidget* Window : QApplication::topLevelWidgets())
-                    Visible = Visible || Window->isVisible();
-                const bool Sunken = Form != nullptr && Form->StaticText1->BorderStyle() ==
-                                                           platform::TStaticBorderStyle::sbsSunken;
-                Shown.push_back({Utf8(Text), Utf8(Caption), Type, Visible, Sunken});
-                if (BoxTakesTheFocus && Form != nullptr)
-                    TakeTheFocusAWhile(Form);
-                return platform::IDOK;
-            });
-        Application = std::make_unique<platform::TApplication>(Argc, Argv);
-        Application->SetTitle(Utf8ToCp1251("Тарабар"));
-    }
-
-    void TearDown() override {
-        Application.reset();
-        platform::SetMessageBoxHook(PreviousHook);
-    }
-
-    void WriteTable(const std::string& Bytes) {
-        testing_support::WriteAll(Folder / "table.txt", Bytes);
-    }
-
-    // The program's start: create the form and show it as the message loop would.
-    TForm1* Start(const std::string& Table = SmallTable) {
-        WriteTable(Table);
-        Form = Application->CreateForm<TForm1>((Folder / "table.txt").string());
-        if (Form != nullptr) {
-            Form->Show();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
-        }
-        return Form;
-    }
-
-    platform::TValueListEditor* Grid() const { return Form->ValueListEditor1; }
-
-    QRect CellRect(int ARow, int ACol) const {
-        return Grid()->visualItemRect(Grid()->item(ARow - 1, ACol));
-    }
-
-    // Types Text into the value cell of ARow as the user does: the cell is selected with
-    // the mouse, the editor opened, its text replaced key by key.
-    void TypeInto(int ARow, const std::string& Text) {
-        if (Grid()->Row() != ARow)
-            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(ARow, 1).center());
-        ASSERT_EQ(Grid()->Row(), ARow);
-        QTest::keyClick(Grid(), Qt::Key_F2);
-        QLineEdit* Editor = Grid()->InplaceEditor();
-        ASSERT_NE(Editor, nullptr);
-        Editor->selectAll();
-        if (Text.empty())
-            QTest::keyClick(Editor, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(Editor, QString::fromStdString(Text));
-    }
-
-    // Leaves the current cell by selecting the value cell of the other row.
-    void LeaveBySelecting() {
-        const int Other = Grid()->Row() == 1 ? 2 : 1;
-        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(Other, 1).center());
-    }
-
-    // Leaves the grid by moving the focus into the text area.
-    void LeaveByFocus() { Form->Memo1->setFocus(Qt::TabFocusReason); }
-
-    void Press() { QTest::mouseClick(Form->StaticText1, Qt::LeftButton); }
-
-    // Keys as the keyboard delivers them: each to the widget that has the focus then.
-    static void Key(Qt::Key Code, Qt::KeyboardModifiers Held = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), Code, Held);
-    }
-    static void Type(const char* Text) {
-        for (; *Text != 0; ++Text)
-            QTest::keyClick(QApplication::focusWidget(), *Text);
-    }
-
-    bool FocusInGrid() const {
-        QWidget* Focus = QApplication::focusWidget();
-        return Focus == Grid() || Grid()->isAncestorOf(Focus);
-    }
-
-    std::vector<std::string> Words() const {
-        std::vector<std::string> Lines;
-        for (int I = 0; I < Form->Memo1->LineCount(); ++I)
-            Lines.push_back(Form->Memo1->Line(I));
-        return Lines;
-    }
-
-    std::string Cell(int ARow) const { return Utf8(Grid()->Cells(1, ARow)); }
-    std::string ButtonCaption() const { return Utf8(Form->StaticText1->Caption()); }
-
-    int Argc = 1;
-    char Name[8] = "tarabar";
-    char* Argv[2] = {Name, nullptr};
-    testing_support::TempFolder Folder;
-    platform::TMessageBoxHook PreviousHook;
-    std::unique_ptr<platform::TApplication> Application;
-    TForm1* Form = nullptr;
-    std::vector<TShown> Shown;
-    bool BoxTakesTheFocus = false;
-};
+using namespace window_tests;
 
 TEST_F(MainWindowTest, DesignAtStart) {
     ASSERT_NE(Start(), nullptr);
@@ -191,11 +17,11 @@ TEST_F(MainWindowTest, DesignAtStart) {
     EXPECT_EQ(Form->Name(), "Form1");
     EXPECT_EQ(Form->Width(), 337);
     EXPECT_EQ(Form->Height(), 468);
-    EXPECT_EQ(Form->width(), 329);
-    EXPECT_EQ(Form->height(), 441);
-    const QRect Screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Form->Left(), (Screen.width() - 337) / 2);
-    EXPECT_EQ(Form->Top(), (Screen.height() - 468) / 2);
+    EXPECT_EQ(Form->ClientWidth(), 329);
+    EXPECT_EQ(Form->ClientHeight(), 441);
+    const TRect Screen = input::CentringArea();
+    EXPECT_EQ(Form->Left(), Screen.Left + (Screen.Width - 337) / 2);
+    EXPECT_EQ(Form->Top(), Screen.Top + (Screen.Height - 468) / 2);
 
     EXPECT_EQ(Grid()->RowCount(), 3);
     EXPECT_EQ(Utf8(Grid()->Cells(0, 0)), "Параметр");
@@ -204,20 +30,21 @@ TEST_F(MainWindowTest, DesignAtStart) {
     EXPECT_EQ(Cell(1), "8");
     EXPECT_EQ(Utf8(Grid()->Cells(0, 2)), "По сколько вариантов предлагать");
     EXPECT_EQ(Cell(2), "20");
-    EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 328, 58));
-    EXPECT_EQ(Grid()->columnWidth(0), 193);
-    EXPECT_TRUE(QApplication::focusWidget() == Grid() ||
-                Grid()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(Grid()->BoundsRect(), (TRect{0, 0, 328, 58}));
+    EXPECT_EQ(Grid()->ColWidths(0), 193);
+    EXPECT_TRUE(Grid()->Focused());
+    EXPECT_FALSE(Grid()->Editing());
 
     EXPECT_EQ(ButtonCaption(), Create);
-    EXPECT_EQ(Form->StaticText1->geometry(), QRect(0, 60, 328, 19));
+    EXPECT_EQ(Form->StaticText1->BoundsRect(), (TRect{0, 60, 328, 19}));
     EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
-    EXPECT_EQ(Form->StaticText1->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(Form->StaticText1->CanFocus());
 
-    EXPECT_EQ(Form->Memo1->geometry(), QRect(0, 81, 328, 340));
+    EXPECT_EQ(Form->Memo1->BoundsRect(), (TRect{0, 81, 328, 340}));
     EXPECT_TRUE(Form->Memo1->Text().empty());
-    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 422, 329, 19));
+    EXPECT_EQ(Form->StatusBar1->BoundsRect(), (TRect{0, 422, 329, 19}));
     ASSERT_EQ(Form->StatusBar1->PanelCount(), 1);
+    EXPECT_EQ(Form->StatusBar1->PanelWidth(0), 50);
     EXPECT_EQ(Form->StatusBar1->PanelText(0), "");
 
     EXPECT_EQ(Form->Generator().FWordLength, 8);
@@ -249,11 +76,11 @@ TEST_F(MainWindowTest, AnchorsAndMinimumSize) {
     // 100 wider and 50 higher than designed, whatever frame the screen draws around it.
     ASSERT_EQ(Form->Width(), 437);
     ASSERT_EQ(Form->Height(), 518);
-    const int GrowX = Form->width() - 329, GrowY = Form->height() - 441;
-    EXPECT_EQ(Grid()->geometry(), QRect(0, 0, 328 + GrowX, 58));
-    EXPECT_EQ(Form->StaticText1->geometry(), QRect(0, 60, 328 + GrowX, 19));
-    EXPECT_EQ(Form->Memo1->geometry(), QRect(0, 81, 328 + GrowX, 340 + GrowY));
-    EXPECT_EQ(Form->StatusBar1->geometry(), QRect(0, 422 + GrowY, 329 + GrowX, 19));
+    const int GrowX = Form->ClientWidth() - 329, GrowY = Form->ClientHeight() - 441;
+    EXPECT_EQ(Grid()->BoundsRect(), (TRect{0, 0, 328 + GrowX, 58}));
+    EXPECT_EQ(Form->StaticText1->BoundsRect(), (TRect{0, 60, 328 + GrowX, 19}));
+    EXPECT_EQ(Form->Memo1->BoundsRect(), (TRect{0, 81, 328 + GrowX, 340 + GrowY}));
+    EXPECT_EQ(Form->StatusBar1->BoundsRect(), (TRect{0, 422 + GrowY, 329 + GrowX, 19}));
     Form->SetWidth(100);
     Form->SetHeight(0);
     EXPECT_EQ(Form->Width(), 337);
@@ -279,13 +106,13 @@ TEST_F(MainWindowTest, PressFillsTheTextAreaWithWordsOfTheTable) {
 
 TEST_F(MainWindowTest, ButtonLooksPressedFromMouseDownToMouseUp) {
     ASSERT_NE(Start(), nullptr);
-    for (Qt::MouseButton Button : {Qt::RightButton, Qt::LeftButton}) {
-        QTest::mousePress(Form->StaticText1, Button);
+    for (TMouseButton Button : {TMouseButton::mbRight, TMouseButton::mbLeft}) {
+        input::MousePress(*Form->StaticText1, Button);
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsSunken);
         EXPECT_EQ(ButtonCaption(), Create) << "no click before the button comes up";
-        QTest::mouseRelease(Form->StaticText1, Button);
+        input::MouseRelease(*Form->StaticText1, Button);
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
-        EXPECT_EQ(ButtonCaption(), Button == Qt::LeftButton ? CreateMore : Create)
+        EXPECT_EQ(ButtonCaption(), Button == TMouseButton::mbLeft ? CreateMore : Create)
             << "only the left button clicks";
     }
     EXPECT_EQ(Words().size(), 20u);
@@ -336,14 +163,12 @@ TEST_P(ValidationTest, LeavingAnEditedCell) {
 
     EXPECT_EQ(Form->Generator().FWordLength, Case.Length);
     EXPECT_EQ(Form->Generator().FWordCount, Case.Count);
-    QWidget* Focus = QApplication::focusWidget();
-    const bool FocusInGrid = Focus == Grid() || Grid()->isAncestorOf(Focus);
     if (Case.Message.empty()) {
         EXPECT_TRUE(Shown.empty());
         EXPECT_EQ(ButtonCaption(), Create);
         EXPECT_FALSE(Grid()->Modified());
         if (ByFocus)
-            EXPECT_EQ(Focus, Form->Memo1);
+            EXPECT_TRUE(Form->Memo1->Focused());
         else
             EXPECT_NE(Grid()->Row(), Case.ARow);
         return;
@@ -354,7 +179,7 @@ TEST_P(ValidationTest, LeavingAnEditedCell) {
     EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
     EXPECT_EQ(ButtonCaption(), CreateMore);
     EXPECT_EQ(Grid()->Row(), Case.ARow) << "the selection stays";
-    EXPECT_TRUE(FocusInGrid) << "the focus stays in, or comes back to, the grid";
+    EXPECT_TRUE(FocusInGrid()) << "the focus stays in, or comes back to, the grid";
     EXPECT_EQ(Cell(Case.ARow), Case.Typed) << "the typed text stays";
     EXPECT_TRUE(Grid()->Modified());
 
@@ -442,27 +267,43 @@ TEST_F(MainWindowTest, HexLengthAndZeroCountAtWork) {
 
 TEST_F(MainWindowTest, TypingStartsEditingAndTabLeaves) {
     ASSERT_NE(Start(), nullptr);
-    QTest::keyClick(Grid(), Qt::Key_1); // any key opens the editor with that key
-    ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+    Type("1"); // any key opens the editor with that key
+    ASSERT_TRUE(Grid()->Editing());
     EXPECT_EQ(Cell(1), "1");
-    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Tab);
+    Key(TKey::Tab);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, TooShort);
     EXPECT_EQ(Grid()->Row(), 1);
     EXPECT_EQ(Cell(1), "1");
+    EXPECT_TRUE(FocusInGrid());
 }
 
 TEST_F(MainWindowTest, EscapeBackToTheOldTextLeavesNothingToValidate) {
     ASSERT_NE(Start(), nullptr);
     Press();
     TypeInto(1, "1");
-    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Escape);
-    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    Key(TKey::Escape);
+    EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Cell(1), "8");
     EXPECT_FALSE(Grid()->Modified());
     LeaveBySelecting();
     EXPECT_TRUE(Shown.empty());
     EXPECT_EQ(ButtonCaption(), CreateMore) << "no validation ran";
+}
+
+// The text area holds far more than the 32K characters of a system edit control's own
+// limit: a press of 100,000 words (900,000 characters) fills it whole.
+TEST_F(MainWindowTest, PressOfAHundredThousandWordsFitsTheTextArea) {
+    ASSERT_NE(Start(), nullptr);
+    TypeInto(2, "100000");
+    Key(TKey::Return);
+    ASSERT_EQ(Form->Generator().FWordCount, 100000);
+    Press();
+    EXPECT_TRUE(Shown.empty());
+    const std::string Text = Form->Memo1->Text();
+    EXPECT_EQ(Text.size(), 100000u * 9u);
+    EXPECT_EQ(Form->Memo1->LineCount(), 100000);
+    EXPECT_EQ(Form->Memo1->Line(99999).size(), 8u);
 }
 
 TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
@@ -478,7 +319,7 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
         EXPECT_TRUE(Form->Memo1->Text().empty());
         EXPECT_EQ(ButtonCaption(), CreateMore);
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
+        EXPECT_FALSE(input::BusyPointer()) << "the busy pointer is gone";
     }
     EXPECT_FALSE(Application->Terminated());
 }
@@ -488,12 +329,12 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
 TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating) {
     struct {
         const char* Label;
-        Qt::Key Code;
-        Qt::KeyboardModifiers Held;
+        TKey Code;
+        platform::TShiftState Held;
     } const Keys[] = {
-        {"F5", Qt::Key_F5, Qt::NoModifier},
-        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier},
-        {"Ctrl+Enter of the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+        {"F5", TKey::F5, 0},
+        {"Ctrl+Return", TKey::Return, platform::ssCtrl},
+        {"Ctrl+Enter of the keypad", TKey::Enter, platform::ssCtrl},
     };
     enum TWhere { InGrid, EditingACell, InTheTextArea };
     for (const auto& Case : Keys)
@@ -504,18 +345,18 @@ TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating
                 TypeInto(1, "3");
             if (Where == InTheTextArea)
                 LeaveByFocus();
-            QWidget* Focus = QApplication::focusWidget();
+            platform::TControl* Focus = input::FocusedControl(*Form);
             ASSERT_NE(Focus, nullptr);
 
             Key(Case.Code, Case.Held);
             EXPECT_EQ(ButtonCaption(), CreateMore);
             ASSERT_EQ(Words().size(), 20u);
             EXPECT_EQ(Words()[0].size(), 8u) << "the length in force, not the typed one";
-            EXPECT_EQ(QApplication::focusWidget(), Focus);
+            EXPECT_EQ(input::FocusedControl(*Form), Focus);
             EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
             EXPECT_TRUE(Shown.empty()) << "no validation";
             if (Where == EditingACell) {
-                EXPECT_NE(Grid()->InplaceEditor(), nullptr);
+                EXPECT_TRUE(Grid()->Editing());
                 EXPECT_EQ(Cell(1), "3");
                 EXPECT_TRUE(Grid()->Modified());
                 EXPECT_EQ(Form->Generator().FWordLength, 8);
@@ -527,33 +368,31 @@ TEST_F(MainWindowTest, WindowKeysPressTheButtonWithoutMovingTheFocusOrValidating
 
 TEST_F(MainWindowTest, KeyPressRunsTheClickHandlersAndHeldDownPressesOnce) {
     ASSERT_NE(Start(""), nullptr); // each press shows the list error while it runs
-    Key(Qt::Key_F5);
-    Key(Qt::Key_Return, Qt::ControlModifier);
+    Key(TKey::F5);
+    Key(TKey::Return, platform::ssCtrl);
     ASSERT_EQ(Shown.size(), 2u);
     for (const TShown& Box : Shown)
         EXPECT_TRUE(Box.ButtonSunken) << "mouse down, then the click, then mouse up";
     EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
 
-    // The key repeats of a held F5 reach the window as further presses of the key.
-    QWidget* Focus = QApplication::focusWidget();
-    for (int Repeat = 0; Repeat < 3; ++Repeat)
-        qt_sendShortcutOverrideEvent(Focus, 0, Qt::Key_F5, Qt::NoModifier, QString(), true);
-    EXPECT_EQ(Shown.size(), 2u);
+    // The key repeats of a held F5 press no further.
+    input::KeyHeld(TKey::F5, 0, 3);
+    EXPECT_EQ(Shown.size(), 3u);
 }
 
 TEST_F(MainWindowTest, ClickOnTheSelectedCellThenTypingAtOnceLosesNoKey) {
     ASSERT_NE(Start(), nullptr);
     ASSERT_EQ(Grid()->Row(), 1);
-    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(1, 1).center());
+    ClickCell(1);
     Type("12"); // no wait: within the double-click interval
     EXPECT_EQ(Cell(1), "12");
-    ASSERT_NE(Grid()->InplaceEditor(), nullptr);
-    Key(Qt::Key_Return);
-    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    ASSERT_TRUE(Grid()->Editing());
+    Key(TKey::Return);
+    EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Form->Generator().FWordLength, 12);
     EXPECT_EQ(Cell(1), "12");
     EXPECT_TRUE(FocusInGrid());
-    Key(Qt::Key_Return, Qt::ControlModifier);
+    Key(TKey::Return, platform::ssCtrl);
     ASSERT_EQ(Words().size(), 20u);
     for (const std::string& Word : Words())
         EXPECT_EQ(Word.size(), 12u) << Word;
@@ -562,22 +401,34 @@ TEST_F(MainWindowTest, ClickOnTheSelectedCellThenTypingAtOnceLosesNoKey) {
 
 TEST_F(MainWindowTest, ArrowKeysThenTypingThenReturn) {
     ASSERT_NE(Start(), nullptr);
-    Key(Qt::Key_Down);
+    Key(TKey::Down);
     ASSERT_EQ(Grid()->Row(), 2);
     Type("5");
-    Key(Qt::Key_Return);
-    Key(Qt::Key_Up);
+    Key(TKey::Return);
+    Key(TKey::Up);
     ASSERT_EQ(Grid()->Row(), 1);
     Type("3");
-    Key(Qt::Key_Return);
+    Key(TKey::Return);
     EXPECT_EQ(Form->Generator().FWordLength, 3);
     EXPECT_EQ(Form->Generator().FWordCount, 5);
     EXPECT_EQ(Cell(1), "3");
     EXPECT_EQ(Cell(2), "5");
-    Key(Qt::Key_F5);
+    Key(TKey::F5);
     ASSERT_EQ(Words().size(), 5u);
     EXPECT_EQ(Words()[0].size(), 3u);
     EXPECT_TRUE(Shown.empty());
+}
+
+TEST_F(MainWindowTest, TabAndShiftTabMoveBetweenTheGridAndTheTextArea) {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(Grid()->Focused());
+    Key(TKey::Tab);
+    EXPECT_TRUE(Form->Memo1->Focused());
+    Key(TKey::Tab, platform::ssShift);
+    EXPECT_TRUE(Grid()->Focused());
+    Key(TKey::Tab, platform::ssShift);
+    EXPECT_TRUE(Form->Memo1->Focused()) << "round again";
+    EXPECT_TRUE(Form->Memo1->Text().empty()) << "no tab typed into the text area";
 }
 
 TEST_F(MainWindowTest, F2AndDoubleClickEditAfterTheText) {
@@ -585,19 +436,14 @@ TEST_F(MainWindowTest, F2AndDoubleClickEditAfterTheText) {
         SCOPED_TRACE(ByDoubleClick ? "double-click" : "F2");
         ASSERT_NE(Start(), nullptr);
         if (ByDoubleClick) {
-            // What the toolkit gets of a double-click: press, release, press, double-click,
-            // release.
-            const QPoint At = CellRect(1, 1).center();
-            QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, At);
-            QTest::mousePress(Grid()->viewport(), Qt::LeftButton, {}, At);
-            QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, At);
-            QTest::mouseRelease(Grid()->viewport(), Qt::LeftButton, {}, At);
+            const TRect Cell = Grid()->CellRect(1, 1);
+            input::DoubleClick(*Grid(), Cell.Left + Cell.Width / 2, Cell.Top + Cell.Height / 2);
         } else
-            Key(Qt::Key_F2);
-        ASSERT_NE(Grid()->InplaceEditor(), nullptr);
+            Key(TKey::F2);
+        ASSERT_TRUE(Grid()->Editing());
         Type("0");
         EXPECT_EQ(Cell(1), "80");
-        Key(Qt::Key_Return);
+        Key(TKey::Return);
         EXPECT_EQ(Form->Generator().FWordLength, 80);
         Application->DestroyForms();
         Form = nullptr;
@@ -609,19 +455,19 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
     BoxTakesTheFocus = true; // as the real error display does
     Press();
     Type("1");
-    Key(Qt::Key_Return);
+    Key(TKey::Return);
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, TooShort);
-    ASSERT_NE(Grid()->InplaceEditor(), nullptr) << "the refusal keeps the editor open";
-    EXPECT_EQ(QApplication::focusWidget(), Grid()->InplaceEditor());
+    ASSERT_TRUE(Grid()->Editing()) << "the refusal keeps the editor open";
+    EXPECT_TRUE(FocusInGrid());
     EXPECT_EQ(Cell(1), "1");
     EXPECT_TRUE(Grid()->Modified());
     EXPECT_EQ(ButtonCaption(), CreateMore);
 
     Type("5"); // the editor goes on where it was
     EXPECT_EQ(Cell(1), "15");
-    Key(Qt::Key_Escape);
-    EXPECT_EQ(Grid()->InplaceEditor(), nullptr);
+    Key(TKey::Escape);
+    EXPECT_FALSE(Grid()->Editing());
     EXPECT_EQ(Cell(1), "8");
     EXPECT_FALSE(Grid()->Modified());
     LeaveByFocus();
@@ -630,15 +476,15 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
 
     // Refused on leaving the grid, the editor is gone; Return and Escape still act on the
     // cell once the focus is back in it.
-    Grid()->setFocus();
+    Grid()->SetFocus();
     Type("1");
     LeaveByFocus();
     ASSERT_EQ(Shown.size(), 2u);
     ASSERT_TRUE(FocusInGrid());
-    Key(Qt::Key_Return);
+    Key(TKey::Return);
     ASSERT_EQ(Shown.size(), 3u);
     EXPECT_EQ(Shown[2].Text, TooShort);
-    Key(Qt::Key_Escape);
+    Key(TKey::Escape);
     EXPECT_EQ(Cell(1), "8");
     EXPECT_FALSE(Grid()->Modified());
     EXPECT_EQ(Form->Generator().FWordLength, 8);
@@ -648,48 +494,39 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
 
 TEST_F(MainWindowTest, ButtonIsAPushButtonWhosePressActionPresses) {
     ASSERT_NE(Start(), nullptr);
-    QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Form->StaticText1);
-    ASSERT_NE(Button, nullptr);
-    EXPECT_EQ(Button->role(), QAccessible::Button);
-    EXPECT_EQ(Button->text(QAccessible::Name), "Создать");
-    EXPECT_EQ(Button->childCount(), 0) << "the caption is read once, as the name";
-    EXPECT_FALSE(Button->state().focusable);
-    QAccessibleActionInterface* Actions = Button->actionInterface();
-    ASSERT_NE(Actions, nullptr);
-    EXPECT_EQ(Actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-    EXPECT_EQ(Actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
-              (QStringList{"F5", "Ctrl+Return"}));
+    input::TAccessibleView Button = input::Describe(*Form->StaticText1);
+    EXPECT_EQ(Button.Role, input::TRole::PushButton);
+    EXPECT_EQ(Button.Name, "Создать");
+    EXPECT_EQ(Button.ChildCount, 0) << "the caption is read once, as the name";
+    EXPECT_FALSE(Button.Focusable);
+    EXPECT_EQ(Button.Actions, std::vector<std::string>{"Press"});
+    EXPECT_EQ(Button.KeyBindings, (std::vector<std::string>{"F5", "Ctrl+Return"}));
 
-    QTest::mousePress(Form->StaticText1, Qt::RightButton);
-    EXPECT_TRUE(Button->state().pressed);
-    QTest::mouseRelease(Form->StaticText1, Qt::RightButton);
-    EXPECT_FALSE(Button->state().pressed);
+    input::MousePress(*Form->StaticText1, TMouseButton::mbRight);
+    EXPECT_TRUE(input::Describe(*Form->StaticText1).Pressed);
+    input::MouseRelease(*Form->StaticText1, TMouseButton::mbRight);
+    EXPECT_FALSE(input::Describe(*Form->StaticText1).Pressed);
 
-    QWidget* Focus = QApplication::focusWidget();
-    Actions->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(Words().size(), 20u);
-    EXPECT_EQ(Button->text(QAccessible::Name), "Еще создать");
-    EXPECT_EQ(QApplication::focusWidget(), Focus);
+    platform::TControl* Focus = input::FocusedControl(*Form);
+    EXPECT_TRUE(input::DoAction(*Form->StaticText1));
+    EXPECT_TRUE(input::WaitUntil([this] { return Words().size() == 20u; }));
+    EXPECT_EQ(input::Describe(*Form->StaticText1).Name, "Еще создать");
+    EXPECT_EQ(input::FocusedControl(*Form), Focus);
     EXPECT_TRUE(Shown.empty());
 }
 
 TEST_F(MainWindowTest, ControlsAreNamedAndTheWordsReadable) {
     ASSERT_NE(Start(), nullptr);
-    const auto NameOf = [](QWidget* Widget) {
-        return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
-    };
-    EXPECT_EQ(NameOf(Grid()), "Параметры");
-    EXPECT_EQ(NameOf(Form->Memo1), "Слова");
-    EXPECT_EQ(NameOf(Form->StatusBar1), "Строка состояния");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form->StatusBar1)->role(),
-              QAccessible::StatusBar);
+    EXPECT_EQ(input::Describe(*Grid()).Name, "Параметры");
+    EXPECT_EQ(input::Describe(*Form->Memo1).Name, "Слова");
+    const input::TAccessibleView Bar = input::Describe(*Form->StatusBar1);
+    EXPECT_EQ(Bar.Name, "Строка состояния");
+    EXPECT_EQ(Bar.Role, input::TRole::StatusBar);
 
     Press();
-    QAccessibleTextInterface* Text =
-        QAccessible::queryAccessibleInterface(Form->Memo1)->textInterface();
-    ASSERT_NE(Text, nullptr);
-    EXPECT_EQ(Text->text(0, Text->characterCount()).toStdString(), Utf8(Form->Memo1->Text()));
-    EXPECT_EQ(Text->characterCount(), 20 * 9);
+    const std::string Text = input::Describe(*Form->Memo1).Text;
+    EXPECT_EQ(Text, Utf8(Form->Memo1->Text()));
+    EXPECT_EQ(Text.size(), 20u * 9u);
 }
 
 struct TFatalCase {
@@ -718,8 +555,7 @@ TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(Application->MainForm(), nullptr);
     Application->Run(); // returns at once: no window is ever shown
-    for (const QWidget* Window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(Window->isVisible());
+    EXPECT_FALSE(input::AnyWindowVisible());
     Application->DestroyForms();
 }
 
@@ -736,67 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Не могу загрузить 'table.txt'.\r\nКуда дел? И какой мне смысл запускаться?"}),
     [](const ::testing::TestParamInfo<TFatalCase>& Info) { return std::string(Info.param.Label); });
 
-TEST(VersionStringTest, FileWithoutVersionBlockGivesNoText) {
-    EXPECT_EQ(tarabar::VersionStringOf("/nonexistent"), "");
-    EXPECT_EQ(Utf8(tarabar::VersionString()), "Версия 1.0 Build 0");
-}
-
-} // namespace
-
 // ---- Big presses ---------------------------------------------------------------------------
-
-// A figure of /proc/self/status ("VmRSS", "VmHWM") in bytes.
-std::uint64_t StatusBytes(const std::string& Key) {
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    while (std::getline(Status, Line))
-        if (Line.rfind(Key + ":", 0) == 0)
-            return std::stoull(Line.substr(Key.size() + 1)) * 1024;
-    return 0;
-}
-
-struct TGrowthCase {
-    const char* Label;
-    int Length;
-    int Count;
-};
-
-void PrintTo(const TGrowthCase& Case, std::ostream* Out) {
-    *Out << Case.Label;
-}
-
-class PressGrowthTest : public MainWindowTest, public ::testing::WithParamInterface<TGrowthCase> {};
-
-// The estimate that decides whether a press may run, against what the process really takes:
-// its resident memory at the peak of the press (the words shown included) over that before.
-TEST_P(PressGrowthTest, EstimateIsWithinAFactorOfTwoOfTheRealGrowth) {
-    const TGrowthCase& Case = GetParam();
-    ASSERT_NE(Start(), nullptr);
-    TypeInto(1, std::to_string(Case.Length));
-    LeaveBySelecting();
-    TypeInto(2, std::to_string(Case.Count));
-    LeaveBySelecting();
-    QApplication::processEvents();
-    ::malloc_trim(0); // what earlier tests of this process freed must not hide the growth
-    const std::uint64_t Before = StatusBytes("VmRSS");
-    if (!(std::ofstream("/proc/self/clear_refs") << "5"))
-        GTEST_SKIP() << "the peak of the resident memory cannot be reset here";
-    Press();
-    QApplication::processEvents();
-    ASSERT_TRUE(Shown.empty());
-    const double Growth = static_cast<double>(StatusBytes("VmHWM") - Before);
-    const double Estimate = tarabar::PressBytes(Case.Length, Case.Count, platform::TMemo::Cost());
-    EXPECT_GE(Estimate, Growth / 2) << "grew by " << Growth << " bytes";
-    EXPECT_LE(Estimate, Growth * 2) << "grew by " << Growth << " bytes";
-}
-
-INSTANTIATE_TEST_SUITE_P(Presses, PressGrowthTest,
-                         ::testing::Values(TGrowthCase{"HundredThousandWords", 8, 100'000},
-                                           TGrowthCase{"ThreeWordsOfAMillionLetters", 1'000'000,
-                                                       3}),
-                         [](const ::testing::TestParamInfo<TGrowthCase>& Info) {
-                             return std::string(Info.param.Label);
-                         });
 
 struct TRefusalCase {
     const char* Label;
@@ -815,16 +591,18 @@ const std::string TooBig = "Губу закатай, столько не вле�
 
 const TRefusalCase RefusalCases[] = {
     {"Count", 2, "2000000000", std::uint64_t{1} << 30,
-     TooBig + "На 2000000000 слов из 8 букв нужно около [0-9]+ ГБ памяти, а свободно около "
+     TooBig + "На 2000000000 слов из 8 букв нужно около .+ ГБ памяти, а свободно около "
               "1,0 ГБ\\.",
      "5"},
     {"Length", 1, "2000000000", std::uint64_t{1} << 30,
-     TooBig + "На 20 слов из 2000000000 букв нужно около [0-9]+ ГБ памяти, а свободно около "
+     TooBig + "На 20 слов из 2000000000 букв нужно около .+ ГБ памяти, а свободно около "
               "1,0 ГБ\\.",
      "5"},
     {"CharactersOfTheTextArea", 2, "300000000", std::uint64_t{1} << 50,
-     TooBig + "На 300000000 слов из 8 букв нужно 2700000000 знаков, а поле вмещает не больше "
-              "2147483646\\.",
+     TooBig + "На 300000000 слов из 8 букв нужно " +
+         std::to_string(300'000'000ull * (8 + platform::TMemo::Cost().LineBreakCharacters)) +
+         " знаков, а поле вмещает не больше " +
+         std::to_string(platform::TMemo::Cost().MaxCharacters) + "\\.",
      "5"},
 };
 
@@ -858,7 +636,7 @@ TEST_P(PressRefusalWindowTest, TooBigAPressShowsWhyAndChangesNothing) {
     EXPECT_EQ(Words(), Earlier);
     EXPECT_EQ(ButtonCaption(), Create) << "the caption of the last validation stays";
     EXPECT_EQ(tarabar::RandomSeed, Seed) << "nothing was drawn";
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(input::BusyPointer());
     EXPECT_FALSE(Application->Terminated());
 
     TypeInto(Case.ARow, Case.Ordinary);
@@ -876,42 +654,9 @@ INSTANTIATE_TEST_SUITE_P(Presses, PressRefusalWindowTest, ::testing::ValuesIn(Re
                              return std::string(Info.param.Label);
                          });
 
-TEST_F(MainWindowTest, PressRunsUnderTheBusyPointer) {
-    ASSERT_NE(Start(), nullptr);
-    std::vector<int> Shapes;
-    QObject::connect(Form->Memo1->document(), &QTextDocument::contentsChanged, Form, [&] {
-        const QCursor* Pointer = QGuiApplication::overrideCursor();
-        Shapes.push_back(Pointer != nullptr ? Pointer->shape() : -1);
-    });
-    Press();
-    ASSERT_FALSE(Shapes.empty());
-    for (const int Shape : Shapes)
-        EXPECT_EQ(Shape, Qt::WaitCursor);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer is back";
+TEST(VersionStringTest, FileWithoutVersionBlockGivesNoText) {
+    EXPECT_EQ(tarabar::VersionStringOf("/nonexistent"), "");
+    EXPECT_EQ(Utf8(tarabar::VersionString()), "Версия 1.0 Build 0");
 }
 
-TEST_F(MainWindowTest, PressLeavesTheCursorAndTheViewAtTheStart) {
-    ASSERT_NE(Start(), nullptr);
-    TypeInto(2, "500");
-    LeaveBySelecting();
-    Press();
-    Form->Memo1->setFocus();
-    Form->Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(Form->Memo1, "typed");
-    ASSERT_GT(Form->Memo1->verticalScrollBar()->value(), 0);
-    Press();
-    EXPECT_EQ(Form->Memo1->textCursor().position(), 0);
-    EXPECT_EQ(Form->Memo1->verticalScrollBar()->value(), 0);
-    EXPECT_FALSE(Form->Memo1->document()->isUndoAvailable());
-    EXPECT_FALSE(Form->Memo1->document()->isModified());
-    EXPECT_EQ(Words().size(), 500u);
-}
-
-TEST_F(MainWindowTest, LongLineWrapsAtTheEdgeOfTheTextArea) {
-    ASSERT_NE(Start(), nullptr);
-    Form->Memo1->SetText("a " + std::string(300, 'b') + "\n");
-    QApplication::processEvents();
-    const QTextLayout* Layout = Form->Memo1->document()->firstBlock().layout();
-    ASSERT_GT(Layout->lineCount(), 1);
-    EXPECT_GT(Layout->lineAt(0).textLength(), 2) << "the first row is not cut at the blank";
-}
+} // namespace

@@ -5,7 +5,7 @@
 #   - a target reaches every header its files include through what it links, and its
 #     headers every header they include through what it links PUBLIC;
 #   - a target links PUBLIC only what its headers include, and nothing its files never
-#     include.
+#     include; what the build compiles for the other platform does not count.
 # Run by ctest: cmake -DROOT=<source tree> -DTARGETS=<targets.cmake> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,6 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 # after the targets that build them.
 set(LAYER_PATTERNS
     "^platform/os/" platform_os
+    "^platform/gui/([a-z0-9]+/)?UserInput\\." platform_gui_input
     "^platform/gui/" platform_gui
     "^diag/UZQ(ErrorCatalogue|Library)\\." diag_top
     "^diag/" diag_base
@@ -31,6 +32,7 @@ set(LAYER_PATTERNS
 # operating-system part of the platform only.
 set(BELOW_platform_os "")
 set(BELOW_platform_gui platform_os)
+set(BELOW_platform_gui_input platform_gui platform_os)
 set(BELOW_diag_base platform_os)
 set(BELOW_objects diag_base platform_os)
 set(BELOW_store objects diag_base platform_os)
@@ -43,13 +45,14 @@ set(BELOW_tarabar tarabar_window ${BELOW_tarabar_window})
 set(BELOW_test_support ANY)
 
 # The window toolkit and its target. app/ is one source for the Qt and the Win32 window, so
-# no toolkit header may stand there.
+# no toolkit header may stand there; the backends and their test input in platform/gui
+# have them.
 set(TOOLKIT_HEADER "^(Q[A-Za-z0-9]*|Qt[A-Za-z]*/.*|q[a-z0-9_]*\\.h)$")
 set(TOOLKIT_TARGET Qt6::Widgets)
-set(TOOLKIT_LAYERS platform_gui)
+set(TOOLKIT_LAYERS platform_gui platform_gui_input)
 # Headers of the operating system (POSIX, Windows), which only the platform layer includes.
-set(SYSTEM_HEADER "^((sys|netinet|arpa)/.*|(unistd|fcntl|poll|spawn|pthread|dlfcn|pwd|grp|termios|signal|windows|winsock2|ws2tcpip|shellapi|commctrl)\\.h)$")
-set(SYSTEM_LAYERS platform_os platform_gui test_support)
+set(SYSTEM_HEADER "^((sys|netinet|arpa)/.*|(unistd|fcntl|poll|spawn|pthread|dlfcn|pwd|grp|termios|signal|windows|windowsx|winsock2|ws2tcpip|shellapi|commctrl|objbase|oleacc)\\.h)$")
+set(SYSTEM_LAYERS platform_os platform_gui platform_gui_input test_support)
 
 include(${TARGETS})
 
@@ -168,6 +171,32 @@ function(owner_of Included Quoted OUT)
     set(${OUT} "${Owner}" PARENT_SCOPE)
 endfunction()
 
+# What this build compiles. A source it compiles for no target is the other platform's (the
+# POSIX or the Windows side of platform/os, the Qt or the Win32 backend of platform/gui), and
+# so are the headers of a backend folder none of whose sources it compiles: the targets of
+# this build answer for neither.
+set(BUILT_SOURCES "")
+foreach(Target IN LISTS TARGETS_BUILT)
+    list(APPEND BUILT_SOURCES ${TARGET_${Target}_SOURCES})
+endforeach()
+function(other_platform FILE OUT)
+    set(Other FALSE)
+    if(FILE MATCHES "\\.cpp$" AND NOT FILE IN_LIST BUILT_SOURCES)
+        set(Other TRUE)
+    elseif(FILE MATCHES "^(platform/gui/[^/]+/)[^/]+\\.h$")
+        set(Folder ${CMAKE_MATCH_1})
+        set(Other TRUE)
+        foreach(Source IN LISTS BUILT_SOURCES)
+            string(FIND "${Source}" "${Folder}" At)
+            if(At EQUAL 0)
+                set(Other FALSE)
+                break()
+            endif()
+        endforeach()
+    endif()
+    set(${OUT} ${Other} PARENT_SCOPE)
+endfunction()
+
 foreach(Target IN LISTS TARGETS_BUILT)
     set(Type ${TARGET_${Target}_TYPE})
     # Every source the build compiles for the target lies in its layer.
@@ -185,6 +214,10 @@ foreach(Target IN LISTS TARGETS_BUILT)
     set(UsedPublicly "")
     set(Used "")
     foreach(File IN LISTS FILES_OF_${Target})
+        other_platform(${File} Other)
+        if(Other)
+            continue()
+        endif()
         # A header is the target's interface; so is every file of an INTERFACE library,
         # which its dependents compile.
         set(Interface FALSE)

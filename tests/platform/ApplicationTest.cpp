@@ -2,8 +2,7 @@
 // forms and the end of the loop.
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
-
-#include <QTimer>
+#include "platform/gui/UserInput.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -181,21 +180,34 @@ TEST_F(ApplicationTest, HaltInTheCreationHandlerLeavesTheFormIncomplete) {
 TEST_F(ApplicationTest, LoopEndsWhenTheMainFormClosesOrOnHalt) {
     TTestForm* Form = Application->CreateForm<TTestForm>("main");
     ASSERT_NE(Form, nullptr);
-    QTimer::singleShot(0, Form, [Form] { Form->close(); });
+    platform::input::Later([Form] { Form->Close(); });
     Application->Run();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_FALSE(Form->isVisible());
+    EXPECT_FALSE(Form->Visible());
 }
 
 TEST_F(ApplicationTest, HaltInAHandlerDuringTheLoopEndsIt) {
     TTestForm* Form = Application->CreateForm<TTestForm>("main");
     ASSERT_NE(Form, nullptr);
     bool Returned = true;
-    QTimer::singleShot(0, Form, [&] { Returned = platform::Dispatch([] { platform::Halt(); }); });
+    platform::input::Later([&] { Returned = platform::Dispatch([] { platform::Halt(); }); });
     Application->Run();
     EXPECT_FALSE(Returned);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(Shown.empty());
+}
+
+// A step still waiting when the application ends is let go with what it holds.
+TEST_F(ApplicationTest, StepsNeverRunGoWithTheApplication) {
+    auto Held = std::make_shared<int>(0);
+    const std::weak_ptr<int> Watch = Held;
+    bool Ran = false;
+    platform::input::Later([Held, &Ran] { Ran = true; });
+    Held.reset();
+    ASSERT_FALSE(Watch.expired());
+    Application.reset();
+    EXPECT_FALSE(Ran);
+    EXPECT_TRUE(Watch.expired());
 }
 
 TEST_F(ApplicationTest, DesignEventWithoutItsHandlerIsAnError) {

@@ -32,19 +32,6 @@ bool IsConsole(HANDLE Handle) {
     return ::GetConsoleMode(Handle, &Mode) != 0;
 }
 
-std::string Utf8FromWide(std::wstring_view Text) {
-    if (Text.empty())
-        return {};
-    const int Size = static_cast<int>(Text.size());
-    const int Length =
-        ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, nullptr, 0, nullptr, nullptr);
-    if (Length <= 0)
-        return {};
-    std::string Result(static_cast<std::size_t>(Length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, Result.data(), Length, nullptr, nullptr);
-    return Result;
-}
-
 bool WriteBytes(HANDLE Handle, std::string_view Bytes) {
     while (!Bytes.empty()) {
         const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Bytes.size(), 1u << 30));
@@ -81,7 +68,7 @@ std::vector<std::string> ProgramArguments(int, char**) {
     if (!Arguments)
         return Result;
     for (int I = 1; I < Count; ++I)
-        Result.push_back(Utf8FromWide(Arguments[I]));
+        Result.push_back(win::Utf8FromWide(Arguments[I]));
     ::LocalFree(Arguments);
     return Result;
 }

@@ -55,6 +55,9 @@ void OutFile::Write(std::string_view Text) {
         DWORD Written = 0;
         if (!::WriteFile(Handle(FHandle), Text.data(), Chunk, &Written, nullptr))
             throw IoError("Cannot write file", FFileName, static_cast<int>(::GetLastError()));
+        // Nothing taken and no error: it would take nothing again.
+        if (Written == 0)
+            throw IoError("Cannot write file", FFileName, ERROR_WRITE_FAULT);
         Text.remove_prefix(Written);
     }
 }

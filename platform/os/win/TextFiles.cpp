@@ -58,6 +58,9 @@ void WriteAll(HANDLE File, std::string_view Bytes, const std::string& FileName) 
         DWORD Written = 0;
         if (!::WriteFile(File, Bytes.data(), Chunk, &Written, nullptr))
             throw IoError("write", FileName, LastError());
+        // Nothing taken and no error: it would take nothing again.
+        if (Written == 0)
+            throw IoError("write", FileName, ERROR_WRITE_FAULT);
         Bytes.remove_prefix(Written);
     }
 }

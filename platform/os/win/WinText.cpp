@@ -33,6 +33,19 @@ std::wstring WideFromUtf8(std::string_view Utf8) {
     return Result;
 }
 
+std::string Utf8FromWide(std::wstring_view Text) {
+    if (Text.empty())
+        return {};
+    const int Size = static_cast<int>(Text.size());
+    const int Length =
+        ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, nullptr, 0, nullptr, nullptr);
+    if (Length <= 0)
+        return {};
+    std::string Result(static_cast<std::size_t>(Length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, Result.data(), Length, nullptr, nullptr);
+    return Result;
+}
+
 std::string SystemErrorText(unsigned long Code) {
     wchar_t* Buffer = nullptr;
     const DWORD Length = ::FormatMessageW(

@@ -1,6 +1,6 @@
 // What the pieces of the Windows part share: the library's file names (code page 1251)
-// as the W functions of the system take them and back, the read-only attribute, and the
-// system's error texts.
+// as the W functions of the system take them and back, UTF-8 both ways, the read-only
+// attribute, and the system's error texts.
 #pragma once
 
 #include <string>
@@ -21,6 +21,9 @@ bool IsReadOnly(const std::wstring& Name);
 
 // UTF-8 text in UTF-16 (malformed bytes become U+FFFD).
 std::wstring WideFromUtf8(std::string_view Utf8);
+
+// UTF-16 text in UTF-8 (a lone surrogate becomes U+FFFD).
+std::string Utf8FromWide(std::wstring_view Text);
 
 // The system's text for an error code of GetLastError or WSAGetLastError, in code page
 // 1251, without its line end; "error N" when the system has none.

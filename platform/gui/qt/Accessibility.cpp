@@ -1,14 +1,14 @@
-#include "platform/gui/Accessibility.h"
+#include "platform/gui/qt/Accessibility.h"
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Text1251.h"
+#include "platform/gui/qt/QtBackend.h"
+#include "platform/gui/qt/Text1251.h"
 
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 
-namespace platform {
+namespace platform::qt {
 
 namespace {
 
@@ -16,19 +16,19 @@ namespace {
 // Its caption is its name and it has no children, so nothing reads the caption twice.
 class TStaticTextAccessible : public QAccessibleWidget {
 public:
-    explicit TStaticTextAccessible(TStaticText* Button)
+    explicit TStaticTextAccessible(TQtStaticText* Button)
         : QAccessibleWidget(Button, QAccessible::Button) {}
 
     QString text(QAccessible::Text Kind) const override {
         if (Kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return ToScreen(Button()->Caption());
+            return ToScreen(Button().Caption());
         return QAccessibleWidget::text(Kind);
     }
 
     QAccessible::State state() const override {
         QAccessible::State State = QAccessibleWidget::state();
         State.focusable = false;
-        State.pressed = Button()->BorderStyle() == TStaticBorderStyle::sbsSunken;
+        State.pressed = Button().BorderStyle() == TStaticBorderStyle::sbsSunken;
         return State;
     }
 
@@ -44,9 +44,9 @@ public:
     void doAction(const QString& Action) override {
         if (Action != pressAction())
             return;
-        QTimer::singleShot(0, Button(), [Target = QPointer<TStaticText>(Button())] {
+        QTimer::singleShot(0, Widget(), [Target = QPointer<TQtStaticText>(Widget())] {
             if (Target)
-                Target->Press();
+                Target->Control().Press();
         });
     }
 
@@ -55,18 +55,19 @@ public:
     }
 
 private:
-    TStaticText* Button() const { return static_cast<TStaticText*>(widget()); }
+    TQtStaticText* Widget() const { return static_cast<TQtStaticText*>(widget()); }
+    TStaticText& Button() const { return Widget()->Control(); }
 
     QStringList KeyBindings() const {
         QStringList Keys;
-        for (const std::string& Key : Button()->PressKeys())
+        for (const std::string& Key : Button().PressKeys())
             Keys << QKeySequence(QString::fromStdString(Key)).toString(QKeySequence::NativeText);
         return Keys;
     }
 };
 
 QAccessibleInterface* MakeInterface(const QString&, QObject* Object) {
-    if (auto* Button = dynamic_cast<TStaticText*>(Object))
+    if (auto* Button = dynamic_cast<TQtStaticText*>(Object))
         return new TStaticTextAccessible(Button);
     return nullptr;
 }
@@ -77,4 +78,4 @@ void InstallAccessibility() {
     QAccessible::installFactory(MakeInterface);
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -2,10 +2,10 @@
 // sees of the controls that the toolkit alone would show wrongly: see TStaticText.
 #pragma once
 
-namespace platform {
+namespace platform::qt {
 
 // Makes the toolkit describe the controls of this layer; once per process, before any
 // form is built (the application object does it).
 void InstallAccessibility();
 
-} // namespace platform
+} // namespace platform::qt

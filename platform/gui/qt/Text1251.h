@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::qt {
 
 // The code page 1251 bytes of Text as the characters they stand for.
 QString ToScreen(std::string_view Text);
@@ -13,4 +13,4 @@ QString ToScreen(std::string_view Text);
 // Text as code page 1251 bytes; a character the code page lacks becomes "?".
 std::string FromScreen(const QString& Text);
 
-} // namespace platform
+} // namespace platform::qt

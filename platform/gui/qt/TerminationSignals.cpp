@@ -30,7 +30,7 @@ void OnTerminationSignal() {
         return;
     CloseModalBoxes();
     if (TForm* Main = TApplication::Instance().MainForm())
-        Main->close();
+        Main->Close();
 }
 
 } // namespace

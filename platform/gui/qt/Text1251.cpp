@@ -1,8 +1,8 @@
-#include "platform/gui/Text1251.h"
+#include "platform/gui/qt/Text1251.h"
 
 #include "platform/os/CodePage1251.h"
 
-namespace platform {
+namespace platform::qt {
 
 QString ToScreen(std::string_view Text) {
     // One unit a byte, written straight into the string's own buffer.
@@ -16,4 +16,4 @@ std::string FromScreen(const QString& Text) {
     return Utf8ToCp1251(std::string_view(Utf8.constData(), static_cast<std::size_t>(Utf8.size())));
 }
 
-} // namespace platform
+} // namespace platform::qt

@@ -1,0 +1,322 @@
+// The Win32 backend: forms and controls on the system's own windows, filling Backend.h.
+//
+// One window procedure per kind of window, one short handler per message; a window's
+// object is reached from its user data (forms, the grid) or its subclass data (the
+// system's controls). Texts reach the W functions in UTF-16, converted from code page
+// 1251, so that Cyrillic shows right whatever the system's ANSI code page. The design's
+// pixel sizes are at 96 dots per inch and scale with the window's DPI (the program's
+// manifest declares per-monitor awareness). Every handler runs through the application's
+// dispatcher, so that no exception crosses the system's code.
+#pragma once
+
+#include "platform/gui/Backend.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::win32 {
+
+// Messages of our own windows.
+inline constexpr UINT WM_RUN_LATER = WM_APP + 1;   // lParam: a std::function<void()>*
+inline constexpr UINT WM_LEAVE_CHECK = WM_APP + 2; // the grid: has the focus left it?
+inline constexpr UINT WM_PRESS_LATER = WM_APP + 3; // the button: press it (its action)
+
+// While a TBusyCursor lives, the program's windows show the busy pointer.
+bool Busy();
+
+// The text of Window (its caption, or an edit control's text).
+std::wstring WindowText(HWND Window);
+
+// The window of a form or a control.
+HWND HandleOf(const TForm& Form);
+HWND HandleOf(const TControl& Control);
+
+// The pixels of Value at 96 dots per inch on a screen of Dpi.
+int Scale(int Value, int Dpi);
+// The DPI of Window (96 on systems that know no other).
+int DpiOf(HWND Window);
+
+// Runs Body as the dispatcher runs a handler: an exception it raises is shown by the
+// error display, and a halt ends the loop; nothing passes on to the system.
+template <class F> void Guarded(F&& Body) {
+    try {
+        TApplication::Instance().Dispatch(Body);
+    } catch (...) {
+        // A halt outside the loop: the loop ends as soon as it runs.
+        TApplication::Instance().Terminate();
+    }
+}
+
+class TWinForm;
+
+class TWinApplication final : public TApplicationBackend {
+public:
+    TWinApplication();
+    ~TWinApplication() override;
+
+    void SetTitle(const std::string& Title) override;
+    void Run() override;
+    void Quit() override;
+    void ProcessMessages() override;
+    std::unique_ptr<TFormBackend> MakeForm(TForm& Form) override;
+
+    static TWinApplication& Instance();
+    // The hidden window of the application: the owner of a message box while no form is
+    // active, and where the end of the session is heard.
+    HWND Handle() const { return FHandle; }
+    // Step runs from the message loop, once it next handles messages.
+    void Post(std::function<void()> Step);
+    // What the loop does with each message: the active form's keys, Tab between its
+    // controls, then the message's own window.
+    void Deliver(MSG& Message);
+    // The forms alive, for the loop.
+    void Add(TWinForm* Form);
+    void Remove(TWinForm* Form);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
+    TWinForm* FormOf(HWND Window) const;
+
+    HWND FHandle = nullptr;
+    std::vector<TWinForm*> FForms;
+    bool FQuit = false;
+    bool FComStarted = false; // CoInitializeEx succeeded: CoUninitialize is ours to call
+};
+
+class TWinForm final : public TFormBackend {
+public:
+    explicit TWinForm(TForm& Form);
+    ~TWinForm() override;
+
+    void Built() override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& Caption) override;
+    TRect Outer() const override;
+    void Move(int Left, int Top) override;
+    void Resize(int Width, int Height) override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void Show(bool Centre, TControl* FirstFocus) override;
+    bool Visible() const override { return IsWindowVisible(FHandle) != FALSE; }
+    void Close() override;
+    void AddKey(const TKeyChord& Key, TControl& Control) override;
+    void SetTabOrder(const std::vector<TControl*>& Order) override;
+    std::unique_ptr<TValueListEditorBackend> MakeValueListEditor(TValueListEditor& Owner) override;
+    std::unique_ptr<TMemoBackend> MakeMemo(TMemo& Owner) override;
+    std::unique_ptr<TStaticTextBackend> MakeStaticText(TStaticText& Owner) override;
+    std::unique_ptr<TStatusBarBackend> MakeStatusBar(TStatusBar& Owner) override;
+
+    HWND Handle() const { return FHandle; }
+    HFONT Font() const { return FFont; }
+    int Dpi() const { return FDpi; }
+    // The keys of the form (TranslateAccelerator) for a message to one of its windows;
+    // true when the message was one of them.
+    bool TranslateKey(MSG& Message);
+    // Tab and Shift+Tab between the controls that take the focus; true when handled.
+    bool TranslateTab(const MSG& Message);
+
+    static void Register(HINSTANCE Instance);
+
+private:
+    struct TKeyBinding {
+        ACCEL Accel;
+        TControl* Control;
+    };
+
+    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
+    // False when the system's own handling is to follow.
+    bool OnActivate(WPARAM W);
+    void OnClose();
+    void OnCommand(WPARAM W);
+    void OnDpiChanged(int NewDpi, const RECT& Suggested);
+    void OnGetMinMaxInfo(MINMAXINFO& Info) const;
+    void OnSize();
+    // FFont at FDpi; the font it replaces is the caller's to delete.
+    void MakeFont();
+    SIZE MinimumSize() const;
+
+    HWND FHandle = nullptr;
+    HFONT FFont = nullptr;
+    HACCEL FKeys = nullptr;
+    int FDpi = 96;
+    std::vector<TKeyBinding> FBindings;
+    std::vector<HWND> FTabOrder;
+    HWND FSavedFocus = nullptr; // the focus while another window is active
+    bool FKeyRepeat = false;    // the key being translated is the keyboard's repeat
+    bool FBuilt = false;        // the controls are there to place
+};
+
+// What every control on a system window does alike. TSide is the neutral kind's backend.
+template <class TSide> class TWinControl : public TSide {
+public:
+    template <class... TOwner>
+    explicit TWinControl(TWinForm& Form, TOwner&... Owner) : TSide(Owner...), FForm(Form) {}
+    ~TWinControl() override {
+        if (FHandle != nullptr)
+            DestroyWindow(FHandle);
+    }
+
+    TRect BoundsRect() const override;
+    void SetBoundsRect(const TRect& Bounds) override;
+    void SetAccessibleName(const std::string& Name) override { FAccessibleName = Name; }
+    bool SetFlat() override;
+    void SetFocusable(bool Focusable) override;
+    bool CanFocus() const override { return FFocusable; }
+    bool Focused() const override;
+    void SetFocus() override;
+
+    HWND Handle() const { return FHandle; }
+    TWinForm& Form() const { return FForm; }
+    const std::string& AccessibleName() const { return FAccessibleName; }
+
+protected:
+    // Subclasses a system control: its messages reach OnMessage first.
+    void Subclass();
+    // Window takes the place of the control's window, which goes.
+    void Replace(HWND Window);
+    virtual LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
+    LRESULT Default(UINT Message, WPARAM W, LPARAM L);
+
+    HWND FHandle = nullptr;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR Id,
+                                         DWORD_PTR Data);
+
+    TWinForm& FForm;
+    std::string FAccessibleName;
+    bool FFocusable = true;
+    bool FSubclassed = false; // a system control, not a window class of our own
+};
+
+// A grid of our own window class: the title row, the rows of keys and values, the current
+// value cell, and an edit control over it while it is edited.
+class TWinGrid final : public TWinControl<TValueListEditorBackend> {
+public:
+    TWinGrid(TWinForm& Form, TValueListEditor& Owner);
+    ~TWinGrid() override;
+
+    void SetTitle(int ACol, const std::string& Title) override;
+    std::string Title(int ACol) const override { return FTitles[Index(ACol)]; }
+    void SetColWidth(int ACol, int Width) override;
+    int ColWidth(int ACol) const override;
+    void AddRow(const std::string& Key, const std::string& Value) override;
+    int DataRowCount() const override { return static_cast<int>(FRows.size()); }
+    std::string StoredText(int ACol, int ARow) const override;
+    void SetStoredText(int ACol, int ARow, const std::string& Text) override;
+    bool Editing() const override {
+        return FEditor != nullptr && (GetWindowLongPtrW(FEditor, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    std::string EditorText() const override;
+    void SetEditorText(const std::string& Text) override;
+    int CurrentRow() const override { return FRow; }
+    TRect CellRect(int ACol, int ARow) const override;
+
+    HWND Editor() const { return FEditor; }
+    void FontChanged();
+
+    static void Register(HINSTANCE Instance);
+
+private:
+    struct TRow {
+        std::string Key, Value;
+    };
+
+    static std::size_t Index(int ACol) { return ACol == 0 ? 0 : 1; }
+    TRow& Current();
+    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
+    static LRESULT CALLBACK EditorProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR Id,
+                                       DWORD_PTR Data);
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;
+    LRESULT OnEditorMessage(UINT Message, WPARAM W, LPARAM L);
+
+    void OnPaint();
+    void OnButtonDown(int X, int Y, bool Double);
+    bool OnKeyDown(WPARAM Key);
+    void OnChar(wchar_t Character);
+    void OnLeaveCheck();
+
+    int RowHeight() const;
+    int RowAt(int Y) const;
+    // Moves the current cell to ARow, leaving (validating) the one it was on.
+    void MoveTo(int ARow);
+    // Opens the editor on the current cell: with its text (caret after it), or with
+    // Typed in its place.
+    void OpenEditor(const wchar_t* Typed);
+    // Closes the editor; Keep: its text becomes the cell's.
+    void CloseEditor(bool Keep);
+    void PlaceEditor();
+    void Return();
+    void Escape();
+    bool InGrid(HWND Window) const;
+
+    std::string FTitles[2];
+    int FKeyWidth = 64; // at 96 dpi
+    std::vector<TRow> FRows;
+    int FRow = 1;
+    HWND FEditor = nullptr;
+    bool FSettingText = false; // the editor's text changes, but not by typing
+};
+
+class TWinMemo final : public TWinControl<TMemoBackend> {
+public:
+    explicit TWinMemo(TWinForm& Form);
+
+    void SetVerticalScrollBar(bool Shown) override;
+    std::string Text() const override;
+    void SetText(const std::string& Text) override;
+    void Clear() override;
+    TTextSize Size() const override;
+};
+
+class TWinStaticText final : public TWinControl<TStaticTextBackend> {
+public:
+    TWinStaticText(TWinForm& Form, TStaticText& Owner);
+
+    std::string Caption() const override;
+    void SetCaption(const std::string& Caption) override;
+    void ShowBorder(TStaticBorderStyle Style) override;
+    void SetBevel(bool Flat) override;
+
+    TStaticText& Control() const { return Owner(); }
+    bool Sunken() const { return FStyle == TStaticBorderStyle::sbsSunken; }
+
+private:
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;
+    void OnPaint();
+    void OnButton(UINT Message, WPARAM W, LPARAM L);
+
+    TStaticBorderStyle FStyle = TStaticBorderStyle::sbsNone;
+    bool FBevel = false;
+};
+
+class TWinStatusBar final : public TWinControl<TStatusBarBackend> {
+public:
+    explicit TWinStatusBar(TWinForm& Form);
+
+    bool SetFlat() override { return false; } // it has no border to make flat
+    void AddPanel(int Width) override;
+    std::string PanelText(int Index) const override;
+
+private:
+    LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;
+    // The panels at the window's DPI.
+    void ApplyPanels();
+
+    std::vector<int> FWidths;
+};
+
+// What assistive technology asks of a control's window (WM_GETOBJECT): the system's own
+// description with the design's name, and for the create button a push button's role,
+// state, action and keys. Role and Name: see Accessibility.cpp.
+enum class TAccessibleKind { Plain, PushButton, StatusBar };
+LRESULT AnswerGetObject(HWND Window, WPARAM W, LPARAM L, TAccessibleKind Kind,
+                        const std::string& Name, TStaticText* Button);
+
+} // namespace platform::win32

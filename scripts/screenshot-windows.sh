@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot-windows.png anew from a built Windows program: the main window under
+# Wine and openbox on a private X server, after one press of "Создать", with its window
+# manager's frame.
+#   scripts/screenshot-windows.sh WIN_BUILD_FOLDER OUTPUT_PNG
+set -euo pipefail
+
+build=${1:?Windows build folder}
+output=${2:?output file}
+case $build in
+/*) prefix=$build/wine ;;
+*) prefix=$PWD/$build/wine ;;
+esac
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# A copy of the program in a folder of its own: no earlier settings file moves or sizes
+# the window, and the build folder's own settings stay as they are.
+cp "$build/tarabar.exe" "$build/table.txt" "$scratch/"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+openbox --sm-disable >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+
+(cd "$scratch" && TARABAR_WINE_DISPLAY=$DISPLAY exec "$OLDPWD/scripts/wine-run" "$prefix" tarabar.exe) \
+    >/dev/null 2>&1 &
+pids+=($!)
+window=
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Тарабар \[' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "screenshot: the window did not open" >&2; exit 1; }
+sleep 1 # framed by openbox and settled at its restored geometry
+
+# StaticText1, the "Создать" button, lies across the window below the parameter grid.
+xdotool mousemove --window "$window" 160 69 click 1
+sleep 1
+
+import -window "$window" -frame "$output"
+identify -format 'screenshot: %wx%h\n' "$output"

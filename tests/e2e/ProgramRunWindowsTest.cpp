@@ -1,0 +1,315 @@
+// The real Windows program in a folder of its own (its settings file and log beside it), as
+// a user meets it: its window found among the system's, pressed, resized and closed, its
+// refused table's box answered, and the end of the session announced as Windows does.
+#include "tests/diag/CatalogueEntries.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadAll;
+using testing_support::WriteAll;
+
+// Polls Done every 20 ms for at most Seconds.
+bool WaitUntil(const std::function<bool()>& Done, double Seconds = 20) {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() >= Deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::wstring ClassOf(HWND Window) {
+    wchar_t Name[64] = {};
+    GetClassNameW(Window, Name, 64);
+    return Name;
+}
+
+std::wstring TextOf(HWND Window) {
+    DWORD_PTR Length = 0;
+    SendMessageTimeoutW(Window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &Length);
+    std::wstring Text(Length + 1, L'\0');
+    DWORD_PTR Copied = 0;
+    SendMessageTimeoutW(Window, WM_GETTEXT, Text.size(), reinterpret_cast<LPARAM>(Text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &Copied);
+    Text.resize(Copied);
+    return Text;
+}
+
+// The top-level windows of the process, visible or not.
+std::vector<HWND> WindowsOf(DWORD Process) {
+    struct TSearch {
+        DWORD Process;
+        std::vector<HWND> Found;
+    } Search{Process, {}};
+    EnumWindows(
+        [](HWND Window, LPARAM Data) -> BOOL {
+            auto& S = *reinterpret_cast<TSearch*>(Data);
+            DWORD Owner = 0;
+            GetWindowThreadProcessId(Window, &Owner);
+            if (Owner == S.Process)
+                S.Found.push_back(Window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&Search));
+    return Search.Found;
+}
+
+HWND ChildOfClass(HWND Parent, const wchar_t* Class) {
+    return FindWindowExW(Parent, nullptr, Class, nullptr);
+}
+
+// The key lines of section Name in a written settings file, key -> "Type@value".
+std::map<std::string, std::string> SectionOf(const std::string& File, const std::string& Name) {
+    std::map<std::string, std::string> Keys;
+    const std::string Header = "[" + Name + "]\r\n";
+    std::size_t At = File.find(Header);
+    if (At == std::string::npos)
+        return Keys;
+    At += Header.size();
+    for (std::size_t End; (End = File.find("\r\n", At)) != std::string::npos && End > At;
+         At = End + 2) {
+        const std::string Line = File.substr(At, End - At);
+        const std::size_t Equals = Line.find('=');
+        Keys[Line.substr(0, Equals)] = Line.substr(Equals + 1);
+    }
+    return Keys;
+}
+
+std::string Integer(int Value) {
+    return "Integer@" + std::to_string(Value);
+}
+
+class ProgramRunWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Exe = Dir / "tarabar.exe";
+        fs::copy_file(TARABAR_EXE, Exe);
+        fs::copy_file(TARABAR_TABLE, Dir / "table.txt");
+        Ini = Dir / "tarabar.ZQIni";
+        Log = Dir / "tarabar.Log";
+    }
+    void TearDown() override {
+        if (Process.hProcess != nullptr) {
+            TerminateProcess(Process.hProcess, 99);
+            WaitForSingleObject(Process.hProcess, 10000);
+            End();
+        }
+    }
+
+    void Start() {
+        STARTUPINFOW Startup{};
+        Startup.cb = sizeof Startup;
+        std::wstring Command = L"\"" + Exe.wstring() + L"\"";
+        ASSERT_TRUE(CreateProcessW(Exe.wstring().c_str(), Command.data(), nullptr, nullptr, FALSE,
+                                   0, nullptr, Dir.Path().wstring().c_str(), &Startup, &Process));
+    }
+
+    // The first visible window of the program of that class.
+    HWND WaitForWindow(const wchar_t* Class) {
+        HWND Found = nullptr;
+        WaitUntil([&] {
+            for (HWND Window : WindowsOf(Process.dwProcessId))
+                if (ClassOf(Window) == Class && IsWindowVisible(Window))
+                    Found = Window;
+            return Found != nullptr;
+        });
+        return Found;
+    }
+
+    HWND WaitForMainWindow() {
+        HWND Window = WaitForWindow(L"TarabarForm");
+        EXPECT_NE(Window, nullptr) << "no window";
+        return Window;
+    }
+
+    HWND ApplicationWindow() {
+        for (HWND Window : WindowsOf(Process.dwProcessId))
+            if (ClassOf(Window) == L"TarabarApplication")
+                return Window;
+        return nullptr;
+    }
+
+    // The exit status once the program has ended; -1 when it did not within seconds.
+    int Finish() {
+        if (WaitForSingleObject(Process.hProcess, 30000) != WAIT_OBJECT_0)
+            return -1;
+        DWORD Status = 0;
+        GetExitCodeProcess(Process.hProcess, &Status);
+        End();
+        return static_cast<int>(Status);
+    }
+
+    int CloseAndFinish(HWND Window) {
+        PostMessageW(Window, WM_CLOSE, 0, 0);
+        return Finish();
+    }
+
+    void End() {
+        CloseHandle(Process.hThread);
+        CloseHandle(Process.hProcess);
+        Process = {};
+    }
+
+    testing_support::TempFolder Dir;
+    fs::path Exe, Ini, Log;
+    PROCESS_INFORMATION Process{};
+};
+
+TEST_F(ProgramRunWindows, FirstRunWritesItsFilesBesideTheProgram) {
+    Start();
+    HWND Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    // The caption from the version block, in Cyrillic whatever the system's code page.
+    EXPECT_EQ(TextOf(Window), L"Тарабар [ Версия 1.0 Build 0 ]");
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+    ASSERT_EQ(CloseAndFinish(Window), 0);
+
+    // The 18 lines of the header (comments and blank lines), then the sections, each after
+    // a blank line: the window's first.
+    const std::string File = ReadAll(Ini);
+    std::vector<std::string> Lines;
+    for (std::size_t At = 0, End; (End = File.find("\r\n", At)) != std::string::npos; At = End + 2)
+        Lines.push_back(File.substr(At, End - At));
+    ASSERT_GT(Lines.size(), 20u) << File;
+    EXPECT_EQ(Lines[0], "; ZQIniFile");
+    EXPECT_EQ(Lines[1], "; Version 1.01");
+    for (std::size_t I = 0; I < 18; ++I)
+        EXPECT_TRUE(Lines[I].empty() || Lines[I][0] == ';') << I << ": " << Lines[I];
+    EXPECT_EQ(Lines[18], "");
+    EXPECT_EQ(Lines[19], "[Form_Form1]");
+    const auto Geometry = SectionOf(File, "Form_Form1");
+    EXPECT_EQ(Geometry.size(), 5u);
+    EXPECT_EQ(Geometry.count("Design") ? Geometry.at("Design") : "", "Boolean@True");
+    EXPECT_EQ(Geometry.count("Width") ? Geometry.at("Width") : "", Integer(337));
+    EXPECT_EQ(Geometry.count("Height") ? Geometry.at("Height") : "", Integer(468));
+    ASSERT_EQ(zq::testdata::RegisteredEntries().size(), 38u);
+    const std::string Catalogue = zq::testdata::CatalogueSection();
+    ASSERT_GE(File.size(), Catalogue.size());
+    EXPECT_EQ(File.substr(File.size() - Catalogue.size()), Catalogue);
+    EXPECT_EQ(ReadAll(Log), "Log begin\r\n");
+}
+
+TEST_F(ProgramRunWindows, ClickOnTheButtonFillsTheTextArea) {
+    WriteAll(Dir / "table.txt", "xy");
+    Start();
+    HWND Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    HWND Button = ChildOfClass(Window, L"Static");
+    HWND Words = ChildOfClass(Window, L"Edit");
+    ASSERT_NE(Button, nullptr);
+    ASSERT_NE(Words, nullptr);
+    PostMessageW(Button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+    PostMessageW(Button, WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+    std::wstring Expected;
+    for (int I = 0; I < 20; ++I)
+        Expected += L"Xyxyxyxy\r\n";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(Words) == Expected; })) << TextOf(Words).size();
+    EXPECT_EQ(TextOf(Button), L"Еще создать");
+    EXPECT_EQ(CloseAndFinish(Window), 0);
+}
+
+// The box "Ашипка" comes before any window, owned by the application's hidden window; after
+// OK the program ends with status 0 and the window, never shown, stored its designed
+// geometry.
+TEST_F(ProgramRunWindows, BadTableShowsItsBoxBeforeAnyWindowAndEndsWithStatus0) {
+    WriteAll(Dir / "table.txt", "ba be\r\nkou\r\n");
+    Start();
+    HWND Box = WaitForWindow(L"#32770");
+    ASSERT_NE(Box, nullptr) << "no message box";
+    EXPECT_EQ(TextOf(Box), L"Ашипка");
+    const HWND Owner = GetWindow(Box, GW_OWNER);
+    EXPECT_EQ(Owner, ApplicationWindow());
+    EXPECT_FALSE(IsWindowVisible(Owner));
+    for (HWND Window : WindowsOf(Process.dwProcessId))
+        EXPECT_TRUE(Window == Box || !IsWindowVisible(Window)) << "visible beside the box";
+    const HWND Text = GetDlgItem(Box, 0xFFFF); // the box's text
+    EXPECT_EQ(TextOf(Text),
+              L"Неправильный файл 'table.txt'.\r\n"
+              L"Он должен состоять из слогов по 2 буквы. Без этого работать не могу.");
+    PostMessageW(Box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(Finish(), 0);
+    const auto Geometry = SectionOf(ReadAll(Ini), "Form_Form1");
+    EXPECT_EQ(Geometry.count("Design") ? Geometry.at("Design") : "", "Boolean@True");
+    EXPECT_EQ(Geometry.count("Left") ? Geometry.at("Left") : "", Integer(366));
+    EXPECT_EQ(Geometry.count("Top") ? Geometry.at("Top") : "", Integer(206));
+    EXPECT_EQ(Geometry.count("Width") ? Geometry.at("Width") : "", Integer(337));
+}
+
+// A window closed at a size opens at that size at the next start, centred on the work area.
+TEST_F(ProgramRunWindows, StoredSizeComesBackAtTheNextStart) {
+    Start();
+    HWND Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    SetWindowPos(Window, nullptr, 0, 0, 500, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(CloseAndFinish(Window), 0);
+    auto Geometry = SectionOf(ReadAll(Ini), "Form_Form1");
+    EXPECT_EQ(Geometry.count("Width") ? Geometry.at("Width") : "", Integer(500));
+    EXPECT_EQ(Geometry.count("Height") ? Geometry.at("Height") : "", Integer(600));
+
+    Start();
+    Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    RECT Bounds, Area;
+    GetWindowRect(Window, &Bounds);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &Area, 0);
+    EXPECT_EQ(Bounds.right - Bounds.left, 500);
+    EXPECT_EQ(Bounds.bottom - Bounds.top, 600);
+    EXPECT_EQ(Bounds.left, Area.left + (Area.right - Area.left - 500) / 2);
+    EXPECT_EQ(Bounds.top, Area.top + (Area.bottom - Area.top - 600) / 2);
+    EXPECT_EQ(CloseAndFinish(Window), 0);
+}
+
+// The end of the Windows session ends the program the normal way before it answers: the
+// window's geometry stored and the settings file written, status 0.
+TEST_F(ProgramRunWindows, EndOfTheSessionEndsTheProgramTheNormalWay) {
+    Start();
+    HWND Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    SetWindowPos(Window, nullptr, 0, 0, 450, 520, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND Application = ApplicationWindow();
+    ASSERT_NE(Application, nullptr);
+    DWORD_PTR Answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(Application, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000,
+                                    &Answer));
+    EXPECT_EQ(Answer, static_cast<DWORD_PTR>(TRUE)) << "the program lets the session end";
+    EXPECT_FALSE(fs::exists(Ini)) << "nothing written before the end itself";
+    SendMessageTimeoutW(Application, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 10000, &Answer);
+    ASSERT_EQ(Finish(), 0);
+    const std::string File = ReadAll(Ini);
+    const auto Geometry = SectionOf(File, "Form_Form1");
+    EXPECT_EQ(Geometry.count("Width") ? Geometry.at("Width") : "", Integer(450));
+    EXPECT_EQ(Geometry.count("Height") ? Geometry.at("Height") : "", Integer(520));
+    EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
+}
+
+// A close sent to every window of the program, as taskkill without /F sends it, leaves the
+// hidden application window in place and ends the program the normal way through its form.
+TEST_F(ProgramRunWindows, CloseSentToEveryWindowEndsTheProgramTheNormalWay) {
+    Start();
+    HWND Window = WaitForMainWindow();
+    ASSERT_NE(Window, nullptr);
+    HWND Application = ApplicationWindow();
+    ASSERT_NE(Application, nullptr);
+    DWORD_PTR Answer = 0;
+    SendMessageTimeoutW(Application, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 10000, &Answer);
+    EXPECT_TRUE(IsWindow(Application)) << "the application window went with the close";
+    ASSERT_EQ(CloseAndFinish(Window), 0);
+    EXPECT_NE(ReadAll(Ini).find(zq::testdata::CatalogueSection()), std::string::npos);
+}
+
+} // namespace
