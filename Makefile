@@ -72,7 +72,7 @@ test-clang-asan: deps
 # table.txt in $(WIN_BUILD); they need only DLLs that Windows ships.
 windows: deps
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARABAR_GUI=ON
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
 
 # The Windows zip: $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is.
