@@ -31,6 +31,11 @@ bool Busy();
 // The text of Window (its caption, or an edit control's text).
 std::wstring WindowText(HWND Window);
 
+// Whether the virtual key Key is down, as of the message being handled.
+inline bool Held(int Key) {
+    return (GetKeyState(Key) & 0x8000) != 0;
+}
+
 // The window of a form or a control.
 HWND HandleOf(const TForm& Form);
 HWND HandleOf(const TControl& Control);

@@ -361,7 +361,7 @@ void TWinStaticText::OnButton(UINT Message, WPARAM W, LPARAM L) {
         Shift |= ssShift;
     if (W & MK_CONTROL)
         Shift |= ssCtrl;
-    if (GetKeyState(VK_MENU) & 0x8000)
+    if (Held(VK_MENU))
         Shift |= ssAlt;
     if (Buttons & MK_LBUTTON)
         Shift |= ssLeft;

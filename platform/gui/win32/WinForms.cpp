@@ -12,10 +12,6 @@ namespace {
 constexpr wchar_t FormClass[] = L"TarabarForm";
 constexpr WORD FirstKeyId = 1000; // the commands of the form's keys
 
-bool Held(int Key) {
-    return (GetKeyState(Key) & 0x8000) != 0;
-}
-
 } // namespace
 
 HWND HandleOf(const TForm& Form) {

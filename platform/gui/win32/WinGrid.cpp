@@ -15,10 +15,6 @@ namespace {
 constexpr wchar_t GridClass[] = L"TarabarGrid";
 constexpr int DesignRowHeight = 18; // pixels at 96 dpi, grid line not included
 
-bool Held(int Key) {
-    return (GetKeyState(Key) & 0x8000) != 0;
-}
-
 } // namespace
 
 void TWinGrid::Register(HINSTANCE Instance) {
