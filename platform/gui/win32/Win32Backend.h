@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::win32 {
@@ -30,6 +31,8 @@ bool Busy();
 
 // The text of Window (its caption, or an edit control's text).
 std::wstring WindowText(HWND Window);
+// Text with each CR LF as a lone LF (the system's line ends as the library's).
+std::wstring LfLines(std::wstring_view Text);
 
 // Whether the virtual key Key is down, as of the message being handled.
 inline bool Held(int Key) {

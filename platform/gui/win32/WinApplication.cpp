@@ -62,6 +62,15 @@ std::wstring WindowText(HWND Window) {
     return Text;
 }
 
+std::wstring LfLines(std::wstring_view Text) {
+    std::wstring Lines;
+    Lines.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        if (!(Text[I] == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n'))
+            Lines += Text[I];
+    return Lines;
+}
+
 TWinApplication::TWinApplication() {
     // Assistive technology reaches the controls through COM objects of this thread. A
     // thread that has COM in another model already keeps it (and its own uninitialising).

@@ -170,13 +170,7 @@ void TWinMemo::SetVerticalScrollBar(bool Shown) {
 }
 
 std::string TWinMemo::Text() const {
-    const std::wstring Text = WindowText(FHandle);
-    std::wstring Lines;
-    Lines.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        if (!(Text[I] == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n'))
-            Lines += Text[I];
-    return win::Narrow(Lines);
+    return win::Narrow(LfLines(WindowText(FHandle)));
 }
 
 void TWinMemo::SetText(const std::string& Text) {
