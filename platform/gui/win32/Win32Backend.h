@@ -43,8 +43,6 @@ inline bool Held(int Key) {
 HWND HandleOf(const TForm& Form);
 HWND HandleOf(const TControl& Control);
 
-// The pixels of Value at 96 dots per inch on a screen of Dpi.
-int Scale(int Value, int Dpi);
 // The DPI of Window (96 on systems that know no other).
 int DpiOf(HWND Window);
 

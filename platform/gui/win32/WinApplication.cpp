@@ -37,10 +37,6 @@ int SystemMessageBox(const std::string& Text, const std::string& Caption, unsign
 
 namespace win32 {
 
-int Scale(int Value, int Dpi) {
-    return MulDiv(Value, Dpi, 96);
-}
-
 int DpiOf(HWND Window) {
     // GetDpiForWindow is Windows 10's; older systems have one DPI for the whole screen.
     using TGetDpiForWindow = UINT(WINAPI*)(HWND);

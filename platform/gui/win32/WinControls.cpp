@@ -395,7 +395,7 @@ void TWinStatusBar::ApplyPanels() {
     std::vector<int> Edges;
     int Right = 0;
     for (int Width : FWidths)
-        Edges.push_back(Right += Scale(Width, Form().Dpi()));
+        Edges.push_back(Right += Scaled(Width, Form().Dpi()));
     SendMessageW(FHandle, SB_SETPARTS, Edges.size(), reinterpret_cast<LPARAM>(Edges.data()));
 }
 

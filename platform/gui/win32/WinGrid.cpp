@@ -63,7 +63,7 @@ void TWinGrid::SetColWidth(int ACol, int Width) {
 }
 
 int TWinGrid::ColWidth(int ACol) const {
-    const int Key = Scale(FKeyWidth, Form().Dpi());
+    const int Key = Scaled(FKeyWidth, Form().Dpi());
     if (ACol == 0)
         return Key;
     // The value column reaches the right edge, its grid line included.
@@ -105,7 +105,7 @@ TWinGrid::TRow& TWinGrid::Current() {
 }
 
 int TWinGrid::RowHeight() const {
-    return Scale(DesignRowHeight, Form().Dpi());
+    return Scaled(DesignRowHeight, Form().Dpi());
 }
 
 int TWinGrid::RowAt(int Y) const {
