@@ -224,7 +224,6 @@ public:
     int CurrentRow() const override { return FRow; }
     TRect CellRect(int ACol, int ARow) const override;
 
-    HWND Editor() const { return FEditor; }
     void FontChanged();
 
     static void Register(HINSTANCE Instance);
@@ -291,7 +290,6 @@ public:
     void SetBevel(bool Flat) override;
 
     TStaticText& Control() const { return Owner(); }
-    bool Sunken() const { return FStyle == TStaticBorderStyle::sbsSunken; }
 
 private:
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;
