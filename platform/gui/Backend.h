@@ -28,6 +28,9 @@ struct TKeyChord {
     char Character = 0; // Character: 'A' to 'Z' or '0' to '9'
 };
 
+// A size of the design (pixels at 96 dots per inch) at Dpi, rounded to the nearest pixel.
+int Scaled(int Pixels, int Dpi);
+
 class TValueListEditorBackend;
 class TMemoBackend;
 class TStaticTextBackend;

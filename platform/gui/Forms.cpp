@@ -72,12 +72,11 @@ void Anchor(bool Near, bool Far, int Growth, int& Position, int& Size) {
         Position += Growth / 2;
 }
 
-// A size of the design at Dpi dots per inch, rounded to the nearest pixel.
+} // namespace
+
 int Scaled(int Pixels, int Dpi) {
     return Dpi == 96 ? Pixels : (Pixels * Dpi + (Pixels >= 0 ? 48 : -48)) / 96;
 }
-
-} // namespace
 
 void TFormBackend::Closed(TForm& Form) {
     if (TApplication::Instance().MainForm() == &Form)

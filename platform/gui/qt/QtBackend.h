@@ -124,9 +124,6 @@ public:
     int CurrentRow() const override { return currentRow() + 1; }
     TRect CellRect(int ACol, int ARow) const override;
 
-    // The open editor of the current cell, nullptr when none is open.
-    QLineEdit* InplaceEditor() const { return FEditor.data(); }
-
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;

@@ -174,11 +174,7 @@ template <class TAsk> std::string TextOf(TAsk&& Ask) {
     if (Ask(&Text) == S_OK && Text != nullptr)
         Wide.assign(Text, SysStringLen(Text));
     SysFreeString(Text);
-    std::wstring Lines;
-    for (std::size_t I = 0; I < Wide.size(); ++I)
-        if (!(Wide[I] == L'\r' && I + 1 < Wide.size() && Wide[I + 1] == L'\n'))
-            Lines += Wide[I];
-    return win::Utf8FromWide(Lines);
+    return win::Utf8FromWide(win32::LfLines(Wide));
 }
 
 } // namespace

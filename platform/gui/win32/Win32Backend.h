@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::win32 {
@@ -30,13 +31,18 @@ bool Busy();
 
 // The text of Window (its caption, or an edit control's text).
 std::wstring WindowText(HWND Window);
+// Text with each CR LF as a lone LF (the system's line ends as the library's).
+std::wstring LfLines(std::wstring_view Text);
+
+// Whether the virtual key Key is down, as of the message being handled.
+inline bool Held(int Key) {
+    return (GetKeyState(Key) & 0x8000) != 0;
+}
 
 // The window of a form or a control.
 HWND HandleOf(const TForm& Form);
 HWND HandleOf(const TControl& Control);
 
-// The pixels of Value at 96 dots per inch on a screen of Dpi.
-int Scale(int Value, int Dpi);
 // The DPI of Window (96 on systems that know no other).
 int DpiOf(HWND Window);
 
@@ -218,7 +224,6 @@ public:
     int CurrentRow() const override { return FRow; }
     TRect CellRect(int ACol, int ARow) const override;
 
-    HWND Editor() const { return FEditor; }
     void FontChanged();
 
     static void Register(HINSTANCE Instance);
@@ -285,7 +290,6 @@ public:
     void SetBevel(bool Flat) override;
 
     TStaticText& Control() const { return Owner(); }
-    bool Sunken() const { return FStyle == TStaticBorderStyle::sbsSunken; }
 
 private:
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;

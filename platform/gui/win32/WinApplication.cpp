@@ -37,10 +37,6 @@ int SystemMessageBox(const std::string& Text, const std::string& Caption, unsign
 
 namespace win32 {
 
-int Scale(int Value, int Dpi) {
-    return MulDiv(Value, Dpi, 96);
-}
-
 int DpiOf(HWND Window) {
     // GetDpiForWindow is Windows 10's; older systems have one DPI for the whole screen.
     using TGetDpiForWindow = UINT(WINAPI*)(HWND);
@@ -60,6 +56,15 @@ std::wstring WindowText(HWND Window) {
     Text.resize(static_cast<std::size_t>(
         GetWindowTextW(Window, Text.data(), static_cast<int>(Text.size()))));
     return Text;
+}
+
+std::wstring LfLines(std::wstring_view Text) {
+    std::wstring Lines;
+    Lines.reserve(Text.size());
+    for (std::size_t I = 0; I < Text.size(); ++I)
+        if (!(Text[I] == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n'))
+            Lines += Text[I];
+    return Lines;
 }
 
 TWinApplication::TWinApplication() {

@@ -170,13 +170,7 @@ void TWinMemo::SetVerticalScrollBar(bool Shown) {
 }
 
 std::string TWinMemo::Text() const {
-    const std::wstring Text = WindowText(FHandle);
-    std::wstring Lines;
-    Lines.reserve(Text.size());
-    for (std::size_t I = 0; I < Text.size(); ++I)
-        if (!(Text[I] == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n'))
-            Lines += Text[I];
-    return win::Narrow(Lines);
+    return win::Narrow(LfLines(WindowText(FHandle)));
 }
 
 void TWinMemo::SetText(const std::string& Text) {
@@ -361,7 +355,7 @@ void TWinStaticText::OnButton(UINT Message, WPARAM W, LPARAM L) {
         Shift |= ssShift;
     if (W & MK_CONTROL)
         Shift |= ssCtrl;
-    if (GetKeyState(VK_MENU) & 0x8000)
+    if (Held(VK_MENU))
         Shift |= ssAlt;
     if (Buttons & MK_LBUTTON)
         Shift |= ssLeft;
@@ -401,7 +395,7 @@ void TWinStatusBar::ApplyPanels() {
     std::vector<int> Edges;
     int Right = 0;
     for (int Width : FWidths)
-        Edges.push_back(Right += Scale(Width, Form().Dpi()));
+        Edges.push_back(Right += Scaled(Width, Form().Dpi()));
     SendMessageW(FHandle, SB_SETPARTS, Edges.size(), reinterpret_cast<LPARAM>(Edges.data()));
 }
 

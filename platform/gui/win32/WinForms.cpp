@@ -12,10 +12,6 @@ namespace {
 constexpr wchar_t FormClass[] = L"TarabarForm";
 constexpr WORD FirstKeyId = 1000; // the commands of the form's keys
 
-bool Held(int Key) {
-    return (GetKeyState(Key) & 0x8000) != 0;
-}
-
 } // namespace
 
 HWND HandleOf(const TForm& Form) {
@@ -67,7 +63,7 @@ TWinForm::~TWinForm() {
 void TWinForm::MakeFont() {
     const TFormDesign& Design = Form().Design();
     LOGFONTW Font{};
-    Font.lfHeight = -Scale(Design.FontHeight, FDpi);
+    Font.lfHeight = -Scaled(Design.FontHeight, FDpi);
     Font.lfWeight = FW_NORMAL;
     Font.lfCharSet = DEFAULT_CHARSET;
     const std::wstring Name = win::WideFromUtf8(Design.FontName);
@@ -78,8 +74,8 @@ void TWinForm::MakeFont() {
 void TWinForm::Built() {
     const TFormDesign& Design = Form().Design();
     if (FDpi != 96)
-        SetWindowPos(FHandle, nullptr, 0, 0, Scale(Design.Width, FDpi), Scale(Design.Height, FDpi),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(FHandle, nullptr, 0, 0, Scaled(Design.Width, FDpi),
+                     Scaled(Design.Height, FDpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!FBindings.empty()) {
         std::vector<ACCEL> Table;
         for (const TKeyBinding& Binding : FBindings)
@@ -119,7 +115,7 @@ TRect TWinForm::Outer() const {
 
 SIZE TWinForm::MinimumSize() const {
     const TFormDesign& Design = Form().Design();
-    return {Scale(Design.MinWidth, FDpi), Scale(Design.MinHeight, FDpi)};
+    return {Scaled(Design.MinWidth, FDpi), Scaled(Design.MinHeight, FDpi)};
 }
 
 void TWinForm::Move(int Left, int Top) {

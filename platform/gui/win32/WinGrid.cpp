@@ -15,10 +15,6 @@ namespace {
 constexpr wchar_t GridClass[] = L"TarabarGrid";
 constexpr int DesignRowHeight = 18; // pixels at 96 dpi, grid line not included
 
-bool Held(int Key) {
-    return (GetKeyState(Key) & 0x8000) != 0;
-}
-
 } // namespace
 
 void TWinGrid::Register(HINSTANCE Instance) {
@@ -67,7 +63,7 @@ void TWinGrid::SetColWidth(int ACol, int Width) {
 }
 
 int TWinGrid::ColWidth(int ACol) const {
-    const int Key = Scale(FKeyWidth, Form().Dpi());
+    const int Key = Scaled(FKeyWidth, Form().Dpi());
     if (ACol == 0)
         return Key;
     // The value column reaches the right edge, its grid line included.
@@ -109,7 +105,7 @@ TWinGrid::TRow& TWinGrid::Current() {
 }
 
 int TWinGrid::RowHeight() const {
-    return Scale(DesignRowHeight, Form().Dpi());
+    return Scaled(DesignRowHeight, Form().Dpi());
 }
 
 int TWinGrid::RowAt(int Y) const {
