@@ -1,7 +1,7 @@
 #include "app/UMainForm.h"
 
 #include "app/UPressLimit.h"
-#include "app/UWordParameters.h"
+#include "generator/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/MessageBox.h"

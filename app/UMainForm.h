@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/URestorableForms.h"
-#include "app/UWordGenerator.h"
+#include "generator/UWordGenerator.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 

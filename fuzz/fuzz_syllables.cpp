@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/UWordGenerator.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFiles.h"
+#include "generator/UWordGenerator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     const std::string_view Bytes(reinterpret_cast<const char*>(Data), Size);

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/UExcludedWords.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/FuzzFiles.h"
+#include "generator/UExcludedWords.h"
 #include "platform/os/CodePage1251.h"
 
 namespace {

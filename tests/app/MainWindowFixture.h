@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/UMainForm.h"
-#include "app/UWordParameters.h"
+#include "generator/UWordParameters.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/UserInput.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/UWordGenerator.h"
+#include "generator/UWordGenerator.h"
 #include "tests/faults/FaultSupport.h"
 
 #ifdef _WIN32

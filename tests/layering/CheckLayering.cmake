@@ -1,5 +1,5 @@
-# Checks the includes of app/, store/, diag/, objects/, platform/ and tests/support/ against
-# the layers of the tree and the targets of the build:
+# Checks the includes of generator/, app/, words/, store/, diag/, objects/, platform/ and
+# tests/support/ against the layers of the tree and the targets of the build:
 #   - a file includes only headers of its own layer or of a layer below it;
 #   - only platform/gui includes the window toolkit, only platform/ the operating system;
 #   - a target reaches every header its files include through what it links, and its
@@ -19,11 +19,11 @@ set(LAYER_PATTERNS
     "^diag/" diag_base
     "^objects/" objects
     "^store/" store
-    "^app/(UMainForm|UPressLimit|URestorableForms)" tarabar_window
     "^app/main\\.cpp$" tarabar
     "^app/VersionResource\\.cpp$" tarabar_version
-    "^app/WordsMain\\.cpp$" tarabar-words
-    "^app/" generator
+    "^app/" tarabar_window
+    "^words/" tarabar-words
+    "^generator/" generator
     "^tests/support/" test_support)
 
 # What each layer may include besides itself: the layers below it. The diag base (error
@@ -77,7 +77,8 @@ endfunction()
 # ---- the files, their layers and their includes ----------------------------------------
 
 file(GLOB_RECURSE FILES RELATIVE ${ROOT}
-     ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/store/*.h ${ROOT}/store/*.cpp
+     ${ROOT}/generator/*.h ${ROOT}/generator/*.cpp ${ROOT}/app/*.h ${ROOT}/app/*.cpp
+     ${ROOT}/words/*.h ${ROOT}/words/*.cpp ${ROOT}/store/*.h ${ROOT}/store/*.cpp
      ${ROOT}/diag/*.h ${ROOT}/diag/*.cpp ${ROOT}/objects/*.h ${ROOT}/objects/*.cpp
      ${ROOT}/platform/*.h ${ROOT}/platform/*.cpp
      ${ROOT}/tests/support/*.h ${ROOT}/tests/support/*.cpp)
@@ -201,7 +202,7 @@ foreach(Target IN LISTS TARGETS_BUILT)
     set(Type ${TARGET_${Target}_TYPE})
     # Every source the build compiles for the target lies in its layer.
     foreach(Source IN LISTS TARGET_${Target}_SOURCES)
-        if(NOT Source MATCHES "^(app|store|diag|objects|platform|tests/support)/")
+        if(NOT Source MATCHES "^(generator|app|words|store|diag|objects|platform|tests/support)/")
             continue()
         endif()
         if(NOT "${LAYER_OF_${Source}}" STREQUAL Target)

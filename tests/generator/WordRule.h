@@ -2,7 +2,7 @@
 // secure source): letter by letter through FieldCount and GetField, as the rule states it.
 #pragma once
 
-#include "app/UWordGenerator.h"
+#include "generator/UWordGenerator.h"
 #include "platform/os/CodePage1251.h"
 
 #include <set>

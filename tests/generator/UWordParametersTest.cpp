@@ -1,4 +1,4 @@
-#include "app/UWordParameters.h"
+#include "generator/UWordParameters.h"
 #include "platform/os/CodePage1251.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/UIntegerText.h"
+#include "generator/UIntegerText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,11 +2,11 @@
 // table, seeds and draws the same way, and streams the words to standard output; it also
 // draws lengths from a range, leaves out repeats and listed words, draws from the system's
 // cryptographic source, and tells how much a word is worth as a secret.
-#include "app/UExcludedWords.h"
-#include "app/UIntegerText.h"
-#include "app/UWordGenerator.h"
-#include "app/UWordParameters.h"
-#include "app/UWordStatistics.h"
+#include "generator/UExcludedWords.h"
+#include "generator/UIntegerText.h"
+#include "generator/UWordGenerator.h"
+#include "generator/UWordParameters.h"
+#include "generator/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Console.h"
 #include "platform/os/ProgramFiles.h"

@@ -1,6 +1,6 @@
-#include "app/UWordGenerator.h"
+#include "generator/UWordGenerator.h"
 
-#include "app/USecureRandom.h"
+#include "generator/USecureRandom.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/FileBytes.h"

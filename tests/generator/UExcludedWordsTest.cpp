@@ -1,4 +1,4 @@
-#include "app/UExcludedWords.h"
+#include "generator/UExcludedWords.h"
 
 #include "platform/os/CodePage1251.h"
 #include "tests/support/TestFiles.h"

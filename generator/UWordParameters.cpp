@@ -1,6 +1,6 @@
-#include "app/UWordParameters.h"
+#include "generator/UWordParameters.h"
 
-#include "app/UIntegerText.h"
+#include "generator/UIntegerText.h"
 #include "platform/os/CodePage1251.h"
 
 namespace tarabar {

@@ -1,6 +1,6 @@
 // The generator on the shipped table: 1,000,000 words of 8 letters per iteration, from the
 // seeded source as the window draws them, and from the secure source.
-#include "app/UWordGenerator.h"
+#include "generator/UWordGenerator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "app/UWordGenerator.h"
-#include "tests/app/WordRule.h"
+#include "generator/UWordGenerator.h"
+#include "tests/generator/WordRule.h"
 
 #include "platform/os/CodePage1251.h"
 #include "tests/support/TestFiles.h"

@@ -1,9 +1,9 @@
-#include "app/UWordGenerator.h"
-#include "app/UWordParameters.h"
-#include "app/UWordStatistics.h"
+#include "generator/UWordGenerator.h"
+#include "generator/UWordParameters.h"
+#include "generator/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/VersionInfo.h"
-#include "tests/app/WordRule.h"
+#include "tests/generator/WordRule.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "app/UWordStatistics.h"
+#include "generator/UWordStatistics.h"
 
 #include "platform/os/CodePage1251.h"
 

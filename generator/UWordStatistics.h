@@ -5,7 +5,7 @@
 // letter upper-cased, so "ab" and "Ab" as first letters give one word.
 #pragma once
 
-#include "app/UWordGenerator.h"
+#include "generator/UWordGenerator.h"
 
 #include <bitset>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/USecureRandom.h"
+#include "generator/USecureRandom.h"
 
 #include <gtest/gtest.h>
 
