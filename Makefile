@@ -6,7 +6,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
             librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
-            wine64 wine
+            wine64 wine libmpfr-dev
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -102,7 +102,7 @@ fuzz-smoke: fuzz
 # whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
 # the tests of the 80-bit range are left to the others; under it the process's resident
 # memory is valgrind's, so the test of the press estimate too.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Presses/PressGrowthTest.*
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Utils.StrToExtendedTakesTheNearestSubnormalInEveryBinade:ExtendedMpfr.*:Presses/PressGrowthTest.*
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
