@@ -10,44 +10,46 @@ namespace zq {
 
 namespace {
 
-// A natural number as 32-bit limbs, least significant first, without leading zero limbs.
+// Full products of two limbs: the one extension the arithmetic below takes from the compiler
+// (g++, clang and mingw-w64's g++ all have it).
+__extension__ using TWide = unsigned __int128;
+
+// A natural number as 64-bit limbs, least significant first, without leading zero limbs.
 // Just what the rounding below needs; none of it is fast for huge numbers, which never
 // arise here (some 40,000 bits at most).
 class TNatural {
 public:
-    explicit TNatural(std::uint32_t Value = 0) {
+    explicit TNatural(std::uint64_t Value = 0) {
         if (Value != 0)
             FLimbs.push_back(Value);
     }
 
-    bool IsZero() const { return FLimbs.empty(); }
-
     std::int64_t BitLength() const {
         if (FLimbs.empty())
             return 0;
-        return 32 * static_cast<std::int64_t>(FLimbs.size() - 1) +
-               (32 - std::countl_zero(FLimbs.back()));
+        return 64 * static_cast<std::int64_t>(FLimbs.size() - 1) +
+               (64 - std::countl_zero(FLimbs.back()));
     }
 
     // *this = *this * Factor + Addend.
-    void MultiplyAdd(std::uint32_t Factor, std::uint32_t Addend) {
+    void MultiplyAdd(std::uint64_t Factor, std::uint64_t Addend) {
         std::uint64_t Carry = Addend;
-        for (std::uint32_t& Limb : FLimbs) {
-            const std::uint64_t Product = std::uint64_t{Limb} * Factor + Carry;
-            Limb = static_cast<std::uint32_t>(Product);
-            Carry = Product >> 32;
+        for (std::uint64_t& Limb : FLimbs) {
+            const TWide Product = static_cast<TWide>(Limb) * Factor + Carry;
+            Limb = static_cast<std::uint64_t>(Product);
+            Carry = static_cast<std::uint64_t>(Product >> 64);
         }
         if (Carry != 0)
-            FLimbs.push_back(static_cast<std::uint32_t>(Carry));
+            FLimbs.push_back(Carry);
         Normalize();
     }
 
     // *this = *this * 5^Power.
     void MultiplyPow5(std::int64_t Power) {
-        constexpr std::uint32_t Pow5_13 = 1220703125; // the largest power of 5 below 2^32
-        for (; Power >= 13; Power -= 13)
-            MultiplyAdd(Pow5_13, 0);
-        std::uint32_t Rest = 1;
+        constexpr std::uint64_t Pow5_27 = 7450580596923828125u; // the largest below 2^64
+        for (; Power >= 27; Power -= 27)
+            MultiplyAdd(Pow5_27, 0);
+        std::uint64_t Rest = 1;
         for (; Power > 0; --Power)
             Rest *= 5;
         MultiplyAdd(Rest, 0);
@@ -56,12 +58,12 @@ public:
     void ShiftLeft(std::int64_t Bits) {
         if (FLimbs.empty() || Bits <= 0)
             return;
-        const auto Words = static_cast<std::size_t>(Bits / 32);
-        const auto Rest = static_cast<unsigned>(Bits % 32);
+        const auto Words = static_cast<std::size_t>(Bits / 64);
+        const auto Rest = static_cast<unsigned>(Bits % 64);
         if (Rest != 0) {
-            std::uint32_t Carry = 0;
-            for (std::uint32_t& Limb : FLimbs) {
-                const std::uint32_t Out = Limb >> (32 - Rest);
+            std::uint64_t Carry = 0;
+            for (std::uint64_t& Limb : FLimbs) {
+                const std::uint64_t Out = Limb >> (64 - Rest);
                 Limb = (Limb << Rest) | Carry;
                 Carry = Out;
             }
@@ -73,20 +75,20 @@ public:
 
     void ShiftRightOne() {
         for (std::size_t I = 0; I < FLimbs.size(); ++I) {
-            const std::uint32_t Next = I + 1 < FLimbs.size() ? FLimbs[I + 1] : 0;
-            FLimbs[I] = (FLimbs[I] >> 1) | (Next << 31);
+            const std::uint64_t Next = I + 1 < FLimbs.size() ? FLimbs[I + 1] : 0;
+            FLimbs[I] = (FLimbs[I] >> 1) | (Next << 63);
         }
         Normalize();
     }
 
     // *this -= Other, where Other <= *this.
     void Subtract(const TNatural& Other) {
-        std::uint32_t Borrow = 0;
+        std::uint64_t Borrow = 0;
         for (std::size_t I = 0; I < FLimbs.size(); ++I) {
-            const std::uint64_t Take =
-                std::uint64_t{I < Other.FLimbs.size() ? Other.FLimbs[I] : 0u} + Borrow;
-            Borrow = std::uint64_t{FLimbs[I]} < Take ? 1u : 0u;
-            FLimbs[I] = static_cast<std::uint32_t>(std::uint64_t{FLimbs[I]} - Take);
+            const std::uint64_t Take = I < Other.FLimbs.size() ? Other.FLimbs[I] : 0;
+            const std::uint64_t Before = FLimbs[I];
+            FLimbs[I] = Before - Take - Borrow;
+            Borrow = Before < Take || (Before == Take && Borrow != 0) ? 1 : 0;
         }
         Normalize();
     }
@@ -106,17 +108,17 @@ private:
             FLimbs.pop_back();
     }
 
-    std::vector<std::uint32_t> FLimbs;
+    std::vector<std::uint64_t> FLimbs;
 };
 
 TNatural FromDecimal(std::string_view Digits) {
     TNatural Value;
     while (!Digits.empty()) {
-        const std::size_t Take = std::min<std::size_t>(Digits.size(), 9);
-        std::uint32_t Chunk = 0;
-        std::uint32_t Scale = 1;
+        const std::size_t Take = std::min<std::size_t>(Digits.size(), 19);
+        std::uint64_t Chunk = 0;
+        std::uint64_t Scale = 1;
         for (std::size_t I = 0; I < Take; ++I) {
-            Chunk = Chunk * 10 + static_cast<std::uint32_t>(Digits[I] - '0');
+            Chunk = Chunk * 10 + static_cast<std::uint64_t>(Digits[I] - '0');
             Scale *= 10;
         }
         Value.MultiplyAdd(Scale, Chunk);

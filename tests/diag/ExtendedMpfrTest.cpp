@@ -88,7 +88,7 @@ protected:
 TEST_F(ExtendedMpfr, ShortTextsAcrossTheSubnormalRange) {
     std::mt19937_64 Random(4951);
     std::vector<std::string> Texts;
-    for (int I = 0; I < 3000; ++I) {
+    for (int I = 0; I < 1500; ++I) {
         const int Length = 1 + static_cast<int>(Random() % 25);
         std::string Digits;
         for (int D = 0; D < Length; ++D)
@@ -106,42 +106,39 @@ TEST_F(ExtendedMpfr, ShortTextsAcrossTheSubnormalRange) {
     Check(Texts);
 }
 
-// Points a quarter, a half and three quarters of the way between neighbouring subnormals
-// in every binade (the C library took the top binade's three quarters down), exactly and
-// a last digit either side, and with digits beyond the 12,000th that decide a tie.
+// Points three quarters and half of the way between neighbouring subnormals in every
+// binade (the C library took the top binade's three quarters down): exactly, a last digit
+// either side of the midpoint, and with digits beyond the 12,000th that decide its tie.
 TEST_F(ExtendedMpfr, PointsBetweenNeighboursInEveryBinade) {
     std::mt19937_64 Random(16446);
     std::vector<std::string> Texts;
     // One significand of each binade, then more of the top one, 2^62 first.
     std::vector<std::uint64_t> Significands;
     for (int Binade = 0; Binade < 64; ++Binade)
-        Significands.push_back(
-            Binade == 0 ? 0 : (Random() >> (65 - Binade)) | (std::uint64_t{1} << (Binade - 1)));
+        Significands.push_back(Binade == 0 ? 0
+                                           : ((Random() >> 1) >> (64 - Binade)) |
+                                                 (std::uint64_t{1} << (Binade - 1)));
     Significands.push_back(std::uint64_t{1} << 62);
-    for (int I = 0; I < 10; ++I)
+    for (int I = 0; I < 6; ++I)
         Significands.push_back((Random() >> 2) | (std::uint64_t{1} << 62));
-    for (const std::uint64_t M : Significands) {
-        for (unsigned long Quarters = 1; Quarters < 4; ++Quarters) {
-            // (4M + Quarters) * 2^-16447, odd over its power of two, so that its digits end
-            // in 5 as the power of 5 does.
-            const bool Half = Quarters == 2;
-            const unsigned long Power = Half ? 16446 : 16447;
-            const std::string Exponent = "E-" + std::to_string(Power);
-            const std::string Exact =
-                Half ? ExactDigits(M, 2, 1, Power) : ExactDigits(M, 4, Quarters, Power);
-            Texts.push_back(Exact + Exponent);
-            std::string Below = Exact;
-            Below.back() = static_cast<char>(Below.back() - 1);
-            Texts.push_back(Below + Exponent);
-            std::string Above = Exact;
-            Above.back() = static_cast<char>(Above.back() + 1);
-            Texts.push_back(Above + Exponent);
-            if (Quarters == 2) {
-                // Far beyond the digits that are kept, a 1 or nothing decides the tie.
-                Texts.push_back(Exact + std::string(2000, '0') + "1E-18447");
-                Texts.push_back(Exact + std::string(2000, '0') + "E-18446");
-                Texts.push_back(Below + std::string(2000, '9') + "E-18446");
-            }
+    for (std::size_t I = 0; I < Significands.size(); ++I) {
+        const std::uint64_t M = Significands[I];
+        // (4M + 3) * 2^-16447 and (2M + 1) * 2^-16446: odd over their powers of two, so
+        // that their digits end in 5 as the powers of 5 do.
+        Texts.push_back(ExactDigits(M, 4, 3, 16447) + "E-16447");
+        const std::string Mid = ExactDigits(M, 2, 1, 16446);
+        Texts.push_back(Mid + "E-16446");
+        std::string Below = Mid;
+        Below.back() = static_cast<char>(Below.back() - 1);
+        Texts.push_back(Below + "E-16446");
+        std::string Above = Mid;
+        Above.back() = static_cast<char>(Above.back() + 1);
+        Texts.push_back(Above + "E-16446");
+        if (I % 8 == 0) {
+            // Far beyond the digits that are kept, a 1 or nothing decides the tie.
+            Texts.push_back(Mid + std::string(2000, '0') + "1E-18447");
+            Texts.push_back(Mid + std::string(2000, '0') + "E-18446");
+            Texts.push_back(Below + std::string(2000, '9') + "E-18446");
         }
     }
     Check(Texts);

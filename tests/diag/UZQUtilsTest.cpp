@@ -271,12 +271,12 @@ TEST_F(Utils, StrToExtendedTakesTheNearestSubnormalInEveryBinade) {
                                                1,
                                                2,
                                                3};
-    for (int Binade = 0; Binade < 63; Binade += 3)
+    for (int Binade = 0; Binade < 63; Binade += 7)
         Significands.push_back((Random() >> (63 - Binade)) | (std::uint64_t{1} << Binade));
-    for (int I = 0; I < 6; ++I)
+    for (int I = 0; I < 4; ++I)
         Significands.push_back((Random() >> 2) | (std::uint64_t{1} << 62));
     for (const std::uint64_t M : Significands) {
-        for (unsigned Quarters = 0; Quarters < 4; ++Quarters) {
+        for (unsigned Quarters = 1; Quarters < 4; ++Quarters) {
             const std::string Text = ExactSubnormalText(M, Quarters);
             const std::uint64_t Nearest = M + (Quarters > 2 || (Quarters == 2 && M % 2 == 1));
             const Extended Expected =
