@@ -32,26 +32,22 @@ char* Argv[] = {ProgramName, nullptr};
 constexpr int ExitNoDisplay = 3;
 
 const std::string& Title() {
-    static const std::string Text = platform::Utf8ToCp1251("Тарабар");
+    static const std::string Text = platform::Cp("Тарабар");
     return Text;
 }
 
 // Lead (UTF-8) + the error's own text, which names the operation, the file and the reason.
 void ShowFault(const char* Lead, const std::exception& E) {
-    const std::string Text = platform::Utf8ToCp1251(Lead) + "\r\n" + E.what();
+    const std::string Text = platform::Cp(Lead) + "\r\n" + E.what();
     std::fprintf(stderr, "tarabar: %s %s\n", Lead, E.what());
     std::fflush(stderr);
-    platform::MessageBox(Text, Title(), platform::MB_OK | platform::MB_ICONERROR);
+    platform::ShowMessageBox(Text, Title(), platform::mbOk | platform::mbIconError);
 }
 
 // Without a display the toolkit would abort with advice to reinstall it. The program ends
 // in its own words instead, before library start-up: neither the settings file nor the
 // log is touched, so nothing is half written.
-void NoDisplay(platform::TNoDisplay Reason) {
-    const char* Why =
-        Reason == platform::TNoDisplay::NoneNamed
-            ? "не заданы ни DISPLAY, ни WAYLAND_DISPLAY."
-            : "не открылся ни один (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; подробности выше).";
+void NoDisplay(const char* Why) {
     std::fprintf(stderr,
                  "tarabar: нет дисплея, на котором открыть окно: %s\n"
                  "tarabar: те же слова пишет в терминале tarabar-words (tarabar-words --help).\n",

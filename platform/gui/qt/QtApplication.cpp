@@ -39,11 +39,16 @@ bool DisplayNamed() {
 TNoDisplayHandler GOnNoDisplay = nullptr;
 QtMessageHandler GToolkitMessages = nullptr;
 
+// What the program says of a missing display, in the words of this toolkit's settings.
+constexpr const char* NoneNamed = "не заданы ни DISPLAY, ни WAYLAND_DISPLAY.";
+constexpr const char* NoneOpened =
+    "не открылся ни один (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; подробности выше).";
+
 // The toolkit's messages while it starts. Its one fatal message there is that no platform
 // could be opened, after which it aborts.
 void WhileStarting(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
     if (Type == QtFatalMsg)
-        GOnNoDisplay(TNoDisplay::NotOpened);
+        GOnNoDisplay(NoneOpened);
     if (GToolkitMessages != nullptr)
         GToolkitMessages(Type, Context, Text);
 }
@@ -64,7 +69,7 @@ std::unique_ptr<QApplication> StartQt(int& Argc, char** Argv, TNoDisplayHandler 
     if (OnNoDisplay == nullptr)
         return std::make_unique<TNotifyingApplication>(Argc, Argv);
     if (!DisplayNamed())
-        OnNoDisplay(TNoDisplay::NoneNamed);
+        OnNoDisplay(NoneNamed);
     const TStartingMessages Watch(OnNoDisplay);
     return std::make_unique<TNotifyingApplication>(Argc, Argv);
 }
@@ -77,10 +82,10 @@ std::unique_ptr<TApplicationBackend> StartToolkit(int& Argc, char** Argv,
 }
 
 int SystemMessageBox(const std::string& Text, const std::string& Caption, unsigned Type) {
-    QMessageBox Box((Type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
+    QMessageBox Box((Type & 0xF0) == mbIconError ? QMessageBox::Critical : QMessageBox::NoIcon,
                     qt::ToScreen(Caption), qt::ToScreen(Text), QMessageBox::Ok);
     Box.exec();
-    return IDOK;
+    return idOk;
 }
 
 namespace qt {
