@@ -9,6 +9,7 @@
 #include "generator/UWordStatistics.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Console.h"
+#include "platform/os/FullStop.h"
 #include "platform/os/ProgramFiles.h"
 
 #include <algorithm>
@@ -112,10 +113,7 @@ std::string ForTerminal(std::string_view Cp1251) {
 // The window's own text for a refused parameter, as its error display shows it (a full
 // stop added after a last byte above "."), for a terminal.
 std::string Refusal(TParameterResult Result) {
-    std::string Text = ParameterResultText(Result);
-    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
-        Text += '.';
-    return ForTerminal(Text);
+    return ForTerminal(platform::WithFullStop(ParameterResultText(Result)));
 }
 
 // "8" or "6-10", each end read as the window reads letters per word: the first "-" after
