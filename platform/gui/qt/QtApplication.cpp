@@ -3,6 +3,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/qt/Accessibility.h"
 #include "platform/gui/qt/Text1251.h"
+#include "platform/os/Messages.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -40,15 +41,18 @@ TNoDisplayHandler GOnNoDisplay = nullptr;
 QtMessageHandler GToolkitMessages = nullptr;
 
 // What the program says of a missing display, in the words of this toolkit's settings.
-constexpr const char* NoneNamed = "не заданы ни DISPLAY, ни WAYLAND_DISPLAY.";
-constexpr const char* NoneOpened =
-    "не открылся ни один (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; подробности выше).";
+const char* NoneNamed() {
+    return Tr("neither DISPLAY nor WAYLAND_DISPLAY is set.");
+}
+const char* NoneOpened() {
+    return Tr("none of them opened (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; details above).");
+}
 
 // The toolkit's messages while it starts. Its one fatal message there is that no platform
 // could be opened, after which it aborts.
 void WhileStarting(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
     if (Type == QtFatalMsg)
-        GOnNoDisplay(NoneOpened);
+        GOnNoDisplay(NoneOpened());
     if (GToolkitMessages != nullptr)
         GToolkitMessages(Type, Context, Text);
 }
@@ -69,7 +73,7 @@ std::unique_ptr<QApplication> StartQt(int& Argc, char** Argv, TNoDisplayHandler 
     if (OnNoDisplay == nullptr)
         return std::make_unique<TNotifyingApplication>(Argc, Argv);
     if (!DisplayNamed())
-        OnNoDisplay(NoneNamed);
+        OnNoDisplay(NoneNamed());
     const TStartingMessages Watch(OnNoDisplay);
     return std::make_unique<TNotifyingApplication>(Argc, Argv);
 }
@@ -99,6 +103,8 @@ TQtApplication::TQtApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDis
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     // The loop ends with the main form only, not with the last window (a message box).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Wayland compositors find the desktop entry (its name and icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARABAR_DESKTOP_ID));
     InstallAccessibility();
 }
 
