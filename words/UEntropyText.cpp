@@ -19,7 +19,7 @@ std::string Bits(double Value) {
 } // namespace
 
 std::string LengthsText(TLengthRange Lengths) {
-    const auto Letters = static_cast<unsigned long>(Lengths.Max);
+    const auto Letters = static_cast<std::uint64_t>(Lengths.Max);
     if (Lengths.Max == Lengths.Min)
         return platform::Fill(platform::TrN("%s letter", "%s letters", Letters),
                               {std::to_string(Lengths.Min)});
@@ -32,7 +32,7 @@ std::string EntropyText(const TWordGenerator& Generator, const TWordsOptions& O)
     const double One = WordEntropyBits(Generator, O.Lengths);
     if (One < 0)
         throw EListError(0);
-    const auto Count = static_cast<unsigned long>(O.Count);
+    const auto Count = static_cast<std::uint64_t>(O.Count);
     std::string Text =
         Fill(platform::Tr("one word of %s: %s bits"), {LengthsText(O.Lengths), Bits(One)}) + "\n";
     if (O.Secure)

@@ -111,7 +111,7 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             Fail(platform::Fill(
                 platform::TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
                               "%s: %s draws in a row gave no word to write; stopped after %s words",
-                              static_cast<unsigned long>(Count)),
+                              static_cast<std::uint64_t>(Count)),
                 {O.Unique ? "--unique" : "--exclude", std::to_string(TWordFilter::FruitlessLimit),
                  std::to_string(Count)}));
             return ExitFailed;

@@ -4,6 +4,7 @@
 // never pass through here: they stay as they are in every language.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ constexpr const char* TrLater(const char* English) {
 
 // The form of a message that counts N (English: One for 1, Many otherwise) in the user's
 // language, which may have more forms (Russian has three), as Tr.
-const char* TrN(const char* One, const char* Many, unsigned long N);
+const char* TrN(const char* One, const char* Many, std::uint64_t N);
 
 // Pattern with each "%s" replaced by the next of Args ("%%" is "%"), so that a translation
 // can put them where its language wants them. A "%s" without an argument stays as it is.
