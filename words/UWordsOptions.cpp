@@ -3,6 +3,7 @@
 #include "generator/UIntegerText.h"
 #include "generator/UWordParameters.h"
 #include "platform/os/Console.h"
+#include "platform/os/FullStop.h"
 #include "platform/os/Messages.h"
 #include "words/UTerminalText.h"
 
@@ -48,10 +49,7 @@ constexpr const char* Help = platform::TrLater(
 // The window's own text for a refused parameter, as its error display shows it (a full
 // stop added after a last byte above "."), for a terminal.
 std::string Refusal(TParameterResult Result) {
-    std::string Text = ParameterResultText(Result);
-    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
-        Text += '.';
-    return TerminalText(Text);
+    return TerminalText(platform::WithFullStop(ParameterResultText(Result)));
 }
 
 // What reading an option's value answers: the refusal, or nothing when it is taken.
