@@ -3,8 +3,8 @@
 # missing; through sudo when not root).
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
-            librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
+            libbenchmark-dev clang libclang-rt-14-dev clang-format valgrind xvfb openbox \
+            x11-utils librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
             wine64 wine
 
@@ -21,7 +21,7 @@ DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
         fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
-        package-windows
+        package-windows format
 
 all: build
 
@@ -45,6 +45,11 @@ test: test-main test-asan test-clang-asan test-windows
 
 test-main: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Lays out the tracked C++ sources as .clang-format says; the main build's ctest checks
+# that they are (Format.TrackedSourcesFollowClangFormat).
+format: deps
+	git ls-files -z -- '*.cpp' '*.h' | xargs -0 $$(command -v clang-format-14 || echo clang-format) -i
 
 # The Debian package of the build: $(DEB).
 package: build
