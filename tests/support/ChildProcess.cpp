@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <initializer_list>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -104,6 +105,22 @@ bool ChildProcess::SendSignal(int Signal) {
 
 bool ChildProcess::Running() {
     return FPid > 0 && !Reap(false);
+}
+
+bool ChildProcess::Catches(std::initializer_list<int> Signals) {
+    if (!Running())
+        return false;
+    std::ifstream Status("/proc/" + std::to_string(FPid) + "/status");
+    for (std::string Line; std::getline(Status, Line);) {
+        if (Line.rfind("SigCgt:", 0) != 0)
+            continue;
+        const unsigned long long Caught = std::stoull(Line.substr(7), nullptr, 16);
+        for (const int Signal : Signals)
+            if (Signal < 1 || Signal > 64 || ((Caught >> (Signal - 1)) & 1u) == 0)
+                return false;
+        return true;
+    }
+    return false;
 }
 
 bool ChildProcess::WaitFor(int Milliseconds) {

@@ -3,6 +3,7 @@
 // signals, waited for with a bound.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // Waits at most Milliseconds for the child to end; true when it has ended.
     bool WaitFor(int Milliseconds);
     bool Running();
+
+    // Whether the running child has a handler of its own for each of Signals (its caught
+    // signals in /proc): from then on they no longer end it by their default action.
+    bool Catches(std::initializer_list<int> Signals);
 
     // After the end: the exit code (-1 when it ended by a signal) and the ending signal
     // (0 when it exited). A core dump counts as ending by its signal.
