@@ -32,14 +32,10 @@ set(LAYER_PATTERNS
     "^app/main\\.cpp$" tarabar
     "^app/VersionResource\\.cpp$" tarabar_version
     "^app/" tarabar_window
-    "^words/" tarabar-words
+    "^words/WordsMain\\.cpp$" tarabar-words
+    "^words/" words
     "^generator/" generator
     "^tests/support/" test_support)
-
-# Until the backends are targets of their own, platform_gui builds them.
-set(TARGET_OF_platform_gui_qt platform_gui)
-set(TARGET_OF_platform_gui_win32 platform_gui)
-set(TARGET_OF_platform_gui_web platform_gui)
 
 # What each layer may include besides itself: the layers below it. The diag base (error
 # reporting, utilities, log) is the bottom of the library and its top (catalogue,
@@ -58,11 +54,18 @@ set(BELOW_objects diag_base platform_os)
 set(BELOW_store objects diag_base platform_os)
 set(BELOW_diag_top store objects diag_base platform_os)
 set(BELOW_generator platform_os)
-set(BELOW_tarabar-words generator platform_os)
+set(BELOW_words generator platform_os)
+set(BELOW_tarabar-words words ${BELOW_words})
 set(BELOW_tarabar_version platform_os)
 set(BELOW_tarabar_window generator platform_gui diag_top store objects diag_base platform_os)
 set(BELOW_tarabar tarabar_window ${BELOW_tarabar_window})
 set(BELOW_test_support ANY)
+
+# The seam between the neutral window layer and its backends: only the window layer itself
+# reaches a backend.
+set(BACKEND_HEADER "^platform/gui/Backend\\.h$")
+set(BACKEND_LAYERS platform_gui platform_gui_qt platform_gui_win32 platform_gui_web
+                   platform_gui_input)
 
 # The project's folders: in angle brackets too, a header of one is the project's.
 set(PROJECT_FOLDERS generator app words store diag objects platform tests)
@@ -115,15 +118,6 @@ function(layer_of FILE OUT)
     set(${OUT} "${Layer}" PARENT_SCOPE)
 endfunction()
 
-# The target that builds a layer's files: the layer's own name unless named above.
-function(target_of LAYER OUT)
-    if(DEFINED TARGET_OF_${LAYER})
-        set(${OUT} ${TARGET_OF_${LAYER}} PARENT_SCOPE)
-    else()
-        set(${OUT} "${LAYER}" PARENT_SCOPE)
-    endif()
-endfunction()
-
 # The backend whose folder holds FILE; "" outside every backend.
 function(backend_of FILE OUT)
     set(Backend "")
@@ -163,8 +157,7 @@ endif()
 foreach(File IN LISTS FILES)
     layer_of(${File} Layer)
     set(LAYER_OF_${File} ${Layer})
-    target_of("${Layer}" Target)
-    list(APPEND FILES_OF_${Target} ${File})
+    list(APPEND FILES_OF_${Layer} ${File})
     set(QUOTED_${File} "")
     set(SYSTEM_${File} "")
     file(STRINGS ${ROOT}/${File} Lines REGEX "^[ \t]*#[ \t]*include")
@@ -206,6 +199,9 @@ foreach(File IN LISTS FILES)
         layer_of(${Included} Below)
         if(Below STREQUAL Layer OR BELOW_${Layer} STREQUAL "ANY")
             continue()
+        endif()
+        if(Included MATCHES "${BACKEND_HEADER}" AND NOT Layer IN_LIST BACKEND_LAYERS)
+            fault("${File}: includes ${Included}, the window layer's seam, outside platform/gui")
         endif()
         if(Below STREQUAL "")
             fault("${File}: includes ${Included}, which belongs to no layer of the program")
@@ -259,8 +255,7 @@ endfunction()
 function(owner_of Included Quoted OUT)
     set(Owner "")
     if(Quoted)
-        layer_of(${Included} Layer)
-        target_of("${Layer}" Owner)
+        layer_of(${Included} Owner)
     else()
         toolkit_of(${Included} Toolkit)
         if(Toolkit AND DEFINED TOOLKIT_TARGET_${Toolkit})
@@ -309,8 +304,7 @@ foreach(Target IN LISTS TARGETS_BUILT)
         if(NOT Source MATCHES "^(generator|app|words|store|diag|objects|platform|tests/support)/")
             continue()
         endif()
-        target_of("${LAYER_OF_${Source}}" Builder)
-        if(NOT Builder STREQUAL Target)
+        if(NOT "${LAYER_OF_${Source}}" STREQUAL Target)
             fault("${Source}: built in the target ${Target}, but its layer is ${LAYER_OF_${Source}}")
         endif()
     endforeach()
@@ -365,6 +359,9 @@ foreach(Target IN LISTS TARGETS_BUILT)
         endif()
         if(Linked IN_LIST TARGETS_BUILT AND NOT FILES_OF_${Linked} MATCHES "\\.h(;|$)")
             continue() # no headers to include: linked for its sources alone
+        endif()
+        if(TARGET_${Linked}_TYPE STREQUAL "OBJECT_LIBRARY" AND Type STREQUAL "EXECUTABLE")
+            continue() # a backend, linked like a static plugin for its objects
         endif()
         if(NOT Linked IN_LIST Used)
             fault("${Target}: links ${Linked}, but none of its files includes a header of it")

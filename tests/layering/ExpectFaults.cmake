@@ -11,7 +11,7 @@ set(EXPECTED
     "objects/UZQObjects.h: includes the toolkit header <QString> outside platform/gui/qt/"
     "platform/gui/Controls.h: includes the toolkit header <QWidget> outside platform/gui/qt/"
     "generator/UWordGenerator.cpp: includes <unistd.h>, which the layer generator may not include"
-    "app/URestorableForms.cpp: includes <dirent.h>, which the layer tarabar_window may not include"
+    "app/UPressLimit.cpp: includes <dirent.h>, which the layer tarabar_window may not include"
     "app/main.cpp: includes <sched.h>, which the layer tarabar may not include"
     "generator/UWordGenerator.cpp: built in the target objects, but its layer is generator"
     "diag/UZQLibrary.cpp: includes diag/UZQUtils.h, but the target diag_top does not link diag_base"
@@ -19,7 +19,8 @@ set(EXPECTED
     "store/UZQStringMap.h: a header of store includes objects/UZQObjects.h, but store links objects PRIVATE"
     "objects/UZQObjects.h: includes <QString>, but the target objects does not link Qt6::Widgets"
     "generator: links store, but none of its files includes a header of it"
-    "16 layering faults")
+    "app/URestorableForms.cpp: includes platform/gui/Backend.h, the window layer's seam, outside platform/gui"
+    "17 layering faults")
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${BROKEN} -DTARGETS=${BROKEN}/targets.cmake
                         -P ${CHECK}
                 RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Output)

@@ -65,6 +65,14 @@ bool ChildProcess::Start(const std::string& Program, const std::vector<std::stri
                          const Options& Opts) {
     if (FPid > 0)
         return false;
+    for (const std::string* File : {&Opts.StdoutFile, &Opts.StderrFile}) {
+        if (File->empty())
+            continue;
+        const int Fd = ::open(File->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (Fd < 0)
+            return false;
+        ::close(Fd);
+    }
     std::vector<std::string> Copies = Args;
     std::vector<char*> Argv;
     for (std::string& Arg : Copies)

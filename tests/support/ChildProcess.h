@@ -30,6 +30,8 @@ public:
 
     // Runs Program (a path) with Args (Program itself is argument 0). False when the
     // process cannot be made; a program that cannot be executed ends with exit code 127.
+    // The output files are empty when it returns, so that what is read from them after
+    // is this run's, never an earlier one's.
     bool Start(const std::string& Program, const std::vector<std::string>& Args,
                const Options& Opts);
 

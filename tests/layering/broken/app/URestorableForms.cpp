@@ -1,3 +1,2 @@
-// An operating-system header above platform/: it is not on the standard library's list.
-#include <dirent.h>
-#include <vector>
+// The window layer's seam outside platform/gui.
+#include "platform/gui/Backend.h"
