@@ -84,13 +84,19 @@ package: deps
 test-package: package
 	@scripts/test-package.sh $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).changes $(JOBS)
 
-# The library alone (no Qt) under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The library, the window program and their tests (Qt offscreen; the program itself on a
+# virtual X display too) under AddressSanitizer and UndefinedBehaviorSanitizer. Left out:
+# the program under a Wayland compositor, where Qt's client loads Mesa's software driver for
+# EGL and unloads it at exit, so that LeakSanitizer can name no library for the driver's
+# own allocations (the run stays in the main build's tests).
+ASAN_SKIP ?= ^ProgramUnderWayland\.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=ON -DTARABAR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 
-# The same under clang: its sanitizers catch what g++ optimizes away before they look.
+# The library alone (no Qt) under clang: its sanitizers catch what g++ optimizes away
+# before they look.
 test-clang-asan: deps
 	cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
