@@ -237,8 +237,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     benchmark::Shutdown();
     const auto Keys = [](int N, bool Random) {
-        return "BM_IniLoadOneSection/keys:" + std::to_string(N) +
-               "/random:" + (Random ? "1" : "0");
+        return "BM_IniLoadOneSection/keys:" + std::to_string(N) + "/random:" + (Random ? "1" : "0");
     };
     std::printf("\nSettings file load (ratios of this run):\n");
     std::printf("  100,000 keys: %.2fx a plain read and line split of the same bytes"
