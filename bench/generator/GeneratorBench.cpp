@@ -1,43 +1,143 @@
 // The generator on the shipped table: 1,000,000 words of 8 letters per iteration, from the
-// seeded source as the window draws them, and from the secure source.
+// seeded source as the window draws them, and from the secure source. The simple engine
+// (letter by letter, TWordStream) is the baseline; the lanes run on every instruction set
+// this processor has, one core each, and then on several cores in blocks.
+#include "generator/UWordEngine.h"
 #include "generator/UWordGenerator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
-void BM_GenerateWords(benchmark::State& State) {
-    tarabar::TWordGenerator G;
-    if (G.LoadSyllableTable(TARABAR_DEFAULT_TABLE) != tarabar::TTableResult::Success) {
-        State.SkipWithError("table.txt did not load");
+using namespace tarabar;
+
+constexpr int32_t Length = 8;
+constexpr int32_t Count = 1'000'000;
+
+const TWordGenerator& Shipped() {
+    static const TWordGenerator G = [] {
+        TWordGenerator Loaded;
+        if (Loaded.LoadSyllableTable(TARABAR_DEFAULT_TABLE) != TTableResult::Success)
+            std::abort();
+        return Loaded;
+    }();
+    return G;
+}
+
+void Letters(benchmark::State& State, double PerIteration) {
+    State.counters["letters/s"] =
+        benchmark::Counter(static_cast<double>(State.iterations()) * PerIteration,
+                           benchmark::Counter::kIsRate);
+}
+
+// Today's engine, as the window drew before the lanes: the baseline of every ratio.
+void BM_SimpleEngine(benchmark::State& State) {
+    TWordStream Stream(Shipped(), {Length, Length}, TDrawSource::Seeded);
+    RandomSeed = 1;
+    char Word[Length];
+    for (auto _ : State)
+        for (int32_t W = 0; W < Count; ++W) {
+            Stream.BeginWord();
+            Stream.NextLetters(Word, Length);
+            benchmark::DoNotOptimize(Word);
+        }
+    Letters(State, double{Length} * Count);
+}
+BENCHMARK(BM_SimpleEngine)->Unit(benchmark::kMillisecond);
+
+// The lanes on one core: the text of the words ("\n" after each) in blocks of 64 KB.
+void BM_Lanes(benchmark::State& State) {
+    const auto Path = static_cast<TSimdPath>(State.range(0));
+    if (!SimdPathRuns(Path)) {
+        State.SkipWithError("not on this processor");
         return;
     }
-    constexpr int32_t Length = 8;
-    constexpr int32_t Count = 1'000'000;
-    tarabar::RandomSeed = 1;
-    size_t Bytes = 0;
+    State.SetLabel(SimdPathName(Path));
+    const TWordEngine Engine(Shipped(), Path);
+    std::string Block(1 << 16, '\0');
     for (auto _ : State) {
-        G.GenerateWords(Length, Count, [&Bytes](std::string_view Word) {
-            Bytes += Word.size();
-            benchmark::DoNotOptimize(Word.data());
-        });
+        TWordText Text(Engine, {Length, Length}, 1, Count);
+        while (Text.Read(Block.data(), Block.size()) != 0)
+            benchmark::DoNotOptimize(Block.data());
     }
-    benchmark::DoNotOptimize(Bytes);
-    State.SetItemsProcessed(State.iterations() * int64_t{Length} * Count); // letters
-    State.counters["letters/s"] = benchmark::Counter(
-        static_cast<double>(State.iterations()) * Length * Count, benchmark::Counter::kIsRate);
+    Letters(State, double{Length} * Count);
+}
+BENCHMARK(BM_Lanes)
+    ->Arg(static_cast<int>(TSimdPath::Portable))
+    ->Arg(static_cast<int>(TSimdPath::Avx2))
+    ->Arg(static_cast<int>(TSimdPath::Avx512))
+    ->Unit(benchmark::kMillisecond);
+
+// The same text also encoded as UTF-8, as tarabar-words writes it.
+void BM_LanesUtf8(benchmark::State& State) {
+    const auto Path = static_cast<TSimdPath>(State.range(0));
+    if (!SimdPathRuns(Path)) {
+        State.SkipWithError("not on this processor");
+        return;
+    }
+    State.SetLabel(SimdPathName(Path));
+    const TWordEngine Engine(Shipped(), Path);
+    std::string Block(1 << 16, '\0');
+    std::string Utf8(Utf8Room(Block.size()), '\0');
+    for (auto _ : State) {
+        TWordText Text(Engine, {Length, Length}, 1, Count);
+        while (const size_t Size = Text.Read(Block.data(), Block.size()))
+            benchmark::DoNotOptimize(
+                Cp1251ToUtf8Lanes(std::string_view(Block.data(), Size), Utf8.data(), Path));
+    }
+    Letters(State, double{Length} * Count);
+}
+BENCHMARK(BM_LanesUtf8)
+    ->Arg(static_cast<int>(TSimdPath::Portable))
+    ->Arg(static_cast<int>(TSimdPath::Avx2))
+    ->Arg(static_cast<int>(TSimdPath::Avx512))
+    ->Unit(benchmark::kMillisecond);
+
+// The lanes on four cores: 10,000,000 words cut into blocks of 65,536 words, each block
+// started from the source jumped ahead to it.
+void BM_LanesFourCores(benchmark::State& State) {
+    constexpr uint64_t Words = 10'000'000;
+    constexpr uint64_t BlockWords = 65'536;
+    const TWordEngine Engine(Shipped());
+    State.SetLabel(SimdPathName(Engine.Path()));
+    for (auto _ : State) {
+        std::vector<std::thread> Threads;
+        for (unsigned T = 0; T < 4; ++T)
+            Threads.emplace_back([&, T] {
+                std::string Block(BlockWords * (Length + 1), '\0');
+                for (uint64_t First = T * BlockWords; First < Words; First += 4 * BlockWords) {
+                    const uint64_t N = std::min(BlockWords, Words - First);
+                    TWordText Text(Engine, {Length, Length}, JumpSeed(1, 2 * Length * First), N);
+                    benchmark::DoNotOptimize(Text.Read(Block.data(), Block.size()));
+                }
+            });
+        for (std::thread& T : Threads)
+            T.join();
+    }
+    Letters(State, double{Length} * Words);
+}
+BENCHMARK(BM_LanesFourCores)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The window's press: the words of a press into one text, on the widest path.
+void BM_GenerateWords(benchmark::State& State) {
+    RandomSeed = 1;
+    std::string Text;
+    for (auto _ : State) {
+        Text.clear();
+        Shipped().GenerateWords(Length, Count, Text);
+        benchmark::DoNotOptimize(Text.data());
+    }
+    Letters(State, double{Length} * Count);
 }
 BENCHMARK(BM_GenerateWords)->Unit(benchmark::kMillisecond);
 
 void BM_SecureWords(benchmark::State& State) {
-    tarabar::TWordGenerator G;
-    if (G.LoadSyllableTable(TARABAR_DEFAULT_TABLE) != tarabar::TTableResult::Success) {
-        State.SkipWithError("table.txt did not load");
-        return;
-    }
-    constexpr int32_t Length = 8;
-    constexpr int32_t Count = 1'000'000;
-    tarabar::TWordStream Stream(G, {Length, Length}, tarabar::TDrawSource::Secure);
+    TWordStream Stream(Shipped(), {Length, Length}, TDrawSource::Secure);
     char Word[Length];
     for (auto _ : State) {
         for (int32_t W = 0; W < Count; ++W) {
@@ -46,8 +146,7 @@ void BM_SecureWords(benchmark::State& State) {
             benchmark::DoNotOptimize(Word);
         }
     }
-    State.counters["letters/s"] = benchmark::Counter(
-        static_cast<double>(State.iterations()) * Length * Count, benchmark::Counter::kIsRate);
+    Letters(State, double{Length} * Count);
 }
 BENCHMARK(BM_SecureWords)->Unit(benchmark::kMillisecond);
 

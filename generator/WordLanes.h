@@ -1,0 +1,60 @@
+// Inside the word engine: what its units share (UWordEngine.cpp and the x86 lanes). Not a
+// public contract; see UWordEngine.h.
+#pragma once
+
+#include "generator/UWordEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tarabar::lanes {
+
+inline constexpr uint32_t Multiplier = 134775813u;
+inline constexpr uint32_t AlsoBit = 1u << 24;
+
+// The take bits of 64 output positions: bit j set when the letter at j is a syllable's
+// first letter. Take0 is that bit for position 0 (already settled by the caller). After a
+// first letter that is also a second letter (Also), and at a word start (Starts), the next
+// letter is again a first letter; otherwise first and second letters alternate. So a letter
+// is a first letter exactly when it lies an even distance behind the last such restart.
+// One addition carries the parity of the last restart forward through all 64 positions.
+inline uint64_t TakeBits(uint64_t Also, uint64_t Starts, bool Take0) {
+    constexpr uint64_t Even = 0x5555555555555555u;
+    constexpr uint64_t Odd = ~Even;
+    const uint64_t Restart = (((Also << 1) | Starts) & ~uint64_t{1}) | uint64_t{Take0};
+    const uint64_t OddStarts = Restart & Odd;
+    const uint64_t Open = ~(Restart & Even); // what an odd restart's run passes through
+    const uint64_t Sum = Open + OddStarts + uint64_t{!Take0};
+    const uint64_t OddRun = (Open & ~Sum) | OddStarts; // behind an odd restart
+    return ~(OddRun ^ Odd);
+}
+
+// What a group of 64 positions leaves for the next one.
+struct TGroupBits {
+    uint64_t Also; // the letter at j is a first letter that is also a second letter
+    uint64_t Take; // TakeBits
+};
+
+// One group: the 64 bytes of output from the source Base (before the draws of position 0),
+// Newlines marking the "\n" bytes, Starts the first letters of words, Ranged when a length
+// draw comes before each word. Writes all 64 bytes to Out.
+using TGroupKernel = TGroupBits (*)(const TWordEngine::TTables& T, uint32_t Base,
+                                    uint64_t Newlines, uint64_t Starts, bool Take0, bool Ranged,
+                                    char* Out);
+// Code page 1251 to UTF-8: answers the bytes written (Out has Utf8Room(Size) bytes).
+using TUtf8Kernel = size_t (*)(const unsigned char* In, size_t Size, char* Out);
+
+// The portable encoder, also the x86 kernels' way with bytes they leave to it.
+size_t Utf8Portable(const unsigned char* In, size_t Size, char* Out);
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TARABAR_X86_LANES 1
+TGroupBits GroupAvx2(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newlines,
+                     uint64_t Starts, bool Take0, bool Ranged, char* Out);
+TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newlines,
+                       uint64_t Starts, bool Take0, bool Ranged, char* Out);
+size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out);
+size_t Utf8Avx512(const unsigned char* In, size_t Size, char* Out);
+#endif
+
+} // namespace tarabar::lanes
