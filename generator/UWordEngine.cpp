@@ -177,6 +177,50 @@ TGroupBits GroupPortable(const TWordEngine::TTables& T, uint32_t Base, uint64_t 
                     : GroupPortableOf<false>(T, Base, Newlines, Starts, Take0, Ranged, Out);
 }
 
+void RunPortable(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
+                 size_t Groups, bool Ranged, char* Out) {
+    for (size_t I = 0; I < Groups; ++I) {
+        const uint64_t Starts = StartsOf(Run, Newlines[I]);
+        const TGroupBits Bits = GroupPortable(T, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts),
+                                   Ranged, Out + 64 * I);
+        PassGroup(T, Run, Newlines[I], Bits, Ranged);
+    }
+}
+
+TRunKernel RunKernel(TSimdPath Path) {
+#ifdef TARABAR_X86_LANES
+    if (Path == TSimdPath::Avx512)
+        return RunAvx512;
+    if (Path == TSimdPath::Avx2)
+        return RunAvx2;
+#else
+    (void)Path;
+#endif
+    return RunPortable;
+}
+
+TFlatKernel FlatKernel(TSimdPath Path) {
+#ifdef TARABAR_X86_LANES
+    if (Path == TSimdPath::Avx512)
+        return FlatAvx512;
+    if (Path == TSimdPath::Avx2)
+        return FlatAvx2;
+#else
+    (void)Path;
+#endif
+    return FlatPortable;
+}
+
+TExpandKernel ExpandKernel(TSimdPath Path) {
+#ifdef TARABAR_X86_LANES
+    if (Path == TSimdPath::Avx512)
+        return ExpandAvx512;
+#else
+    (void)Path;
+#endif
+    return ExpandPortable;
+}
+
 TGroupKernel GroupKernel(TSimdPath Path) {
 #ifdef TARABAR_X86_LANES
     if (Path == TSimdPath::Avx512)
@@ -189,10 +233,73 @@ TGroupKernel GroupKernel(TSimdPath Path) {
     return GroupPortable;
 }
 
+template <bool Packed>
+void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTake,
+                    bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
+    const uint32_t* Syllables = T.Syllables;
+    const uint32_t LineCount = T.LineCount;
+    const uint32_t StepA = T.JumpA[128], StepC = T.JumpC[128];
+    uint32_t Entries[64];
+    for (size_t G = 0; G < Groups; ++G) {
+        uint64_t Also = 0;
+        for (unsigned J = 0; J < 64; ++J) {
+            const uint32_t Line = Lanes[J];
+            Lanes[J] = StepA * Line + StepC;
+            const uint32_t Field = Line * Multiplier + 1;
+            const uint32_t L = MulHi(Line, LineCount);
+            uint32_t E;
+            if constexpr (Packed) {
+                const uint32_t Info = T.LineInfo[L];
+                E = Syllables[(Info >> 16) + MulHi(Field, Info & 0xFFFF)];
+            } else {
+                E = Syllables[T.LineStart[L] + MulHi(Field, T.LineFields[L])];
+            }
+            Entries[J] = E;
+            Also |= uint64_t{(E & AlsoBit) != 0} << J;
+        }
+        const uint64_t S = Starts[G];
+        const uint64_t Take = TakeBits(Also, S, (S & 1) || PrevAlso || !PrevTake);
+        char* Out = Letters + 64 * G;
+        for (unsigned J = 0; J < 64; ++J)
+            Out[J] = static_cast<char>(Entries[J] >> (((S >> J & 1) << 4) |
+                                                      ((~(Take | S) >> J & 1) << 3)));
+        PrevTake = Take >> 63;
+        PrevAlso = Also >> 63;
+    }
+}
+
 // Lengths of a range up to this many: the jump over a word's letters comes from a table.
 constexpr uint32_t TabledSpan = 4096;
 
 } // namespace
+
+void lanes::FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
+                         bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
+    if (T.Packed)
+        FlatPortableOf<true>(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
+    else
+        FlatPortableOf<false>(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
+}
+
+size_t lanes::ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups,
+                             char* Out) {
+    const char* From = Letters;
+    for (size_t G = 0; G < Groups; ++G, Out += 64) {
+        // The letters between the breaks in runs.
+        unsigned At = 0;
+        for (uint64_t Lines = Newlines[G]; At < 64;) {
+            const unsigned Next = Lines ? static_cast<unsigned>(std::countr_zero(Lines)) : 64;
+            std::memcpy(Out + At, From, Next - At);
+            From += Next - At;
+            if (Next < 64)
+                Out[Next] = '\n';
+            At = Next + 1;
+            Lines &= Lines - 1;
+        }
+    }
+    return static_cast<size_t>(From - Letters);
+}
+
 
 // ---- Words as lines of text ------------------------------------------------------------
 
@@ -204,6 +311,18 @@ TWordText::TWordText(const TWordEngine& Engine, TLengthRange Lengths, uint32_t S
     if (!FRanged) {
         const auto Length = static_cast<uint64_t>(Lengths.Min);
         FTotal = Count * (Length + 1);
+        FAdvance = 64 % (Length + 1);
+        for (unsigned J = 0; J < 64; ++J)
+            FLanes[J] = FT.JumpA[2 * J + 1] * Seed + FT.JumpC[2 * J + 1];
+        FStartAdvance = 64 % Length;
+        if (Length <= 64)
+            for (uint64_t Phase = 0; Phase < Length; ++Phase) {
+                uint64_t Mask = 0;
+                for (unsigned J = 0; J < 64; ++J)
+                    if ((Phase + J) % Length == 0)
+                        Mask |= uint64_t{1} << J;
+                FStartMasks.push_back(Mask);
+            }
         FSeedAfter = JumpSeed(Seed, 2 * Length * Count);
         if (Length + 1 <= 64) {
             for (uint64_t Phase = 0; Phase <= Length; ++Phase) {
@@ -249,27 +368,27 @@ void TWordText::Planned(uint64_t UpTo) {
     }
 }
 
-uint64_t TWordText::Newlines() {
+uint64_t TWordText::Newlines(uint64_t From) {
     if (!FRanged) {
         if (!FPhaseMasks.empty())
             return FPhaseMasks[FPhase];
         const uint64_t Distance = static_cast<uint64_t>(FLengths.Min) - FPhase;
         return Distance < 64 ? uint64_t{1} << Distance : 0;
     }
-    Planned(FOut + 64);
-    while (!FLineEnds.empty() && FLineEnds.front() < FOut)
+    Planned(From + 64);
+    while (!FLineEnds.empty() && FLineEnds.front() < From)
         FLineEnds.pop_front();
     uint64_t Mask = 0;
     for (const uint64_t End : FLineEnds) {
-        if (End >= FOut + 64)
+        if (End >= From + 64)
             break;
-        Mask |= uint64_t{1} << (End - FOut);
+        Mask |= uint64_t{1} << (End - From);
     }
     return Mask;
 }
 
 void TWordText::Group(char* Out, size_t Size) {
-    const uint64_t Lines = Newlines();
+    const uint64_t Lines = Newlines(FOut);
     const uint64_t Starts = Lines << 1 | uint64_t{FPrevNewline};
     const bool Take0 = (Starts & 1) || FPrevAlso || !FPrevTake;
     const TGroupBits Bits = GroupKernel(FPath)(FT, FBase, Lines, Starts, Take0, FRanged, Out);
@@ -287,10 +406,107 @@ void TWordText::Group(char* Out, size_t Size) {
         FPhase = (FPhase + Size) % (static_cast<uint64_t>(FLengths.Min) + 1);
 }
 
+void TWordText::DrawLetters() {
+    const size_t Left = FLetterEnd - FLetterAt;
+    std::memmove(FLetters.data(), FLetters.data() + FLetterAt, Left);
+    FLetterAt = 0;
+    FLetterEnd = Left;
+    const size_t Groups = (FLetters.size() - Left) / 64;
+    uint64_t Starts[32];
+    const auto Length = static_cast<uint64_t>(FLengths.Min);
+    for (size_t G = 0; G < Groups; ++G) {
+        if (!FStartMasks.empty())
+            Starts[G] = FStartMasks[FStartPhase];
+        else if (FStartPhase == 0)
+            Starts[G] = 1;
+        else
+            Starts[G] = Length - FStartPhase < 64 ? uint64_t{1} << (Length - FStartPhase) : 0;
+        if ((FStartPhase += FStartAdvance) >= Length)
+            FStartPhase -= Length;
+    }
+    FlatKernel(FPath)(FT, FLanes.data(), FPrevTake, FPrevAlso, Starts, Groups,
+                      FLetters.data() + Left);
+    FLetterEnd += 64 * Groups;
+}
+
+size_t TWordText::ReadFlat(char* Out, size_t Size) {
+    Size = static_cast<size_t>(std::min<uint64_t>(Size, FTotal - FOut));
+    const uint64_t Line = static_cast<uint64_t>(FLengths.Min) + 1;
+    size_t Done = 0;
+    uint64_t Masks[32];
+    while (Done < Size) {
+        // As many whole groups as the letters drawn hold, then at most one part of one.
+        size_t Groups = 0;
+        size_t Letters = 0;
+        const size_t Whole = (Size - Done) / 64;
+        while (Groups < 32) {
+            const uint64_t Mask = Newlines(FOut + 64 * Groups);
+            const size_t Need = Groups < Whole ? 64 - static_cast<size_t>(std::popcount(Mask))
+                                               : 64;
+            if (Groups == Whole || FLetterEnd - FLetterAt < Letters + Need)
+                break;
+            Masks[Groups++] = Mask;
+            Letters += Need;
+            if ((FPhase += FAdvance) >= Line)
+                FPhase -= Line;
+        }
+        if (Groups > 0) {
+            const size_t Taken =
+                ExpandKernel(FPath)(FLetters.data() + FLetterAt, Masks, Groups, Out + Done);
+            FLetterAt += Taken;
+            FOut += 64 * Groups;
+            Done += 64 * Groups;
+            continue;
+        }
+        if (FLetterEnd - FLetterAt < 64) {
+            DrawLetters();
+            continue;
+        }
+        // The end of the text or of the piece: part of a group.
+        const size_t Part = Size - Done;
+        const uint64_t Mask = Newlines(FOut);
+        char Piece[64];
+        ExpandKernel(FPath)(FLetters.data() + FLetterAt, &Mask, 1, Piece);
+        std::memcpy(Out + Done, Piece, Part);
+        FLetterAt += Part - static_cast<size_t>(std::popcount(Mask & ((uint64_t{1} << Part) - 1)));
+        FOut += Part;
+        Done += Part;
+        FPhase = (FPhase + Part) % Line;
+    }
+    return Done;
+}
+
 size_t TWordText::Read(char* Out, size_t Size) {
     if (!FRanged)
-        Size = static_cast<size_t>(std::min<uint64_t>(Size, FTotal - FOut));
+        return ReadFlat(Out, Size);
     size_t Done = 0;
+    // Whole groups straight into Out, a batch at a time.
+    constexpr size_t Batch = 32;
+    uint64_t Masks[Batch];
+    while (Size - Done >= 64) {
+        size_t Groups = std::min(Batch, (Size - Done) / 64);
+        if (FRanged) {
+            Planned(FOut + 64 * Groups);
+            if (FPlannedWords == FCount)
+                Groups = std::min<size_t>(Groups, static_cast<size_t>((FPlannedEnd - FOut) / 64));
+            if (Groups == 0)
+                break;
+        }
+        const uint64_t Line = static_cast<uint64_t>(FLengths.Min) + 1;
+        for (size_t G = 0; G < Groups; ++G) {
+            Masks[G] = Newlines(FOut + 64 * G);
+            if (!FRanged && (FPhase += FAdvance) >= Line)
+                FPhase -= Line;
+        }
+        TRun Run{FBase, FPrevNewline, FPrevTake, FPrevAlso};
+        RunKernel(FPath)(FT, Run, Masks, Groups, FRanged, Out + Done);
+        FBase = Run.Base;
+        FPrevNewline = Run.PrevNewline;
+        FPrevTake = Run.PrevTake;
+        FPrevAlso = Run.PrevAlso;
+        FOut += 64 * Groups;
+        Done += 64 * Groups;
+    }
     while (Done < Size) {
         if (FRanged) {
             Planned(FOut + 64);
@@ -298,16 +514,11 @@ size_t TWordText::Read(char* Out, size_t Size) {
                 break; // every word read
         }
         size_t Want = std::min<size_t>(64, Size - Done);
-        if (FRanged) // never past the last word's line
-            Want = static_cast<size_t>(
-                std::min<uint64_t>(Want, FPlannedWords == FCount ? FPlannedEnd - FOut : Want));
-        if (Want == 64) {
-            Group(Out + Done, 64);
-        } else {
-            char Piece[64];
-            Group(Piece, Want);
-            std::memcpy(Out + Done, Piece, Want);
-        }
+        if (FRanged && FPlannedWords == FCount) // never past the last word's line
+            Want = static_cast<size_t>(std::min<uint64_t>(Want, FPlannedEnd - FOut));
+        char Piece[64];
+        Group(Piece, Want);
+        std::memcpy(Out + Done, Piece, Want);
         Done += Want;
     }
     return Done;

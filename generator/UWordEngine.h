@@ -111,10 +111,13 @@ public:
     uint32_t SeedAfter() const { return FSeedAfter; }
 
 private:
-    // The newline positions of the next 64 bytes (bit j: byte FOut + j is "\n").
-    uint64_t Newlines();
+    // The newline positions of the 64 bytes from From (bit j: byte From + j is "\n"); for a
+    // single length From must be where FPhase stands.
+    uint64_t Newlines(uint64_t From);
     void Planned(uint64_t UpTo); // plans the words of a range until a line ends at UpTo or later
     void Group(char* Out, size_t Size);
+    size_t ReadFlat(char* Out, size_t Size);
+    void DrawLetters(); // refills FLetters
 
     const TWordEngine::TTables& FT;
     TSimdPath FPath;
@@ -136,7 +139,16 @@ private:
     std::vector<uint32_t> FLengthJumpA, FLengthJumpC; // jumps over a word's letters, by length
     // A single length: where the next byte sits in its line (0..Length, Length is "\n").
     uint64_t FPhase = 0;
+    uint64_t FAdvance = 0; // how far 64 bytes move the phase
     std::vector<uint64_t> FPhaseMasks; // lines of at most 63 letters: newlines by phase
+    // ... drawn as letters in a row first, every lane the same jump ahead, the line breaks
+    // put in as they are read: the lanes, the letters drawn and not yet read, and where the
+    // next group of letters sits in its word (StartMasks for words of at most 64 letters).
+    std::array<uint32_t, 64> FLanes{};
+    std::array<char, 64 * 33> FLetters{};
+    size_t FLetterAt = 0, FLetterEnd = 0;
+    uint64_t FStartPhase = 0, FStartAdvance = 0;
+    std::vector<uint64_t> FStartMasks;
 };
 
 // ---- Code page 1251 to UTF-8 -----------------------------------------------------------

@@ -64,48 +64,46 @@ TARABAR_AVX2 inline __m256i LaneMask8(uint64_t Bits) {
 
 } // namespace
 
-TARABAR_AVX2 TGroupBits GroupAvx2(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newlines,
-                                  uint64_t Starts, bool Take0, bool Ranged, char* Out) {
-    static const TLaneDraws<8> Draws;
-    const auto& Index = Draws.Index[Ranged];
-    const auto* JumpA = reinterpret_cast<const __m256i*>(T.JumpA);
-    const auto* JumpC = reinterpret_cast<const __m256i*>(T.JumpC);
-    const __m256i A0 = _mm256_loadu_si256(JumpA), A1 = _mm256_loadu_si256(JumpA + 1);
-    const __m256i C0 = _mm256_loadu_si256(JumpC), C1 = _mm256_loadu_si256(JumpC + 1);
-    const __m256i Lines = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.LineInfo));
-    const __m256i LineCount = _mm256_set1_epi32(I32(T.LineCount));
-    const __m256i Mul = _mm256_set1_epi32(I32(Multiplier));
-    const __m256i One = _mm256_set1_epi32(1);
-    const __m256i Low16 = _mm256_set1_epi32(0xFFFF);
-    const auto* LineInfo = reinterpret_cast<const int*>(T.LineInfo);
-    const auto* Syllables = reinterpret_cast<const int*>(T.Syllables);
-    const unsigned EndedCost = Ranged ? 1 : 2;
+namespace {
 
-    __m256i Entry[8];
-    uint64_t Also = 0;
-    unsigned Ended = 0; // "\n" bytes before the chunk
-    for (unsigned C = 0; C < 8; ++C) {
-        const unsigned Mask = static_cast<unsigned>(Newlines >> (8 * C)) & 0xFF;
-        const unsigned Drawn = 16 * C - EndedCost * Ended;
-        const uint32_t ChunkBase = T.JumpA[Drawn] * Base + T.JumpC[Drawn];
-        const __m256i Idx = _mm256_cvtepu8_epi32(
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Index[Mask].data())));
-        const __m256i Line = _mm256_add_epi32(
-            _mm256_mullo_epi32(Lookup16(A0, A1, Idx), _mm256_set1_epi32(I32(ChunkBase))),
-            Lookup16(C0, C1, Idx));
-        const __m256i Field = _mm256_add_epi32(_mm256_mullo_epi32(Line, Mul), One);
-        const __m256i L = MulHi8(Line, LineCount);
-        const __m256i Info = T.LineCount <= 8 ? _mm256_permutevar8x32_epi32(Lines, L)
-                                              : _mm256_i32gather_epi32(LineInfo, L, 4);
-        const __m256i K = MulHi8(Field, _mm256_and_si256(Info, Low16));
-        const __m256i E =
-            _mm256_i32gather_epi32(Syllables, _mm256_add_epi32(_mm256_srli_epi32(Info, 16), K), 4);
-        Entry[C] = E;
-        Also |= uint64_t(static_cast<unsigned>(
-                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(E, 7)))))
-                << (8 * C);
-        Ended += static_cast<unsigned>(std::popcount(Mask));
+struct TAvx2Tables {
+    __m256i A0, A1, C0, C1, Lines;
+    const TWordEngine::TTables& T;
+    TARABAR_AVX2 explicit TAvx2Tables(const TWordEngine::TTables& Tables) : T(Tables) {
+        const auto* JumpA = reinterpret_cast<const __m256i*>(T.JumpA);
+        const auto* JumpC = reinterpret_cast<const __m256i*>(T.JumpC);
+        A0 = _mm256_loadu_si256(JumpA);
+        A1 = _mm256_loadu_si256(JumpA + 1);
+        C0 = _mm256_loadu_si256(JumpC);
+        C1 = _mm256_loadu_si256(JumpC + 1);
+        Lines = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.LineInfo));
     }
+};
+
+// The syllable entry each lane of Line draws.
+TARABAR_AVX2 inline __attribute__((always_inline)) __m256i EntryOf2(const TAvx2Tables& R,
+                                                                    __m256i Line) {
+    const TWordEngine::TTables& T = R.T;
+    const __m256i Field = _mm256_add_epi32(
+        _mm256_mullo_epi32(Line, _mm256_set1_epi32(I32(Multiplier))), _mm256_set1_epi32(1));
+    const __m256i L = MulHi8(Line, _mm256_set1_epi32(I32(T.LineCount)));
+    const __m256i Info =
+        T.LineCount <= 8
+            ? _mm256_permutevar8x32_epi32(R.Lines, L)
+            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
+    const __m256i K = MulHi8(Field, _mm256_and_si256(Info, _mm256_set1_epi32(0xFFFF)));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.Syllables),
+                                  _mm256_add_epi32(_mm256_srli_epi32(Info, 16), K), 4);
+}
+
+// The 64 bytes of eight registers of entries, by the rule.
+TARABAR_AVX2 inline __attribute__((always_inline)) TGroupBits
+Letters2(const __m256i* Entry, uint64_t Newlines, uint64_t Starts, bool Take0, char* Out) {
+    uint64_t Also = 0;
+    for (unsigned C = 0; C < 8; ++C)
+        Also |= uint64_t(static_cast<unsigned>(_mm256_movemask_ps(
+                    _mm256_castsi256_ps(_mm256_slli_epi32(Entry[C], 7)))))
+                << (8 * C);
     const uint64_t Take = TakeBits(Also, Starts, Take0);
     const __m256i Eight = _mm256_set1_epi32(8);
     const __m256i Sixteen = _mm256_set1_epi32(16);
@@ -124,6 +122,73 @@ TARABAR_AVX2 TGroupBits GroupAvx2(const TWordEngine::TTables& T, uint32_t Base, 
         _mm_storel_epi64(reinterpret_cast<__m128i*>(Out + 8 * C), _mm256_castsi256_si128(Packed));
     }
     return {Also, Take};
+}
+
+TARABAR_AVX2 inline __attribute__((always_inline)) TGroupBits
+Group2(const TAvx2Tables& R, uint32_t Base, uint64_t Newlines, uint64_t Starts, bool Take0,
+       bool Ranged, char* Out) {
+    static const TLaneDraws<8> Draws;
+    const TWordEngine::TTables& T = R.T;
+    const auto& Index = Draws.Index[Ranged];
+    const unsigned EndedCost = Ranged ? 1 : 2;
+    __m256i Entry[8];
+    unsigned Ended = 0; // "\n" bytes before the chunk
+    for (unsigned C = 0; C < 8; ++C) {
+        const unsigned Mask = static_cast<unsigned>(Newlines >> (8 * C)) & 0xFF;
+        const unsigned Drawn = 16 * C - EndedCost * Ended;
+        const uint32_t ChunkBase = T.JumpA[Drawn] * Base + T.JumpC[Drawn];
+        const __m256i Idx = _mm256_cvtepu8_epi32(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Index[Mask].data())));
+        const __m256i Line = _mm256_add_epi32(
+            _mm256_mullo_epi32(Lookup16(R.A0, R.A1, Idx), _mm256_set1_epi32(I32(ChunkBase))),
+            Lookup16(R.C0, R.C1, Idx));
+        Entry[C] = EntryOf2(R, Line);
+        Ended += static_cast<unsigned>(std::popcount(Mask));
+    }
+    return Letters2(Entry, Newlines, Starts, Take0, Out);
+}
+
+} // namespace
+
+TARABAR_AVX2 TGroupBits GroupAvx2(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newlines,
+                                  uint64_t Starts, bool Take0, bool Ranged, char* Out) {
+    const TAvx2Tables R(T);
+    return Group2(R, Base, Newlines, Starts, Take0, Ranged, Out);
+}
+
+TARABAR_AVX2 void FlatAvx2(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
+                           bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
+    const TAvx2Tables R(T);
+    const __m256i StepA = _mm256_set1_epi32(I32(T.JumpA[128]));
+    const __m256i StepC = _mm256_set1_epi32(I32(T.JumpC[128]));
+    __m256i Lane[8];
+    for (unsigned C = 0; C < 8; ++C)
+        Lane[C] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Lines + 8 * C));
+    for (size_t G = 0; G < Groups; ++G) {
+        __m256i Entry[8];
+        for (unsigned C = 0; C < 8; ++C) {
+            Entry[C] = EntryOf2(R, Lane[C]);
+            Lane[C] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[C], StepA), StepC);
+        }
+        const uint64_t S = Starts[G];
+        const TGroupBits Bits =
+            Letters2(Entry, 0, S, (S & 1) || PrevAlso || !PrevTake, Letters + 64 * G);
+        PrevTake = Bits.Take >> 63;
+        PrevAlso = Bits.Also >> 63;
+    }
+    for (unsigned C = 0; C < 8; ++C)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Lines + 8 * C), Lane[C]);
+}
+
+TARABAR_AVX2 void RunAvx2(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
+                          size_t Groups, bool Ranged, char* Out) {
+    const TAvx2Tables R(T);
+    for (size_t I = 0; I < Groups; ++I) {
+        const uint64_t Starts = StartsOf(Run, Newlines[I]);
+        const TGroupBits Bits = Group2(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts),
+                                   Ranged, Out + 64 * I);
+        PassGroup(T, Run, Newlines[I], Bits, Ranged);
+    }
 }
 
 namespace {
@@ -201,74 +266,73 @@ TARABAR_AVX2 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out) {
 
 namespace {
 
-TARABAR_AVX512 inline __m512i MulHi16(__m512i X, __m512i N) {
-    const __m512i Even = _mm512_mul_epu32(X, N);
-    const __m512i Odd = _mm512_mul_epu32(_mm512_srli_epi64(X, 32), _mm512_srli_epi64(N, 32));
-    return _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(Even, 32), Odd);
-}
+// The tables of a run, held in registers.
+struct TAvx512Tables {
+    __m512i A0, A1, C0, C1, Lines0, Lines1;
+    __m512i Bytes[4][4]; // first, second, upper-cased first, also-second: 4 x 64 each
+    const TWordEngine::TTables& T;
 
-// Byte J of a table of 256 bytes (four registers) at index byte J of Index.
-TARABAR_AVX512 inline __m512i Bytes256(const uint8_t* Table, __m512i Index) {
-    const __m512i Low = _mm512_permutex2var_epi8(_mm512_loadu_si512(Table), Index,
-                                                 _mm512_loadu_si512(Table + 64));
-    const __m512i High = _mm512_permutex2var_epi8(_mm512_loadu_si512(Table + 128), Index,
-                                                  _mm512_loadu_si512(Table + 192));
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(Index), Low, High);
-}
-
-} // namespace
-
-TARABAR_AVX512 TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Base,
-                                      uint64_t Newlines, uint64_t Starts, bool Take0,
-                                      bool Ranged, char* Out) {
-    const __m512i A0 = _mm512_loadu_si512(T.JumpA), A1 = _mm512_loadu_si512(T.JumpA + 16);
-    const __m512i C0 = _mm512_loadu_si512(T.JumpC), C1 = _mm512_loadu_si512(T.JumpC + 16);
-    const __m512i Lines0 = _mm512_loadu_si512(T.LineInfo);
-    const __m512i Lines1 = _mm512_loadu_si512(T.LineInfo + 16);
-    const __m512i LineCount = _mm512_set1_epi32(I32(T.LineCount));
-    const __m512i Mul = _mm512_set1_epi32(I32(Multiplier));
-    const __m512i One = _mm512_set1_epi32(1);
-    const __m512i Low16 = _mm512_set1_epi32(0xFFFF);
-    const __m512i Twice = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-    const __m512i Below = _mm512_setr_epi32(0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095,
-                                            8191, 16383, 32767);
-    const unsigned EndedCost = Ranged ? 1 : 2;
-
-    __m512i Index[4];
-    unsigned Ended = 0;
-    for (unsigned C = 0; C < 4; ++C) {
-        const unsigned Mask = static_cast<unsigned>(Newlines >> (16 * C)) & 0xFFFF;
-        const unsigned Drawn = 32 * C - EndedCost * Ended;
-        const uint32_t ChunkBase = T.JumpA[Drawn] * Base + T.JumpC[Drawn];
-        __m512i Before = _mm512_popcnt_epi32(_mm512_and_si512(_mm512_set1_epi32(I32(Mask)), Below));
-        if (!Ranged)
-            Before = _mm512_slli_epi32(Before, 1);
-        const __m512i Idx = _mm512_sub_epi32(Twice, Before); // 2J + 1 - cost of the "\n" before
-        const __m512i Line =
-            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_permutex2var_epi32(A0, Idx, A1),
-                                                _mm512_set1_epi32(I32(ChunkBase))),
-                             _mm512_permutex2var_epi32(C0, Idx, C1));
-        const __m512i Field = _mm512_add_epi32(_mm512_mullo_epi32(Line, Mul), One);
-        const __m512i L = MulHi16(Line, LineCount);
-        const __m512i Info = T.LineCount <= 32 ? _mm512_permutex2var_epi32(Lines0, L, Lines1)
-                                               : _mm512_i32gather_epi32(L, T.LineInfo, 4);
-        const __m512i K = MulHi16(Field, _mm512_and_si512(Info, Low16));
-        Index[C] = _mm512_add_epi32(_mm512_srli_epi32(Info, 16), K);
-        Ended += static_cast<unsigned>(std::popcount(Mask));
+    TARABAR_AVX512 explicit TAvx512Tables(const TWordEngine::TTables& Tables) : T(Tables) {
+        A0 = _mm512_loadu_si512(T.JumpA);
+        A1 = _mm512_loadu_si512(T.JumpA + 16);
+        C0 = _mm512_loadu_si512(T.JumpC);
+        C1 = _mm512_loadu_si512(T.JumpC + 16);
+        Lines0 = _mm512_loadu_si512(T.LineInfo);
+        Lines1 = _mm512_loadu_si512(T.LineInfo + 16);
+        for (unsigned Part = 0; Part < 4; ++Part)
+            for (unsigned Q = 0; Q < 4; ++Q)
+                Bytes[Part][Q] = T.SyllableBytes
+                                     ? _mm512_loadu_si512(T.SyllableBytes + 256 * Part + 64 * Q)
+                                     : _mm512_setzero_si512();
     }
-    const __m512i Newline = _mm512_set1_epi8('\n');
+
+    // Byte J of table Part at index byte J of Index.
+    TARABAR_AVX512 __m512i Lookup(unsigned Part, __m512i Index) const {
+        const __m512i Low = _mm512_permutex2var_epi8(Bytes[Part][0], Index, Bytes[Part][1]);
+        const __m512i High = _mm512_permutex2var_epi8(Bytes[Part][2], Index, Bytes[Part][3]);
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(Index), Low, High);
+    }
+};
+
+TARABAR_AVX512 inline __m512i MulHiOf(__m512i X, __m512i N, __m512i OddN) {
+    const __m512i Even = _mm512_mul_epu32(X, N);
+    const __m512i Odd = _mm512_mul_epu32(_mm512_srli_epi64(X, 32), OddN);
+    // The high halves sit in the odd dwords of both products.
+    return _mm512_permutex2var_epi32(
+        Even, _mm512_setr_epi32(1, 17, 3, 19, 5, 21, 7, 23, 9, 25, 11, 27, 13, 29, 15, 31), Odd);
+}
+
+// The syllable each lane of Line draws: where the line draw's source is Line.
+TARABAR_AVX512 inline __attribute__((always_inline)) __m512i SyllableOf512(const TAvx512Tables& R,
+                                                                           __m512i Line) {
+    const TWordEngine::TTables& T = R.T;
+    const __m512i LineCount = _mm512_set1_epi32(I32(T.LineCount));
+    const __m512i Field = _mm512_add_epi32(_mm512_mullo_epi32(Line, _mm512_set1_epi32(I32(Multiplier))),
+                                           _mm512_set1_epi32(1));
+    const __m512i L = MulHiOf(Line, LineCount, LineCount);
+    const __m512i Info = T.LineCount <= 32 ? _mm512_permutex2var_epi32(R.Lines0, L, R.Lines1)
+                                           : _mm512_i32gather_epi32(L, T.LineInfo, 4);
+    const __m512i Fields = _mm512_and_si512(Info, _mm512_set1_epi32(0xFFFF));
+    const __m512i K = MulHiOf(Field, Fields, _mm512_srli_epi64(Fields, 32));
+    return _mm512_add_epi32(_mm512_srli_epi32(Info, 16), K);
+}
+
+// The 64 bytes of four registers of syllables, by the rule.
+TARABAR_AVX512 inline __attribute__((always_inline)) TGroupBits
+Letters512(const TAvx512Tables& R, const __m512i* Index, uint64_t Newlines, uint64_t Starts,
+           bool Take0, char* Out) {
+    const TWordEngine::TTables& T = R.T;
     if (T.SyllableBytes != nullptr) {
         // At most 256 syllables: every letter from byte tables, 64 at once.
         __m512i I8 = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(Index[0]));
         I8 = _mm512_inserti32x4(I8, _mm512_cvtepi32_epi8(Index[1]), 1);
         I8 = _mm512_inserti32x4(I8, _mm512_cvtepi32_epi8(Index[2]), 2);
         I8 = _mm512_inserti32x4(I8, _mm512_cvtepi32_epi8(Index[3]), 3);
-        const uint64_t Also = _mm512_movepi8_mask(Bytes256(T.SyllableBytes + 768, I8));
+        const uint64_t Also = _mm512_movepi8_mask(R.Lookup(3, I8));
         const uint64_t Take = TakeBits(Also, Starts, Take0);
-        __m512i Letter = _mm512_mask_blend_epi8(Take, Bytes256(T.SyllableBytes + 256, I8),
-                                                Bytes256(T.SyllableBytes, I8));
-        Letter = _mm512_mask_blend_epi8(Starts, Letter, Bytes256(T.SyllableBytes + 512, I8));
-        Letter = _mm512_mask_blend_epi8(Newlines, Letter, Newline);
+        __m512i Letter = _mm512_mask_blend_epi8(Take, R.Lookup(1, I8), R.Lookup(0, I8));
+        Letter = _mm512_mask_blend_epi8(Starts, Letter, R.Lookup(2, I8));
+        Letter = _mm512_mask_blend_epi8(Newlines, Letter, _mm512_set1_epi8('\n'));
         _mm512_storeu_si512(Out, Letter);
         return {Also, Take};
     }
@@ -292,6 +356,95 @@ TARABAR_AVX512 TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Ba
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + 16 * C), _mm512_cvtepi32_epi8(Letter));
     }
     return {Also, Take};
+}
+
+TARABAR_AVX512 inline __attribute__((always_inline)) TGroupBits
+Group512(const TAvx512Tables& R, uint32_t Base, uint64_t Newlines, uint64_t Starts, bool Take0,
+         bool Ranged, char* Out) {
+    const TWordEngine::TTables& T = R.T;
+    const __m512i Twice =
+        _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    const __m512i Below = _mm512_setr_epi32(0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047,
+                                            4095, 8191, 16383, 32767);
+    const unsigned EndedCost = Ranged ? 1 : 2;
+    __m512i Index[4];
+    unsigned Ended = 0;
+    for (unsigned C = 0; C < 4; ++C) {
+        const unsigned Mask = static_cast<unsigned>(Newlines >> (16 * C)) & 0xFFFF;
+        const unsigned Drawn = 32 * C - EndedCost * Ended;
+        const uint32_t ChunkBase = T.JumpA[Drawn] * Base + T.JumpC[Drawn];
+        __m512i Idx = Twice; // 2J + 1, less the cost of the "\n" before J
+        if (Mask != 0) {
+            __m512i Before =
+                _mm512_popcnt_epi32(_mm512_and_si512(_mm512_set1_epi32(I32(Mask)), Below));
+            Idx = _mm512_sub_epi32(Idx, Ranged ? Before : _mm512_slli_epi32(Before, 1));
+        }
+        const __m512i Line =
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_permutex2var_epi32(R.A0, Idx, R.A1),
+                                                _mm512_set1_epi32(I32(ChunkBase))),
+                             _mm512_permutex2var_epi32(R.C0, Idx, R.C1));
+        Index[C] = SyllableOf512(R, Line);
+        Ended += static_cast<unsigned>(std::popcount(Mask));
+    }
+    return Letters512(R, Index, Newlines, Starts, Take0, Out);
+}
+
+} // namespace
+
+TARABAR_AVX512 TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Base,
+                                      uint64_t Newlines, uint64_t Starts, bool Take0,
+                                      bool Ranged, char* Out) {
+    const TAvx512Tables R(T);
+    return Group512(R, Base, Newlines, Starts, Take0, Ranged, Out);
+}
+
+TARABAR_AVX512 void RunAvx512(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
+                              size_t Groups, bool Ranged, char* Out) {
+    const TAvx512Tables R(T);
+    for (size_t I = 0; I < Groups; ++I) {
+        const uint64_t Starts = StartsOf(Run, Newlines[I]);
+        const TGroupBits Bits = Group512(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts),
+                                   Ranged, Out + 64 * I);
+        PassGroup(T, Run, Newlines[I], Bits, Ranged);
+    }
+}
+
+TARABAR_AVX512 void FlatAvx512(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
+                               bool& PrevAlso, const uint64_t* Starts, size_t Groups,
+                               char* Letters) {
+    const TAvx512Tables R(T);
+    const __m512i StepA = _mm512_set1_epi32(I32(T.JumpA[128]));
+    const __m512i StepC = _mm512_set1_epi32(I32(T.JumpC[128]));
+    __m512i Lane[4];
+    for (unsigned C = 0; C < 4; ++C)
+        Lane[C] = _mm512_loadu_si512(Lines + 16 * C);
+    for (size_t G = 0; G < Groups; ++G) {
+        __m512i Index[4];
+        for (unsigned C = 0; C < 4; ++C) {
+            Index[C] = SyllableOf512(R, Lane[C]);
+            Lane[C] = _mm512_add_epi32(_mm512_mullo_epi32(Lane[C], StepA), StepC);
+        }
+        const uint64_t S = Starts[G];
+        const TGroupBits Bits =
+            Letters512(R, Index, 0, S, (S & 1) || PrevAlso || !PrevTake, Letters + 64 * G);
+        PrevTake = Bits.Take >> 63;
+        PrevAlso = Bits.Also >> 63;
+    }
+    for (unsigned C = 0; C < 4; ++C)
+        _mm512_storeu_si512(Lines + 16 * C, Lane[C]);
+}
+
+TARABAR_AVX512 size_t ExpandAvx512(const char* Letters, const uint64_t* Newlines, size_t Groups,
+                                   char* Out) {
+    const __m512i Newline = _mm512_set1_epi8('\n');
+    const char* From = Letters;
+    for (size_t G = 0; G < Groups; ++G) {
+        const uint64_t Kept = ~Newlines[G];
+        _mm512_storeu_si512(Out + 64 * G,
+                            _mm512_mask_expand_epi8(Newline, Kept, _mm512_loadu_si512(From)));
+        From += std::popcount(Kept);
+    }
+    return static_cast<size_t>(From - Letters);
 }
 
 TARABAR_AVX512 size_t Utf8Avx512(const unsigned char* In, size_t Size, char* Out) {

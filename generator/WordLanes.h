@@ -41,8 +41,51 @@ struct TGroupBits {
 using TGroupKernel = TGroupBits (*)(const TWordEngine::TTables& T, uint32_t Base,
                                     uint64_t Newlines, uint64_t Starts, bool Take0, bool Ranged,
                                     char* Out);
+// Where a run of groups stands between groups.
+struct TRun {
+    uint32_t Base;    // the source before the draws of the next position
+    bool PrevNewline; // the byte before it ended a word (or there is none)
+    bool PrevTake;    // the letter before it was a syllable's first letter
+    bool PrevAlso;    // ... and that letter is also a second letter
+};
+// Whole groups, one after another: Groups x 64 bytes to Out, Newlines[I] marking group I's.
+using TRunKernel = void (*)(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
+                            size_t Groups, bool Ranged, char* Out);
+
+// What a group takes from the run before it, and how the run moves past a whole group.
+inline uint64_t StartsOf(const TRun& R, uint64_t Lines) {
+    return Lines << 1 | uint64_t{R.PrevNewline};
+}
+inline bool Take0Of(const TRun& R, uint64_t Starts) {
+    return (Starts & 1) || R.PrevAlso || !R.PrevTake;
+}
+inline void PassGroup(const TWordEngine::TTables& T, TRun& R, uint64_t Lines, TGroupBits Bits,
+                      bool Ranged) {
+    const uint32_t Ended = static_cast<uint32_t>(__builtin_popcountll(Lines));
+    const uint32_t Drawn = 128 - (Ranged ? 1 : 2) * Ended;
+    R.Base = T.JumpA[Drawn] * R.Base + T.JumpC[Drawn];
+    R.PrevNewline = Lines >> 63;
+    R.PrevTake = Bits.Take >> 63;
+    R.PrevAlso = Bits.Also >> 63;
+}
+
+// A single length: the letters drawn in a row of their own, no "\n" among them, so that
+// every lane jumps the same way: Lines[J] is the source of letter J's line draw, 64 letters
+// a group. Starts[I] marks the first letters of words in group I. Letters gets 64 a group.
+using TFlatKernel = void (*)(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
+                             bool& PrevAlso, const uint64_t* Starts, size_t Groups,
+                             char* Letters);
+// Then the line breaks: 64 bytes a group to Out, "\n" where Newlines[I] says, the letters
+// in between taken in order from Letters. Answers how many letters it took.
+using TExpandKernel = size_t (*)(const char* Letters, const uint64_t* Newlines, size_t Groups,
+                                 char* Out);
+
 // Code page 1251 to UTF-8: answers the bytes written (Out has Utf8Room(Size) bytes).
 using TUtf8Kernel = size_t (*)(const unsigned char* In, size_t Size, char* Out);
+
+void FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
+                  bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters);
+size_t ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
 
 // The portable encoder, also the x86 kernels' way with bytes they leave to it.
 size_t Utf8Portable(const unsigned char* In, size_t Size, char* Out);
@@ -53,6 +96,15 @@ TGroupBits GroupAvx2(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newl
                      uint64_t Starts, bool Take0, bool Ranged, char* Out);
 TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newlines,
                        uint64_t Starts, bool Take0, bool Ranged, char* Out);
+void RunAvx2(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines, size_t Groups,
+             bool Ranged, char* Out);
+void RunAvx512(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
+               size_t Groups, bool Ranged, char* Out);
+void FlatAvx2(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
+              const uint64_t* Starts, size_t Groups, char* Letters);
+void FlatAvx512(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
+                const uint64_t* Starts, size_t Groups, char* Letters);
+size_t ExpandAvx512(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out);
 size_t Utf8Avx512(const unsigned char* In, size_t Size, char* Out);
 #endif
