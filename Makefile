@@ -4,9 +4,9 @@
 
 PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
             libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
-            librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
+            librsvg2-bin gettext locales dpkg-dev file lintian desktop-file-utils appstream \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
-            wine64 wine
+            wine64 wine weston qt6-wayland
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -21,7 +21,7 @@ DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
         fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
-        package-windows
+        package-windows update-po
 
 all: build
 
@@ -116,6 +116,10 @@ screenshot: build
 screenshot-windows: windows
 	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
 	scripts/screenshot-windows.sh $(WIN_BUILD) docs/screenshot-windows.png
+
+# po/tarabar.pot anew from the sources, merged into every catalogue of po/.
+update-po: build
+	cmake --build $(BUILD) --target update-po
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

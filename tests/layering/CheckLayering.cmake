@@ -22,7 +22,8 @@ set(LAYER_PATTERNS
     "^app/main\\.cpp$" tarabar
     "^app/VersionResource\\.cpp$" tarabar_version
     "^app/" tarabar_window
-    "^words/" tarabar-words
+    "^words/WordsMain\\.cpp$" tarabar-words
+    "^words/" words
     "^generator/" generator
     "^tests/support/" test_support)
 
@@ -38,7 +39,8 @@ set(BELOW_objects diag_base platform_os)
 set(BELOW_store objects diag_base platform_os)
 set(BELOW_diag_top store objects diag_base platform_os)
 set(BELOW_generator platform_os)
-set(BELOW_tarabar-words generator platform_os)
+set(BELOW_words generator platform_os)
+set(BELOW_tarabar-words words ${BELOW_words})
 set(BELOW_tarabar_version platform_os)
 set(BELOW_tarabar_window generator platform_gui diag_top store objects diag_base platform_os)
 set(BELOW_tarabar tarabar_window ${BELOW_tarabar_window})

@@ -94,6 +94,8 @@ TQtApplication::TQtApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDis
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     // The loop ends with the main form only, not with the last window (a message box).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Wayland compositors find the desktop entry (its name and icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARABAR_DESKTOP_ID));
     InstallAccessibility();
 }
 

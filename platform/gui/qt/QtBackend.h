@@ -4,6 +4,9 @@
 // it has framed the shown window. Until then (and on screens without frames) the frame is
 // taken to be the design's (outer size less client size); once the real frame is known,
 // the window keeps its outer size and the minimum outer size holds for it.
+//
+// A Wayland client can neither read nor set its own position (the compositor places it): there
+// the position is the one last asked for, so a stored position comes back as it was.
 #pragma once
 
 #include "platform/gui/Backend.h"
@@ -76,6 +79,9 @@ private:
 
     int FFrameWidth; // outer size less client size, see TrackFrame
     int FFrameHeight;
+    bool FPositionKnown; // false on Wayland: FLeft and FTop stand for the position
+    int FLeft = 0;
+    int FTop = 0;
 };
 
 // What every control's widget does alike.

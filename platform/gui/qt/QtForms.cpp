@@ -52,7 +52,8 @@ QWidget* WidgetOf(const TControl& Control) {
 TQtForm::TQtForm(TForm& Form)
     : QWidget(nullptr), TFormBackend(Form),
       FFrameWidth(Form.Design().Width - Form.Design().ClientWidth),
-      FFrameHeight(Form.Design().Height - Form.Design().ClientHeight) {
+      FFrameHeight(Form.Design().Height - Form.Design().ClientHeight),
+      FPositionKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     const TFormDesign& Design = Form.Design();
     setWindowTitle(QString::fromStdString(Design.Caption));
     QFont Font(QString::fromStdString(Design.FontName));
@@ -69,7 +70,7 @@ void TQtForm::Built() {
     const TFormDesign& Design = Form().Design();
     ApplyMinimumSize();
     resize(Design.ClientWidth, Design.ClientHeight);
-    move(Design.Left, Design.Top);
+    Move(Design.Left, Design.Top);
     PlaceControls(width(), height(), 96);
 }
 
@@ -105,10 +106,14 @@ void TQtForm::SetCaption(const std::string& Caption) {
 }
 
 TRect TQtForm::Outer() const {
+    if (!FPositionKnown)
+        return {FLeft, FTop, width() + FFrameWidth, height() + FFrameHeight};
     return {x(), y(), width() + FFrameWidth, height() + FFrameHeight};
 }
 
 void TQtForm::Move(int Left, int Top) {
+    FLeft = Left;
+    FTop = Top;
     move(Left, Top);
 }
 
