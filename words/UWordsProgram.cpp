@@ -1,6 +1,7 @@
 #include "words/UWordsProgram.h"
 
 #include "generator/UExcludedWords.h"
+#include "generator/UWordBlocks.h"
 #include "platform/os/Console.h"
 #include "words/UEntropyText.h"
 #include "words/UTerminalText.h"
@@ -31,6 +32,7 @@ private:
 
     int WriteEntropy();
     int WriteWords(TWordStream& Stream, TWordsOutput& Output);
+    int WritePlainWords();
     int WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output);
 
     const TWordsOptions& FOptions;
@@ -50,11 +52,43 @@ int TProgram::WriteEntropy() {
 int TProgram::WriteWords(TWordStream& Stream, TWordsOutput& Output) {
     if (FOptions.Unique || FOptions.Exclude)
         return WriteFilteredWords(Stream, Output);
+    // Plain seeded words take the lanes; the empty table's list error, the secure source and
+    // every other form of output go letter by letter.
+    if (!FOptions.Secure && !FGenerator.SyllableLines().empty())
+        return WritePlainWords();
     for (int32_t W = 0; W < FOptions.Count; ++W) {
         Stream.BeginWord();
         Output.Word(Stream);
     }
     return ExitDone;
+}
+
+// The lanes make the text in blocks of whole words, several threads at once, each from the
+// source jumped ahead to its block; the blocks go out in order, so the bytes are those of
+// one thread. Ctrl+C stops them after a block, at a line's end.
+int TProgram::WritePlainWords() {
+    const TWordsOptions& O = FOptions;
+    const TWordEngine Engine(FGenerator);
+    bool Interrupted = false;
+    bool Failed = false;
+    TBlockOptions Options;
+    Options.Utf8 = !O.Raw;
+    const TBlocksWritten Written = WriteWordBlocks(
+        Engine, O.Lengths, RandomSeed, static_cast<uint64_t>(O.Count), Options,
+        [&](std::string_view Block) {
+            if (!(O.Raw ? FConsole.WriteRaw(Block) : FConsole.Write(Block))) {
+                Failed = true;
+                return false;
+            }
+            Interrupted = Block.ends_with('\n') && FConsole.Interrupted();
+            return !Interrupted;
+        });
+    RandomSeed = Written.SeedAfter;
+    if (Failed) {
+        Fail("cannot write the words to standard output");
+        return ExitFailed;
+    }
+    return Interrupted ? ExitInterrupted : ExitDone;
 }
 
 // Each word is drawn whole, compared and written only when the filter admits it. Stops

@@ -1,6 +1,7 @@
 // The lanes against the simple engine: the letter-by-letter TWordStream, itself checked
 // against the rule as stated (UWordGeneratorTest.cpp), on every instruction set this
 // processor runs.
+#include "generator/UWordBlocks.h"
 #include "generator/UWordEngine.h"
 #include "generator/WordLanes.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -192,3 +194,49 @@ TEST_P(Lanes, Utf8EqualsTheCodePageTable) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Lanes, ::testing::ValuesIn(PathsHere()),
                          [](const auto& Info) { return SimdPathName(Info.param); });
+
+// Blocks made on several threads at once come out in order: the text of one thread, byte
+// for byte, and the source after the words written, also when the writer stops early.
+TEST(Blocks, SeveralThreadsWriteTheTextOfOne) {
+    TWordGenerator G;
+    ASSERT_EQ(G.LoadSyllableTable(TARABAR_DEFAULT_TABLE), TTableResult::Success);
+    const TWordEngine E(G);
+    for (const TLengthRange Lengths : {TLengthRange{8, 8}, TLengthRange{6, 10}}) {
+        const uint64_t Count = 400'003;
+        uint32_t Expected = 0;
+        const std::string One = LaneText(E, Lengths, 31337, Count, {1 << 20}, Expected);
+        for (const unsigned Threads : {1u, 3u, 4u})
+            for (const bool Utf8 : {false, true}) {
+                SCOPED_TRACE(std::to_string(Lengths.Max) + ", " + std::to_string(Threads) +
+                             " threads" + (Utf8 ? ", UTF-8" : ""));
+                std::string Text;
+                size_t Blocks = 0;
+                const TBlocksWritten All = WriteWordBlocks(
+                    E, Lengths, 31337, Count, {Utf8, Threads}, [&](std::string_view Block) {
+                        EXPECT_EQ(Block.back(), '\n');
+                        Text += Block;
+                        ++Blocks;
+                        return true;
+                    });
+                EXPECT_TRUE(All.Complete);
+                EXPECT_EQ(All.SeedAfter, Expected);
+                EXPECT_GT(Blocks, 4u);
+                EXPECT_TRUE(SameText(Text, Utf8 ? platform::Cp1251ToUtf8(One) : One));
+
+                // Stopped after the third block: the source after its words.
+                std::string Three;
+                size_t Seen = 0;
+                const TBlocksWritten Part = WriteWordBlocks(
+                    E, Lengths, 31337, Count, {false, Threads}, [&](std::string_view Block) {
+                        if (++Seen == 4)
+                            return false;
+                        Three += Block;
+                        return true;
+                    });
+                EXPECT_FALSE(Part.Complete);
+                const auto Words = static_cast<uint64_t>(std::count(Three.begin(), Three.end(), '\n'));
+                EXPECT_EQ(Part.SeedAfter, SkipWords(Lengths, 31337, Words));
+                EXPECT_EQ(One.substr(0, Three.size()), Three);
+            }
+    }
+}
