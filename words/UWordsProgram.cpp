@@ -9,8 +9,11 @@
 #include "words/UWordsOptions.h"
 #include "words/UWordsOutput.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace tarabar {
 
@@ -95,7 +98,12 @@ int TProgram::WritePlainWords() {
 // early, with status 1 and a message, when the table cannot make enough such words.
 int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     const TWordsOptions& O = FOptions;
-    TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count);
+    // A long seeded word need not be kept: the lanes draw it again from its source.
+    std::optional<TWordEngine> Engine;
+    if (!O.Secure && !FGenerator.SyllableLines().empty())
+        Engine.emplace(FGenerator);
+    TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count,
+                       Engine ? &*Engine : nullptr);
     const uint64_t Possible = Filter.Possible();
     const std::string List = O.Exclude ? platform::FileNameToUtf8(*O.Exclude) : "";
     const std::string Outside = O.Exclude ? " outside '" + List + "'" : "";
@@ -110,32 +118,59 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     if (Possible == 0 && O.Count > 0)
         return Exact();
 
-    std::string Word;
+    // Words are drawn a batch ahead (their draws are the same whether written or not), so
+    // that the --unique table's slots are on their way while the ones before are looked up.
+    struct TDrawn {
+        size_t At;
+        size_t Length;
+        uint64_t Hash;
+        uint32_t SeedBefore;
+    };
+    constexpr size_t Batch = 256;
+    std::vector<TDrawn> Drawn;
+    std::string Letters;
     for (int32_t Count = 0; Count < O.Count;) {
-        const int32_t Length = Stream.BeginWord();
-        if (!Filter.MustSee(static_cast<size_t>(Length))) {
+        Drawn.clear();
+        Letters.clear();
+        bool AsDrawn = false; // the batch ends with a word written as it is drawn
+        const auto Want = std::min<size_t>(Batch, static_cast<size_t>(O.Count - Count));
+        while (Drawn.size() < Want && Letters.size() < (1u << 16)) {
+            const auto Length = static_cast<size_t>(Stream.BeginWord());
+            if (!Filter.MustSee(Length)) {
+                AsDrawn = true;
+                break;
+            }
+            const uint32_t SeedBefore = RandomSeed;
+            const size_t At = Letters.size();
+            Letters.resize(At + Length);
+            for (size_t Done = 0; Done < Length;)
+                Done += Stream.NextLetters(Letters.data() + At + Done, Length - Done);
+            const uint64_t Hash = TUniqueWords::Hash(std::string_view(Letters).substr(At, Length));
+            Filter.Prefetch(Hash, Length);
+            Drawn.push_back({At, Length, Hash, SeedBefore});
+        }
+        for (const TDrawn& D : Drawn) {
+            const std::string_view Word = std::string_view(Letters).substr(D.At, D.Length);
+            if (!Filter.Admit(Word, D.Hash, D.SeedBefore)) {
+                if (!Filter.GivesUp())
+                    continue;
+                Output.Flush();
+                Fail((O.Unique ? "--unique: " : "--exclude: ") +
+                     std::to_string(TWordFilter::FruitlessLimit) +
+                     " draws in a row gave no word to write; stopped after " +
+                     std::to_string(Count) + " words");
+                return ExitFailed;
+            }
+            Output.Word(Word);
+            ++Count;
+            if (O.Unique && static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
+                Output.Flush();
+                return Exact();
+            }
+        }
+        if (AsDrawn) {
             Output.Word(Stream);
             ++Count;
-            continue;
-        }
-        Word.resize(static_cast<size_t>(Length));
-        for (size_t At = 0; At < Word.size();)
-            At += Stream.NextLetters(Word.data() + At, Word.size() - At);
-        if (!Filter.Admit(Word)) {
-            if (!Filter.GivesUp())
-                continue;
-            Output.Flush();
-            Fail((O.Unique ? "--unique: " : "--exclude: ") +
-                 std::to_string(TWordFilter::FruitlessLimit) +
-                 " draws in a row gave no word to write; stopped after " + std::to_string(Count) +
-                 " words");
-            return ExitFailed;
-        }
-        Output.Word(std::string_view(Word));
-        ++Count;
-        if (O.Unique && static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
-            Output.Flush();
-            return Exact();
         }
     }
     return ExitDone;
