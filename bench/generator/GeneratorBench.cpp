@@ -2,12 +2,14 @@
 // seeded source as the window draws them, and from the secure source. The simple engine
 // (letter by letter, TWordStream) is the baseline; the lanes run on every instruction set
 // this processor has, one core each, and then on several cores in blocks.
+#include "generator/UUniqueWords.h"
 #include "generator/UWordEngine.h"
 #include "generator/UWordGenerator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,10 +31,32 @@ const TWordGenerator& Shipped() {
     return G;
 }
 
+// Letters a second of the simple engine, measured once (the best of five runs of 1,000,000
+// words), so that every figure below also says how many times that it is.
+double SimpleRate() {
+    static const double Rate = [] {
+        TWordStream Stream(Shipped(), {Length, Length}, TDrawSource::Seeded);
+        char Word[Length];
+        double Best = 0;
+        for (int Run = 0; Run < 5; ++Run) {
+            const auto Start = std::chrono::steady_clock::now();
+            for (int32_t W = 0; W < Count; ++W) {
+                Stream.BeginWord();
+                Stream.NextLetters(Word, Length);
+                benchmark::DoNotOptimize(Word);
+            }
+            const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
+            Best = std::max(Best, double{Length} * Count / Took.count());
+        }
+        return Best;
+    }();
+    return Rate;
+}
+
 void Letters(benchmark::State& State, double PerIteration) {
-    State.counters["letters/s"] =
-        benchmark::Counter(static_cast<double>(State.iterations()) * PerIteration,
-                           benchmark::Counter::kIsRate);
+    const double All = static_cast<double>(State.iterations()) * PerIteration;
+    State.counters["letters/s"] = benchmark::Counter(All, benchmark::Counter::kIsRate);
+    State.counters["x_simple"] = benchmark::Counter(All / SimpleRate(), benchmark::Counter::kIsRate);
 }
 
 // Today's engine, as the window drew before the lanes: the baseline of every ratio.
@@ -136,6 +160,36 @@ void BM_GenerateWords(benchmark::State& State) {
 }
 BENCHMARK(BM_GenerateWords)->Unit(benchmark::kMillisecond);
 
+// The --unique set alone: N different-or-repeated words of 8 letters, each looked up with
+// its slot asked for 16 words ahead; bytes a word beyond the letters (8 a word, in the
+// slots themselves).
+void BM_UniqueWords(benchmark::State& State) {
+    const auto N = static_cast<uint64_t>(State.range(0));
+    const TWordEngine Engine(Shipped());
+    TWordText Text(Engine, {Length, Length}, 1, N);
+    std::string Words(static_cast<size_t>(Text.BytesLeft()), '\0');
+    Text.Read(Words.data(), Words.size());
+    std::vector<uint64_t> Hashes(N);
+    for (uint64_t W = 0; W < N; ++W)
+        Hashes[W] = TUniqueWords::Hash(std::string_view(Words).substr(W * (Length + 1), Length));
+    double Overhead = 0;
+    for (auto _ : State) {
+        TUniqueWords Set(N, &Engine);
+        for (uint64_t W = 0; W < N; ++W) {
+            if (W + 16 < N)
+                Set.Prefetch(Hashes[W + 16], Length);
+            benchmark::DoNotOptimize(Set.Add(std::string_view(Words).substr(W * (Length + 1), Length),
+                                             Hashes[W], 0));
+        }
+        Overhead = static_cast<double>(Set.OverheadBytes()) / static_cast<double>(Set.Size());
+    }
+    State.counters["ns/word"] = benchmark::Counter(
+        static_cast<double>(State.iterations()) * static_cast<double>(N),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["bytes/word"] = Overhead;
+}
+BENCHMARK(BM_UniqueWords)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
 void BM_SecureWords(benchmark::State& State) {
     TWordStream Stream(Shipped(), {Length, Length}, TDrawSource::Secure);
     char Word[Length];
@@ -146,7 +200,8 @@ void BM_SecureWords(benchmark::State& State) {
             benchmark::DoNotOptimize(Word);
         }
     }
-    Letters(State, double{Length} * Count);
+    State.counters["letters/s"] = benchmark::Counter(
+        static_cast<double>(State.iterations()) * Length * Count, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SecureWords)->Unit(benchmark::kMillisecond);
 
