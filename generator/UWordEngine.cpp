@@ -125,6 +125,8 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
     FTables = {FLineCount,    FLineStart.data(), FLineFields.data(),
                FLineInfo.data(), FSyllables.data(), FJumpA.data(),
                FJumpC.data(),    Packs,             FSyllableBytes.empty() ? nullptr : FSyllableBytes.data()};
+    FTables.NoAlso = std::none_of(FSyllables.begin(), FSyllables.end(),
+                                  [](uint32_t E) { return (E & AlsoBit) != 0; });
 }
 
 // ---- The portable lanes ----------------------------------------------------------------
@@ -233,39 +235,79 @@ TGroupKernel GroupKernel(TSimdPath Path) {
     return GroupPortable;
 }
 
-template <bool Packed>
+template <bool Packed, bool NoAlso>
 void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTake,
                     bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
-    const uint32_t* Syllables = T.Syllables;
+    // Locals, not T's members: every letter stored through Letters may alias them.
+    const uint32_t* const Syllables = T.Syllables;
+    const uint32_t* const LineInfo = T.LineInfo;
+    const uint32_t* const LineStart = T.LineStart;
+    const uint32_t* const LineFields = T.LineFields;
     const uint32_t LineCount = T.LineCount;
-    const uint32_t StepA = T.JumpA[128], StepC = T.JumpC[128];
-    uint32_t Entries[64];
-    for (size_t G = 0; G < Groups; ++G) {
-        uint64_t Also = 0;
-        for (unsigned J = 0; J < 64; ++J) {
-            const uint32_t Line = Lanes[J];
-            Lanes[J] = StepA * Line + StepC;
-            const uint32_t Field = Line * Multiplier + 1;
-            const uint32_t L = MulHi(Line, LineCount);
-            uint32_t E;
-            if constexpr (Packed) {
-                const uint32_t Info = T.LineInfo[L];
-                E = Syllables[(Info >> 16) + MulHi(Field, Info & 0xFFFF)];
-            } else {
-                E = Syllables[T.LineStart[L] + MulHi(Field, T.LineFields[L])];
-            }
-            Entries[J] = E;
-            Also |= uint64_t{(E & AlsoBit) != 0} << J;
+    const uint32_t StepA = T.JumpA[16], StepC = T.JumpC[16];
+    uint32_t Lane[8];
+    std::memcpy(Lane, Lanes, sizeof Lane);
+    const auto EntryOf = [&](uint32_t Line) {
+        const uint32_t Field = Line * Multiplier + 1;
+        const uint32_t L = MulHi(Line, LineCount);
+        if constexpr (Packed) {
+            const uint32_t Info = LineInfo[L];
+            return Syllables[(Info >> 16) + MulHi(Field, Info & 0xFFFF)];
+        } else {
+            return Syllables[LineStart[L] + MulHi(Field, LineFields[L])];
         }
+    };
+    // Which byte of its syllable's entry each letter is: 0 first, 8 second, 16 upper first;
+    // eight letters at a time from their bits spread to bytes.
+    static const auto Spread = [] {
+        std::array<uint64_t, 256> Bytes{};
+        for (unsigned B = 0; B < 256; ++B)
+            for (unsigned I = 0; I < 8; ++I)
+                Bytes[B] |= uint64_t{B >> I & 1} << (8 * I);
+        return Bytes;
+    }();
+    const auto Shifts = [](uint64_t S, uint64_t Take, uint8_t* Shift) {
+        const uint64_t Second = ~(Take | S);
+        for (unsigned I = 0; I < 8; ++I) {
+            const uint64_t Eight = Spread[S >> (8 * I) & 0xFF] << 4 |
+                                   Spread[Second >> (8 * I) & 0xFF] << 3;
+            std::memcpy(Shift + 8 * I, &Eight, 8);
+        }
+    };
+    for (size_t G = 0; G < Groups; ++G) {
         const uint64_t S = Starts[G];
-        const uint64_t Take = TakeBits(Also, S, (S & 1) || PrevAlso || !PrevTake);
-        char* Out = Letters + 64 * G;
-        for (unsigned J = 0; J < 64; ++J)
-            Out[J] = static_cast<char>(Entries[J] >> (((S >> J & 1) << 4) |
-                                                      ((~(Take | S) >> J & 1) << 3)));
+        const bool Take0 = (S & 1) || PrevAlso || !PrevTake;
+        char* const Out = Letters + 64 * G;
+        uint64_t Also = 0;
+        uint64_t Take = 0;
+        uint8_t Shift[64];
+        uint32_t Entries[NoAlso ? 1 : 64];
+        if constexpr (NoAlso) {
+            Take = TakeBits(0, S, Take0);
+            Shifts(S, Take, Shift);
+        }
+        for (unsigned M = 0; M < 8; ++M)
+            for (unsigned R = 0; R < 8; ++R) {
+                const unsigned J = 8 * M + R;
+                const uint32_t E = EntryOf(Lane[R]);
+                Lane[R] = StepA * Lane[R] + StepC;
+                if constexpr (NoAlso) {
+                    Out[J] = static_cast<char>(E >> Shift[J]);
+                } else {
+                    Entries[J] = E;
+                    Also |= uint64_t{(E & AlsoBit) != 0} << J;
+                }
+            }
+        if constexpr (!NoAlso) {
+            Take = TakeBits(Also, S, Take0);
+            Shifts(S, Take, Shift);
+            for (unsigned J = 0; J < 64; ++J)
+                Out[J] = static_cast<char>(Entries[J] >> Shift[J]);
+        }
         PrevTake = Take >> 63;
         PrevAlso = Also >> 63;
     }
+    std::memcpy(Lanes, Lane, sizeof Lane);
 }
 
 // Lengths of a range up to this many: the jump over a word's letters comes from a table.
@@ -275,27 +317,29 @@ constexpr uint32_t TabledSpan = 4096;
 
 void lanes::FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
                          bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
-    if (T.Packed)
-        FlatPortableOf<true>(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
-    else
-        FlatPortableOf<false>(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
+    const auto Kernel = T.Packed ? (T.NoAlso ? FlatPortableOf<true, true> : FlatPortableOf<true, false>)
+                                 : (T.NoAlso ? FlatPortableOf<false, true> : FlatPortableOf<false, false>);
+    Kernel(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
 }
 
 size_t lanes::ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups,
                              char* Out) {
+    // Letters has 16 bytes to spare behind the last one needed; each group is laid out in a
+    // piece with as many, the runs between the breaks copied 16 bytes at a time.
     const char* From = Letters;
+    char Piece[64 + 16];
     for (size_t G = 0; G < Groups; ++G, Out += 64) {
-        // The letters between the breaks in runs.
         unsigned At = 0;
         for (uint64_t Lines = Newlines[G]; At < 64;) {
             const unsigned Next = Lines ? static_cast<unsigned>(std::countr_zero(Lines)) : 64;
-            std::memcpy(Out + At, From, Next - At);
+            for (unsigned Run = 0; Run < Next - At; Run += 16)
+                std::memcpy(Piece + At + Run, From + Run, 16);
             From += Next - At;
-            if (Next < 64)
-                Out[Next] = '\n';
+            Piece[Next] = '\n';
             At = Next + 1;
             Lines &= Lines - 1;
         }
+        std::memcpy(Out, Piece, 64);
     }
     return static_cast<size_t>(From - Letters);
 }

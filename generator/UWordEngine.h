@@ -72,6 +72,8 @@ public:
         // For at most 256 syllables: their first letters, second letters, upper-cased first
         // letters and also-second flags (0x80 or 0) as four tables of 256 bytes.
         const uint8_t* SyllableBytes = nullptr;
+        // No first letter is also a second letter: a word's letters alternate throughout.
+        bool NoAlso = false;
     };
     const TTables& Tables() const { return FTables; }
 
@@ -145,7 +147,7 @@ private:
     // put in as they are read: the lanes, the letters drawn and not yet read, and where the
     // next group of letters sits in its word (StartMasks for words of at most 64 letters).
     std::array<uint32_t, 64> FLanes{};
-    std::array<char, 64 * 33> FLetters{};
+    std::array<char, 64 * 33 + 16> FLetters{}; // 16 to spare for ExpandPortable
     size_t FLetterAt = 0, FLetterEnd = 0;
     uint64_t FStartPhase = 0, FStartAdvance = 0;
     std::vector<uint64_t> FStartMasks;

@@ -5,10 +5,12 @@
 
 #ifdef TARABAR_X86_LANES
 
-// g++ 12 warns of the placeholder that its own AVX-512 headers leave undefined on purpose.
+// g++ 12 warns of the placeholder that its own AVX-512 headers leave undefined on purpose,
+// and, unoptimized, of the conversions inside the macros it makes the gathers of.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
 #endif
 #include <immintrin.h>
 
