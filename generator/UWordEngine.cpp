@@ -257,23 +257,7 @@ void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTa
             return Syllables[LineStart[L] + MulHi(Field, LineFields[L])];
         }
     };
-    // Which byte of its syllable's entry each letter is: 0 first, 8 second, 16 upper first;
-    // eight letters at a time from their bits spread to bytes.
-    static const auto Spread = [] {
-        std::array<uint64_t, 256> Bytes{};
-        for (unsigned B = 0; B < 256; ++B)
-            for (unsigned I = 0; I < 8; ++I)
-                Bytes[B] |= uint64_t{B >> I & 1} << (8 * I);
-        return Bytes;
-    }();
-    const auto Shifts = [](uint64_t S, uint64_t Take, uint8_t* Shift) {
-        const uint64_t Second = ~(Take | S);
-        for (unsigned I = 0; I < 8; ++I) {
-            const uint64_t Eight = Spread[S >> (8 * I) & 0xFF] << 4 |
-                                   Spread[Second >> (8 * I) & 0xFF] << 3;
-            std::memcpy(Shift + 8 * I, &Eight, 8);
-        }
-    };
+    const auto Shifts = LetterShifts;
     for (size_t G = 0; G < Groups; ++G) {
         const uint64_t S = Starts[G];
         const bool Take0 = (S & 1) || PrevAlso || !PrevTake;

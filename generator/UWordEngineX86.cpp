@@ -69,7 +69,7 @@ TARABAR_AVX2 inline __m256i LaneMask8(uint64_t Bits) {
 namespace {
 
 struct TAvx2Tables {
-    __m256i A0, A1, C0, C1, Lines;
+    __m256i A0, A1, C0, C1, Lines, Lines1, Lines2, Lines3;
     const TWordEngine::TTables& T;
     TARABAR_AVX2 explicit TAvx2Tables(const TWordEngine::TTables& Tables) : T(Tables) {
         const auto* JumpA = reinterpret_cast<const __m256i*>(T.JumpA);
@@ -78,24 +78,44 @@ struct TAvx2Tables {
         A1 = _mm256_loadu_si256(JumpA + 1);
         C0 = _mm256_loadu_si256(JumpC);
         C1 = _mm256_loadu_si256(JumpC + 1);
-        Lines = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(T.LineInfo));
+        const auto* Info = reinterpret_cast<const __m256i*>(T.LineInfo);
+        Lines = _mm256_loadu_si256(Info);
+        Lines1 = _mm256_loadu_si256(Info + 1);
+        Lines2 = _mm256_loadu_si256(Info + 2);
+        Lines3 = _mm256_loadu_si256(Info + 3);
+    }
+
+    // Line I's entry for up to 32 lines: four permutes, chosen between by bits 3 and 4.
+    TARABAR_AVX2 __m256i LineOf32(__m256i I) const {
+        const __m256 Bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(I, 28));
+        const __m256 Bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(I, 27));
+        const __m256 Low = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines, I)),
+                                            _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines1, I)), Bit3);
+        const __m256 High = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines2, I)),
+                                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines3, I)), Bit3);
+        return _mm256_castps_si256(_mm256_blendv_ps(Low, High, Bit4));
     }
 };
 
-// The syllable entry each lane of Line draws.
-TARABAR_AVX2 inline __attribute__((always_inline)) __m256i EntryOf2(const TAvx2Tables& R,
+// The syllable each lane of Line draws.
+TARABAR_AVX2 inline __attribute__((always_inline)) __m256i IndexOf2(const TAvx2Tables& R,
                                                                     __m256i Line) {
     const TWordEngine::TTables& T = R.T;
     const __m256i Field = _mm256_add_epi32(
         _mm256_mullo_epi32(Line, _mm256_set1_epi32(I32(Multiplier))), _mm256_set1_epi32(1));
     const __m256i L = MulHi8(Line, _mm256_set1_epi32(I32(T.LineCount)));
     const __m256i Info =
-        T.LineCount <= 8
-            ? _mm256_permutevar8x32_epi32(R.Lines, L)
-            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
+        T.LineCount <= 8    ? _mm256_permutevar8x32_epi32(R.Lines, L)
+        : T.LineCount <= 32 ? R.LineOf32(L)
+                            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
     const __m256i K = MulHi8(Field, _mm256_and_si256(Info, _mm256_set1_epi32(0xFFFF)));
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.Syllables),
-                                  _mm256_add_epi32(_mm256_srli_epi32(Info, 16), K), 4);
+    return _mm256_add_epi32(_mm256_srli_epi32(Info, 16), K);
+}
+
+// ... and its entry.
+TARABAR_AVX2 inline __attribute__((always_inline)) __m256i EntryOf2(const TAvx2Tables& R,
+                                                                    __m256i Line) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(R.T.Syllables), IndexOf2(R, Line), 4);
 }
 
 // The 64 bytes of eight registers of entries, by the rule.
@@ -166,13 +186,32 @@ TARABAR_AVX2 void FlatAvx2(const TWordEngine::TTables& T, uint32_t* Lines, bool&
     __m256i Lane[8];
     for (unsigned C = 0; C < 8; ++C)
         Lane[C] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Lines + 8 * C));
+    const uint32_t* const Syllables = T.Syllables;
     for (size_t G = 0; G < Groups; ++G) {
+        const uint64_t S = Starts[G];
+        if (T.NoAlso) {
+            // The take bits are known before the letters: the syllables' indexes in lanes,
+            // their entries read one by one (faster than the gathers of this instruction set).
+            alignas(32) uint32_t Index[64];
+            for (unsigned C = 0; C < 8; ++C) {
+                _mm256_store_si256(reinterpret_cast<__m256i*>(Index + 8 * C), IndexOf2(R, Lane[C]));
+                Lane[C] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[C], StepA), StepC);
+            }
+            const uint64_t Take = TakeBits(0, S, (S & 1) || PrevAlso || !PrevTake);
+            uint8_t Shift[64];
+            LetterShifts(S, Take, Shift);
+            char* const Out = Letters + 64 * G;
+            for (unsigned J = 0; J < 64; ++J)
+                Out[J] = static_cast<char>(Syllables[Index[J]] >> Shift[J]);
+            PrevTake = Take >> 63;
+            PrevAlso = false;
+            continue;
+        }
         __m256i Entry[8];
         for (unsigned C = 0; C < 8; ++C) {
             Entry[C] = EntryOf2(R, Lane[C]);
             Lane[C] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[C], StepA), StepC);
         }
-        const uint64_t S = Starts[G];
         const TGroupBits Bits =
             Letters2(Entry, 0, S, (S & 1) || PrevAlso || !PrevTake, Letters + 64 * G);
         PrevTake = Bits.Take >> 63;

@@ -4,8 +4,10 @@
 
 #include "generator/UWordEngine.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tarabar::lanes {
 
@@ -27,6 +29,25 @@ inline uint64_t TakeBits(uint64_t Also, uint64_t Starts, bool Take0) {
     const uint64_t Sum = Open + OddStarts + uint64_t{!Take0};
     const uint64_t OddRun = (Open & ~Sum) | OddStarts; // behind an odd restart
     return ~(OddRun ^ Odd);
+}
+
+// Which byte of its syllable's entry each of 64 letters is: 0 the first letter, 8 the
+// second, 16 the upper-cased first (at Starts); eight letters at a time from their bits
+// spread to bytes.
+inline void LetterShifts(uint64_t Starts, uint64_t Take, uint8_t* Shift) {
+    static const auto Spread = [] {
+        std::array<uint64_t, 256> Bytes{};
+        for (unsigned B = 0; B < 256; ++B)
+            for (unsigned I = 0; I < 8; ++I)
+                Bytes[B] |= uint64_t{B >> I & 1} << (8 * I);
+        return Bytes;
+    }();
+    const uint64_t Second = ~(Take | Starts);
+    for (unsigned I = 0; I < 8; ++I) {
+        const uint64_t Eight =
+            Spread[Starts >> (8 * I) & 0xFF] << 4 | Spread[Second >> (8 * I) & 0xFF] << 3;
+        std::memcpy(Shift + 8 * I, &Eight, 8);
+    }
 }
 
 // What a group of 64 positions leaves for the next one.
