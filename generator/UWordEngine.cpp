@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cstring>
 
 namespace tarabar {
@@ -439,8 +440,8 @@ void TWordText::DrawLetters() {
     std::memmove(FLetters.data(), FLetters.data() + FLetterAt, Left);
     FLetterAt = 0;
     FLetterEnd = Left;
-    const size_t Groups = (FLetters.size() - Left) / 64;
     uint64_t Starts[32];
+    const size_t Groups = std::min<size_t>(std::size(Starts), (FLetters.size() - 16 - Left) / 64);
     const auto Length = static_cast<uint64_t>(FLengths.Min);
     for (size_t G = 0; G < Groups; ++G) {
         if (!FStartMasks.empty())
