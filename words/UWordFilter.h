@@ -6,6 +6,7 @@
 #include "generator/UWordGenerator.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -14,14 +15,29 @@ namespace tarabar {
 
 class TWordFilter {
 public:
-    // Draws in a row that give no word to write (a repeat, or a word of the list) before
-    // the search gives up; the count of possible words is exact, so this stops only a
-    // search for words too rare to turn up.
-    static constexpr uint64_t FruitlessLimit = 1'000'000;
+    // When a search for words to write gives up, counting the draws in a row that gave
+    // none (a repeat, or a word of the list). Draws need not be independent of the list
+    // (a list may hold the very words a seed is about to draw), so the search first goes
+    // on for LeastFruitless draws, and for FruitlessPerWord times the words it may write
+    // at all. Then it weighs what is left: the chance that a draw gives a word still
+    // allowed (one less what was written and what the list holds, from the table's
+    // probabilities). It goes on until ExpectedWaits times the draws that chance takes on
+    // average, so that a word still there goes unseen with a chance of e^-50, unless those
+    // are more than MostFruitless: then the words left are too rare to turn up.
+    static constexpr uint64_t LeastFruitless = 1'000'000;
+    static constexpr uint64_t FruitlessPerWord = 100;
+    static constexpr double ExpectedWaits = 50;
+    static constexpr uint64_t MostFruitless = 1'000'000'000;
 
-    // A filter for words of Lengths from Generator's table; Excluded (which must outlive the
-    // filter) is empty without --exclude. Counts the words that may be written at all
-    // (Possible()); Count, the words asked for, bounds the memory reserved for --unique.
+    enum class TSearch {
+        GoesOn,
+        Exhausted, // the draws in a row gave nothing, far beyond what the chance left needs
+        TooRare,   // the words left would take more than MostFruitless draws to turn up
+    };
+
+    // A filter for words of Lengths from Generator's table; Generator and Excluded (empty
+    // without --exclude) must outlive the filter. Counts the words that may be written at
+    // all (Possible()); Count, the words asked for, bounds the memory reserved for --unique.
     TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, bool Unique,
                 const TExcludedWords& Excluded, int32_t Count);
 
@@ -36,17 +52,31 @@ public:
 
     // Whether Word (code page 1251, as written) may be written: it stands in no list and,
     // with --unique, was not admitted before (it is remembered when it is). Counts the
-    // draws in a row that gave nothing.
+    // draws in a row that gave nothing, and weighs the search as above when they grow.
     bool Admit(std::string_view Word);
 
-    // Whether FruitlessLimit draws in a row gave nothing.
-    bool GivesUp() const { return FFruitless >= FruitlessLimit; }
+    // What the draws so far say of the search.
+    TSearch Search() const { return FSearch; }
+
+    // The draws in a row that gave nothing.
+    uint64_t Fruitless() const { return FFruitless; }
+
+    // The chance that a draw gives a word to write, as last weighed (TooRare tells it).
+    double ChanceLeft() const { return FChanceLeft; }
 
 private:
+    void Weigh();
+
+    const TWordGenerator& FGenerator;
+    TLengthRange FLengths;
     const TExcludedWords& FExcluded;
     bool FUnique;
     uint64_t FPossible;
+    uint64_t FWeighAt; // the fruitless draws at which the search is weighed next
     uint64_t FFruitless = 0;
+    TSearch FSearch = TSearch::GoesOn;
+    double FChanceLeft = 1;
+    std::optional<double> FListed; // the chance of a word the list holds, once weighed
     std::unordered_set<std::string> FWritten;
 };
 

@@ -2,18 +2,27 @@
 
 #include "generator/UExcludedWords.h"
 #include "platform/os/Console.h"
+#include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
-#include "words/UTerminalText.h"
 #include "words/UWordFilter.h"
+#include "words/UWordsInput.h"
 #include "words/UWordsOptions.h"
 #include "words/UWordsOutput.h"
+#include "words/UWordsText.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <system_error>
 
 namespace tarabar {
 
 namespace {
+
+// A file name as the messages show it: "-" stays "-".
+std::string Shown(const std::string& Name) {
+    return Name == StandardInputName ? Name : platform::FileNameToUtf8(Name);
+}
 
 class TProgram {
 public:
@@ -29,6 +38,8 @@ private:
         FConsole.WriteError("\n");
     }
 
+    int LoadTable(const std::string& Table);
+    int LoadList();
     int WriteEntropy();
     int WriteWords(TWordStream& Stream, TWordsOutput& Output);
     int WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output);
@@ -39,9 +50,78 @@ private:
     TExcludedWords FExcluded;
 };
 
+// A refused table is named, as it was given, with the line at fault when there is one: the
+// window's text says "table.txt" whichever table it was.
+int TProgram::LoadTable(const std::string& Table) {
+    const std::string Name = Shown(Table);
+    std::string Bytes;
+    if (const std::optional<TInputFailure> Failure = ReadTableText(Table, FConsole, Bytes)) {
+        if (Failure->Kind == TInputFailure::TKind::OutOfMemory)
+            Fail(Format(platform::Tr("%1: out of memory reading the table"), {Name}));
+        else
+            Fail(Name + ": " + TerminalText(TableResultText(TTableResult::TableLoadFailed)));
+        return ExitFailed;
+    }
+    size_t BadLine = 0;
+    const TTableResult Loaded = FGenerator.LoadSyllableText(Bytes, &BadLine);
+    if (Loaded == TTableResult::TableLoadFailed) {
+        Fail(Format(platform::Tr("%1: out of memory reading the table"), {Name}));
+        return ExitFailed;
+    }
+    if (Loaded != TTableResult::Success) {
+        Fail(Name + ":" + std::to_string(BadLine) + ": " + TerminalText(TableResultText(Loaded)));
+        return ExitFailed;
+    }
+    // Nothing to draw from: the first letter of a word would fail (so -n 0 goes on).
+    if (FGenerator.SyllableLines().empty() && (FOptions.Count > 0 || FOptions.Entropy)) {
+        Fail(Format(platform::Tr("%1: the table has no syllables to draw from (%2)"),
+                    {Name, EListError(0).what()}));
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
+int TProgram::LoadList() {
+    const std::string Name = Shown(*FOptions.Exclude);
+    if (const std::optional<TInputFailure> Failure =
+            ReadList(*FOptions.Exclude, FConsole, FExcluded)) {
+        switch (Failure->Kind) {
+        case TInputFailure::TKind::CannotRead:
+            Fail(Format(platform::Tr("cannot read the word list '%1'"), {Name}));
+            break;
+        case TInputFailure::TKind::TooLarge: {
+            const std::string Most = std::to_string(MaxListBytes);
+            Fail(Failure->Size
+                     ? Format(platform::Tr("--exclude '%1': %2 bytes, more than a list may have "
+                                           "(%3 bytes, 256 MiB; its words are kept in memory)"),
+                              {Name, std::to_string(*Failure->Size), Most})
+                     : Format(platform::Tr("--exclude '%1': more than a list may have (%2 bytes, "
+                                           "256 MiB; its words are kept in memory)"),
+                              {Name, Most}));
+            break;
+        }
+        case TInputFailure::TKind::OutOfMemory:
+            Fail(Format(platform::Tr("--exclude '%1': out of memory reading the list"), {Name}));
+            break;
+        }
+        return ExitFailed;
+    }
+    // A list read partly each way may be a UTF-8 list with a stray byte: say so.
+    const TExcludedWords::TCounts& Counts = FExcluded.Counts();
+    if (Counts.Utf8Lines > 0 && Counts.Cp1251Lines > 0)
+        Fail(Format(platform::Tr("--exclude '%1': %2 read as UTF-8, %3 as code page 1251"),
+                    // TRANSLATORS: how many lines were read as UTF-8.
+                    {Name, FormatCount("%1 line", "%1 lines", Counts.Utf8Lines),
+                     std::to_string(Counts.Cp1251Lines)}));
+    return ExitDone;
+}
+
 int TProgram::WriteEntropy() {
-    if (!FConsole.Write(EntropyText(FGenerator, FOptions))) {
-        Fail("cannot write the figures to standard output");
+    const platform::TWriteResult Written = FConsole.Write(EntropyText(FGenerator, FOptions));
+    if (Written == platform::TWriteResult::Closed)
+        return ExitClosed;
+    if (Written != platform::TWriteResult::Written) {
+        Fail(platform::Tr("cannot write the figures to standard output"));
         return ExitFailed;
     }
     return ExitDone;
@@ -63,14 +143,18 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     const TWordsOptions& O = FOptions;
     TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count);
     const uint64_t Possible = Filter.Possible();
-    const std::string List = O.Exclude ? platform::FileNameToUtf8(*O.Exclude) : "";
-    const std::string Outside = O.Exclude ? " outside '" + List + "'" : "";
+    const std::string List = O.Exclude ? Shown(*O.Exclude) : "";
+    const std::string Outside =
+        O.Exclude ? Format(platform::Tr(" outside '%1'"), {List}) : std::string();
     const auto Exact = [&] {
-        Fail((O.Unique ? "--unique: the table makes only " + std::to_string(Possible) +
-                             " different words of " + LengthsText(O.Lengths) + Outside +
-                             " (counted exactly), and all of them were written"
-                       : "--exclude: every word of " + LengthsText(O.Lengths) +
-                             " the table makes stands in '" + List + "' (counted exactly)"));
+        Fail(O.Unique ? FormatCount("--unique: the table makes only %1 different word of %2%3 "
+                                    "(counted exactly), and it was written",
+                                    "--unique: the table makes only %1 different words of %2%3 "
+                                    "(counted exactly), and all of them were written",
+                                    Possible, {LengthsText(O.Lengths), Outside})
+                      : Format(platform::Tr("--exclude: every word of %1 the table makes stands "
+                                            "in '%2' (counted exactly)"),
+                               {LengthsText(O.Lengths), List}));
         return ExitFailed;
     };
     if (Possible == 0 && O.Count > 0)
@@ -84,17 +168,41 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             ++Count;
             continue;
         }
+        // Drawn whole, in pieces: Ctrl+C may come between them, and nothing of it is written.
         Word.resize(static_cast<size_t>(Length));
-        for (size_t At = 0; At < Word.size();)
-            At += Stream.NextLetters(Word.data() + At, Word.size() - At);
+        for (size_t At = 0; At < Word.size();) {
+            At += Stream.NextLetters(Word.data() + At,
+                                     std::min(TWordsOutput::Piece, Word.size() - At));
+            if (At < Word.size() && FConsole.Interrupted())
+                throw TWordsOutput::EInterrupted();
+        }
         if (!Filter.Admit(Word)) {
-            if (!Filter.GivesUp())
+            if (Filter.Search() == TWordFilter::TSearch::GoesOn)
                 continue;
             Output.Flush();
-            Fail((O.Unique ? "--unique: " : "--exclude: ") +
-                 std::to_string(TWordFilter::FruitlessLimit) +
-                 " draws in a row gave no word to write; stopped after " + std::to_string(Count) +
-                 " words");
+            const char* Option = O.Unique ? "--unique" : "--exclude";
+            // TRANSLATORS: the words written so far, after "stopped after".
+            const std::string Written =
+                FormatCount("%1 word", "%1 words", static_cast<uint64_t>(Count));
+            if (Filter.Search() == TWordFilter::TSearch::TooRare) {
+                // Three significant digits: the chance is one less nearly one.
+                char Draws[40];
+                std::snprintf(Draws, sizeof Draws, "%.2e", 1 / Filter.ChanceLeft());
+                std::snprintf(Draws, sizeof Draws, "%.0f", std::strtod(Draws, nullptr));
+                Fail(Filter.ChanceLeft() > 0
+                         ? Format(platform::Tr("%1: the words still allowed are too rare to turn "
+                                               "up (together once in about %2 draws); stopped "
+                                               "after %3"),
+                                  {Option, Draws, Written})
+                         : Format(platform::Tr("%1: the words still allowed are too rare to turn "
+                                               "up; stopped after %2"),
+                                  {Option, Written}));
+            } else {
+                Fail(Format(
+                    platform::Tr("%1: %2 in a row gave no word to write; stopped after %3"),
+                    // TRANSLATORS: the subject of "in a row gave no word".
+                    {Option, FormatCount("%1 draw", "%1 draws", Filter.Fruitless()), Written}));
+            }
             return ExitFailed;
         }
         Output.Word(std::string_view(Word));
@@ -109,24 +217,16 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
 
 int TProgram::Run(const std::string& Table) {
     const TWordsOptions& O = FOptions;
-    const TTableResult Loaded = FGenerator.LoadSyllableTable(Table);
-    if (Loaded != TTableResult::Success) {
-        // The text says "table.txt" whichever table it was; the line names the one used.
-        Fail(platform::FileNameToUtf8(Table) + ": " + TerminalText(TableResultText(Loaded)));
-        return ExitFailed;
-    }
+    if (const int Status = LoadTable(Table))
+        return Status;
     try {
-        if (O.Exclude && !FExcluded.Load(*O.Exclude)) {
-            Fail("cannot read the word list '" + platform::FileNameToUtf8(*O.Exclude) + "'");
-            return ExitFailed;
-        }
+        if (O.Exclude)
+            if (const int Status = LoadList())
+                return Status;
         if (O.Entropy)
             return WriteEntropy();
-    } catch (const EListError& E) {
-        Fail(E.what());
-        return ExitFailed;
     } catch (const std::bad_alloc&) {
-        Fail("out of memory");
+        Fail(platform::Tr("out of memory"));
         return ExitFailed;
     }
 
@@ -152,14 +252,28 @@ int TProgram::Run(const std::string& Table) {
     } catch (const EListError& E) {
         Fail(E.what());
         return ExitFailed;
-    } catch (const TWordsOutput::EWriteFailed&) {
-        Fail("cannot write the words to standard output");
+    } catch (const TWordsOutput::EWriteFailed& E) {
+        if (E.Closed)
+            return ExitClosed;
+        Fail(platform::Tr("cannot write the words to standard output"));
         return ExitFailed;
     } catch (const std::system_error& E) {
-        Fail(std::string("the system's random source failed: ") + E.what());
+        Fail(Format(platform::Tr("the system's random source failed: %1"), {E.what()}));
         return ExitFailed;
     } catch (const std::bad_alloc&) {
-        Fail("out of memory");
+        Fail(platform::Tr("out of memory"));
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
+// Help and version: a failed write is said like any other, a closed pipe ends quietly.
+int WriteAnswer(TWordsConsole& Console, const std::string& Text, const char* What) {
+    const platform::TWriteResult Written = Console.Write(Text);
+    if (Written == platform::TWriteResult::Closed)
+        return ExitClosed;
+    if (Written != platform::TWriteResult::Written) {
+        Console.WriteError("tarabar-words: " + std::string(What) + "\n");
         return ExitFailed;
     }
     return ExitDone;
@@ -172,15 +286,15 @@ int RunWordsProgram(const std::vector<std::string>& Args, const std::string& Def
     const TCommandLine Line = ParseCommandLine(Args);
     switch (Line.Action) {
     case TCommandLine::TAction::Help:
-        Console.Write(HelpText(platform::FileNameToUtf8(DefaultTable)));
-        return ExitDone;
+        return WriteAnswer(Console, HelpText(platform::FileNameToUtf8(DefaultTable)),
+                           platform::Tr("cannot write the help to standard output"));
     case TCommandLine::TAction::Version:
-        Console.Write(VersionText());
-        return ExitDone;
+        return WriteAnswer(Console, VersionText(),
+                           platform::Tr("cannot write the version to standard output"));
     case TCommandLine::TAction::Refused:
         Console.WriteError("tarabar-words: " + Line.Refusal + "\n");
         Console.WriteError(UsageText());
-        Console.WriteError("Try 'tarabar-words --help' for more.\n");
+        Console.WriteError(platform::Tr("Try 'tarabar-words --help' for more.\n"));
         return ExitUsage;
     case TCommandLine::TAction::Run:
         break;

@@ -20,4 +20,8 @@ void StartMessages(const std::string& Folder);
 // program.
 const char* Tr(const char* English);
 
+// The form of a message for the number N in the user's language: One or Many in English
+// (One for N == 1), the catalogue's form for N in another language.
+const char* TrPlural(const char* One, const char* Many, unsigned long N);
+
 } // namespace platform

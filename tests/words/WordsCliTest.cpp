@@ -14,6 +14,7 @@
 
 #ifndef _WIN32
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RussianLocale.h"
 
 #include <chrono>
 #include <csignal>
@@ -144,6 +145,116 @@ TEST_F(WordsCli, AnyLengthRunsInBoundedMemory) {
     EXPECT_EQ(R.ExitStatus, 0) << R.Err;
     EXPECT_EQ(R.Err, "");
     EXPECT_EQ(R.Out, "400000001\n");
+}
+
+// A reader that goes away early (`tarabar-words | head -2`) ends the program quietly with
+// 141, as SIGPIPE ends a POSIX program; on Windows, and on POSIX with SIGPIPE ignored, the
+// program sees the closed pipe itself and ends the same way.
+TEST_F(WordsCli, AClosedPipeEndsTheWordsQuietlyWith141) {
+    platform::TProcessOptions Head;
+    Head.CloseOutputAfter = 20;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Runs = {
+        {TARABAR_WORDS_EXE, {"-n", "10000000"}},
+        {TARABAR_WORDS_EXE, {"-n", "10000000", "--unique", "--raw"}},
+    };
+#ifndef _WIN32
+    Runs.push_back({"/bin/sh", {"-c", "trap '' PIPE; exec \"$0\" -n 10000000", TARABAR_WORDS_EXE}});
+#endif
+    for (const auto& [Program, Args] : Runs) {
+        SCOPED_TRACE(Args.back());
+        const TProcessResult R = RunProcess(Program, Args, Head);
+        EXPECT_EQ(R.ExitStatus, 141);
+        EXPECT_EQ(R.Err, "");
+        EXPECT_GE(R.Out.size(), 20u);
+    }
+}
+
+// "-" reads the table or the list from standard input.
+TEST_F(WordsCli, StandardInputServesAsTableOrList) {
+    platform::TProcessOptions Table;
+    Table.Input = "xy\r\n";
+    const TProcessResult FromInput =
+        RunProcess(TARABAR_WORDS_EXE, {"-t", "-", "-l", "4", "-n", "2"}, Table);
+    EXPECT_EQ(FromInput.ExitStatus, 0) << FromInput.Err;
+    EXPECT_EQ(FromInput.Out, "Xyxy\nXyxy\n");
+    platform::TProcessOptions List;
+    List.Input = "Лобасому\n";
+    const TProcessResult Excluded =
+        RunProcess(TARABAR_WORDS_EXE, {"-s", "42", "-n", "2", "--exclude", "-"}, List);
+    EXPECT_EQ(Excluded.ExitStatus, 0) << Excluded.Err;
+    EXPECT_EQ(Excluded.Out, "Хыцужице\nЗегакагы\n");
+}
+
+// A table or a list too large for the memory the program may take is said to be so, named,
+// not reported as missing.
+TEST_F(WordsCli, OutOfMemoryIsSaidAsSuch) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the address-space limit is POSIX (ulimit -v)";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+    std::string Fields = "ab";
+    for (int K = 1; K < 8'000'000; ++K)
+        Fields += " ab";
+    const std::string Table = (Dir / "table.txt").string();
+    testing_support::WriteAll(Table, Fields); // 24 MB of text, more in memory
+    std::string Words;
+    for (int K = 0; K < 3'000'000; ++K)
+        Words += "w" + std::to_string(K) + "\n";
+    const std::string List = (Dir / "list.txt").string();
+    testing_support::WriteAll(List, Words);
+    struct Case {
+        std::string Args;
+        std::string Err;
+    };
+    const Case Cases[] = {
+        {"-t '" + Table + "'", "tarabar-words: " + Table + ": out of memory reading the table\n"},
+        {"--exclude '" + List + "'",
+         "tarabar-words: --exclude '" + List + "': out of memory reading the list\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Args);
+        const TProcessResult R =
+            RunProcess("/bin/bash",
+                       {"-c", "ulimit -v 65536 && exec \"$0\" -n 1 " + C.Args, TARABAR_WORDS_EXE});
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err, C.Err);
+    }
+}
+
+// The program's own messages follow the user's language (Windows has no catalogues); the
+// window's texts it shows stay as they are.
+TEST_F(WordsCli, OwnMessagesAreInTheUsersLanguage) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has no message catalogues";
+#else
+    const auto Russian = testing_support::RussianEnvironment();
+    if (!Russian)
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale can be had (make test installs locales)";
+    std::vector<std::string> Env;
+    for (const auto& [Key, Value] : *Russian)
+        Env.push_back(Key + "=" + Value);
+    const auto InRussian = [&](std::vector<std::string> Args) {
+        Args.insert(Args.begin(), TARABAR_WORDS_EXE);
+        Args.insert(Args.begin(), Env.begin(), Env.end());
+        return RunProcess("/usr/bin/env", Args);
+    };
+    const TProcessResult Bad = InRussian({"-x"});
+    EXPECT_EQ(Bad.ExitStatus, 2);
+    EXPECT_EQ(Bad.Err.rfind("tarabar-words: неизвестный параметр '-x'\nЗапуск: tarabar-words", 0),
+              0u)
+        << Bad.Err;
+    const TProcessResult Entropy = InRussian({"--entropy", "--secure", "-l", "2-21", "-n", "3"});
+    EXPECT_EQ(Entropy.Out.rfind("одно слово из 2–21 буквы: ", 0), 0u) << Entropy.Out;
+    EXPECT_NE(Entropy.Out.find("\n3 слова вместе: "), std::string::npos) << Entropy.Out;
+    EXPECT_EQ(Words({"-x"}).Err.rfind("tarabar-words: unknown option '-x'", 0), 0u)
+        << "English without a language";
+#endif
 }
 
 #ifdef _WIN32

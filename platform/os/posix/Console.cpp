@@ -34,20 +34,20 @@ std::string FileNameToUtf8(std::string_view FileName) {
     return std::string(FileName);
 }
 
-bool WriteText(TStdStream Stream, std::string_view Utf8) {
+TWriteResult WriteText(TStdStream Stream, std::string_view Utf8) {
     while (!Utf8.empty()) {
         const ssize_t Written = ::write(Descriptor(Stream), Utf8.data(), Utf8.size());
         if (Written < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno == EPIPE ? TWriteResult::Closed : TWriteResult::Failed;
         }
         Utf8.remove_prefix(static_cast<std::size_t>(Written));
     }
-    return true;
+    return TWriteResult::Written;
 }
 
-bool WriteCp1251(TStdStream Stream, std::string_view Bytes) {
+TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes) {
     return WriteText(Stream, Bytes);
 }
 

@@ -21,4 +21,8 @@ const char* Tr(const char* English) {
     return ::dgettext(Domain, English);
 }
 
+const char* TrPlural(const char* One, const char* Many, unsigned long N) {
+    return ::dngettext(Domain, One, Many, N);
+}
+
 } // namespace platform

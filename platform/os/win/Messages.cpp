@@ -9,4 +9,8 @@ const char* Tr(const char* English) {
     return English;
 }
 
+const char* TrPlural(const char* One, const char* Many, unsigned long N) {
+    return N == 1 ? One : Many;
+}
+
 } // namespace platform
