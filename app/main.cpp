@@ -42,7 +42,7 @@ constexpr int ExitUsage = 2;
 constexpr int ExitNoDisplay = 3;
 
 const std::string& Title() {
-    static const std::string Text = platform::Utf8ToCp1251("Тарабар");
+    static const std::string Text = platform::Cp("Тарабар");
     return Text;
 }
 
@@ -51,19 +51,14 @@ void ShowFault(const char* Lead, const std::exception& E) {
     const std::string Reason = platform::FileNameToUtf8(E.what());
     std::fprintf(stderr, "tarabar: %s %s\n", Lead, Reason.c_str());
     std::fflush(stderr);
-    const std::string Text = platform::Utf8ToCp1251(std::string(Lead) + "\r\n" + Reason);
-    platform::MessageBox(Text, Title(), platform::MB_OK | platform::MB_ICONERROR);
+    const std::string Text = platform::Cp(std::string(Lead) + "\r\n" + Reason);
+    platform::ShowMessageBox(Text, Title(), platform::mbOk | platform::mbIconError);
 }
 
 // Without a display the toolkit would abort with advice to reinstall it. The program ends
 // in its own words instead, before library start-up: neither the settings file nor the
 // log is touched, so nothing is half written.
-void NoDisplay(platform::TNoDisplay Reason) {
-    const char* Why =
-        Reason == platform::TNoDisplay::NoneNamed
-            ? platform::Tr("neither DISPLAY nor WAYLAND_DISPLAY is set.")
-            : platform::Tr("none of them opened (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; "
-                           "details above).");
+void NoDisplay(const char* Why) {
     std::fprintf(stderr, "tarabar: %s %s\ntarabar: %s\n",
                  platform::Tr("there is no display to open the window on:"), Why,
                  platform::Tr("tarabar-words writes the same words in a terminal "

@@ -3,21 +3,56 @@
 #include "generator/UIntegerText.h"
 #include "generator/UWordParameters.h"
 #include "platform/os/Console.h"
+#include "platform/os/FullStop.h"
 #include "platform/os/Messages.h"
+#include "words/UTerminalText.h"
 #include "words/UWordsInput.h"
-#include "words/UWordsText.h"
 
 namespace tarabar {
 
 namespace {
 
+// Marked for the catalogue, shown through platform::Tr.
+constexpr const char* Usage = platform::TrLater(
+    "Usage: tarabar-words [-l LENGTH|MIN-MAX] [-n COUNT] [-t TABLE] [-s SEED | --secure]\n"
+    "                     [--unique] [--exclude FILE] [--entropy] [--raw] [--help] [--version]\n");
+
+// The help after the usage; %s is the table used without -t.
+constexpr const char* Help = platform::TrLater(
+    "Invents pronounceable nonsense words from a table of two-letter syllables and writes\n"
+    "them one per line.\n"
+    "\n"
+    "  -l, --length LENGTH  letters per word, at least 2 (default 8); MIN-MAX draws each\n"
+    "                       word's length from MIN to MAX, every length equally likely\n"
+    "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
+    "  -t, --table TABLE    the syllable table, code page 1251; - for standard input\n"
+    "                       (default: %s)\n"
+    "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
+    "                       (default: the milliseconds of the day, UTC)\n"
+    "      --secure         draw from the system's cryptographic source instead, for\n"
+    "                       passwords and passphrases (takes no seed)\n"
+    "      --unique         never write a word twice\n"
+    "      --exclude FILE   never write a word that stands in FILE (- for standard input):\n"
+    "                       the first field of each line, UTF-8 or code page 1251, letter\n"
+    "                       case aside (e.g. a dictionary or a frequency list)\n"
+    "      --entropy        write instead of words the entropy of one word in bits, and\n"
+    "                       with --secure also of COUNT words together\n"
+    "      --raw            write the words in code page 1251 instead of UTF-8\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "Numbers are decimal or hexadecimal ($1F, 0x1F). The same seed, table, length and count\n"
+    "always give the same words, the same as the window's first press after that seed.\n"
+    "Without --secure the words are no passwords: the seed alone decides all of them.\n"
+    "Exit status: 0 done; 1 the table or FILE is missing, unreadable, too large or malformed,\n"
+    "the words could not be written, the secure source failed, the program ran out of\n"
+    "memory, or --unique or --exclude left too few words; 2 a bad command line; 130 Ctrl+C;\n"
+    "141 the reader of the words went away (a closed pipe).\n");
+
 // The window's own text for a refused parameter, as its error display shows it (a full
 // stop added after a last byte above "."), for a terminal.
 std::string Refusal(TParameterResult Result) {
-    std::string Text = ParameterResultText(Result);
-    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
-        Text += '.';
-    return TerminalText(Text);
+    return TerminalText(platform::WithFullStop(ParameterResultText(Result)));
 }
 
 // What reading an option's value answers: the refusal, or nothing when it is taken.
@@ -136,7 +171,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
             continue;
         }
         if (!Options || !Arg.starts_with("-") || Arg == "-")
-            return Bad(Format(platform::Tr("unexpected argument '%1'"), {Arg}));
+            return Bad(platform::Fill(platform::Tr("unexpected argument '%s'"), {Arg}));
         if (Arg == "--help" || Arg == "-h") {
             Line.Action = TCommandLine::TAction::Help;
             return Line;
@@ -155,14 +190,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         std::optional<std::string_view> Value;
         const TValued* Option = FindValued(Arg, Value);
         if (!Option)
-            return Bad(Format(platform::Tr("unknown option '%1'"), {Arg}));
+            return Bad(platform::Fill(platform::Tr("unknown option '%s'"), {Arg}));
         if (!Value) {
             if (I + 1 >= Args.size())
-                return Bad(Format(platform::Tr("option '%1' needs a value"), {Arg}));
+                return Bad(platform::Fill(platform::Tr("option '%s' needs a value"), {Arg}));
             Value = Args[++I];
         }
         if (const TRefusal Refusal = Option->Take(*Value, O))
-            return Bad(Format("%1 '%2': %3", {Option->Shown, *Value, *Refusal}));
+            return Bad(std::string(Option->Shown) + " '" + std::string(*Value) + "': " + *Refusal);
     }
     if (O.Secure && O.Seed)
         return Bad(platform::Tr("--secure takes no seed (-s): its draws cannot be made again"));
@@ -176,61 +211,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
 }
 
 std::string UsageText() {
-    return platform::Tr(
-        "Usage: tarabar-words [-l LENGTH|MIN-MAX] [-n COUNT] [-t TABLE] [-s SEED | --secure]\n"
-        "                     [--unique] [--exclude FILE] [--entropy] [--raw] [--help] "
-        "[--version]\n");
+    return platform::Tr(Usage);
 }
 
 std::string HelpText(std::string_view DefaultTable) {
-    // TRANSLATORS: %1 is the table used without -t. Keep the options' names and the
-    // column of their descriptions.
-    return UsageText() +
-           Format(platform::Tr(
-                      "Invents pronounceable nonsense words from a table of two-letter syllables "
-                      "and writes\n"
-                      "them one per line.\n"
-                      "\n"
-                      "  -l, --length LENGTH  letters per word, at least 2 (default 8); MIN-MAX "
-                      "draws each\n"
-                      "                       word's length from MIN to MAX, every length "
-                      "equally likely\n"
-                      "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
-                      "  -t, --table TABLE    the syllable table, code page 1251; - for standard "
-                      "input\n"
-                      "                       (default: %1)\n"
-                      "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
-                      "                       (default: the milliseconds of the day, UTC)\n"
-                      "      --secure         draw from the system's cryptographic source "
-                      "instead, for\n"
-                      "                       passwords and passphrases (takes no seed)\n"
-                      "      --unique         never write a word twice\n"
-                      "      --exclude FILE   never write a word that stands in FILE (- for "
-                      "standard input):\n"
-                      "                       the first field of each line, UTF-8 or code page "
-                      "1251, letter\n"
-                      "                       case aside (e.g. a dictionary or a frequency list)\n"
-                      "      --entropy        write instead of words the entropy of one word in "
-                      "bits, and\n"
-                      "                       with --secure also of COUNT words together\n"
-                      "      --raw            write the words in code page 1251 instead of UTF-8\n"
-                      "      --help           show this help and exit\n"
-                      "      --version        show the version and exit\n"
-                      "\n"
-                      "Numbers are decimal or hexadecimal ($1F, 0x1F). The same seed, table, "
-                      "length and count\n"
-                      "always give the same words, the same as the window's first press after "
-                      "that seed.\n"
-                      "Without --secure the words are no passwords: the seed alone decides all "
-                      "of them.\n"
-                      "Exit status: 0 done; 1 the table or FILE is missing, unreadable, too "
-                      "large or malformed,\n"
-                      "the words could not be written, the secure source failed, the program "
-                      "ran out of\n"
-                      "memory, or --unique or --exclude left too few words; 2 a bad command "
-                      "line; 130 Ctrl+C;\n"
-                      "141 the reader of the words went away (a closed pipe).\n"),
-                  {DefaultTable});
+    return UsageText() + platform::Fill(platform::Tr(Help), {DefaultTable});
 }
 
 std::string VersionText() {

@@ -4,11 +4,11 @@
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
+#include "words/UTerminalText.h"
 #include "words/UWordFilter.h"
 #include "words/UWordsInput.h"
 #include "words/UWordsOptions.h"
 #include "words/UWordsOutput.h"
-#include "words/UWordsText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +57,7 @@ int TProgram::LoadTable(const std::string& Table) {
     std::string Bytes;
     if (const std::optional<TInputFailure> Failure = ReadTableText(Table, FConsole, Bytes)) {
         if (Failure->Kind == TInputFailure::TKind::OutOfMemory)
-            Fail(Format(platform::Tr("%1: out of memory reading the table"), {Name}));
+            Fail(platform::Fill(platform::Tr("%s: out of memory reading the table"), {Name}));
         else
             Fail(Name + ": " + TerminalText(TableResultText(TTableResult::TableLoadFailed)));
         return ExitFailed;
@@ -65,7 +65,7 @@ int TProgram::LoadTable(const std::string& Table) {
     size_t BadLine = 0;
     const TTableResult Loaded = FGenerator.LoadSyllableText(Bytes, &BadLine);
     if (Loaded == TTableResult::TableLoadFailed) {
-        Fail(Format(platform::Tr("%1: out of memory reading the table"), {Name}));
+        Fail(platform::Fill(platform::Tr("%s: out of memory reading the table"), {Name}));
         return ExitFailed;
     }
     if (Loaded != TTableResult::Success) {
@@ -74,8 +74,8 @@ int TProgram::LoadTable(const std::string& Table) {
     }
     // Nothing to draw from: the first letter of a word would fail (so -n 0 goes on).
     if (FGenerator.SyllableLines().empty() && (FOptions.Count > 0 || FOptions.Entropy)) {
-        Fail(Format(platform::Tr("%1: the table has no syllables to draw from (%2)"),
-                    {Name, EListError(0).what()}));
+        Fail(platform::Fill(platform::Tr("%s: the table has no syllables to draw from (%s)"),
+                            {Name, EListError(0).what()}));
         return ExitFailed;
     }
     return ExitDone;
@@ -87,21 +87,24 @@ int TProgram::LoadList() {
             ReadList(*FOptions.Exclude, FConsole, FExcluded)) {
         switch (Failure->Kind) {
         case TInputFailure::TKind::CannotRead:
-            Fail(Format(platform::Tr("cannot read the word list '%1'"), {Name}));
+            Fail(platform::Fill(platform::Tr("cannot read the word list '%s'"), {Name}));
             break;
         case TInputFailure::TKind::TooLarge: {
             const std::string Most = std::to_string(MaxListBytes);
             Fail(Failure->Size
-                     ? Format(platform::Tr("--exclude '%1': %2 bytes, more than a list may have "
-                                           "(%3 bytes, 256 MiB; its words are kept in memory)"),
-                              {Name, std::to_string(*Failure->Size), Most})
-                     : Format(platform::Tr("--exclude '%1': more than a list may have (%2 bytes, "
-                                           "256 MiB; its words are kept in memory)"),
-                              {Name, Most}));
+                     ? platform::Fill(
+                           platform::Tr("--exclude '%s': %s bytes, more than a list may have "
+                                        "(%s bytes, 256 MiB; its words are kept in memory)"),
+                           {Name, std::to_string(*Failure->Size), Most})
+                     : platform::Fill(
+                           platform::Tr("--exclude '%s': more than a list may have (%s bytes, "
+                                        "256 MiB; its words are kept in memory)"),
+                           {Name, Most}));
             break;
         }
         case TInputFailure::TKind::OutOfMemory:
-            Fail(Format(platform::Tr("--exclude '%1': out of memory reading the list"), {Name}));
+            Fail(platform::Fill(platform::Tr("--exclude '%s': out of memory reading the list"),
+                                {Name}));
             break;
         }
         return ExitFailed;
@@ -109,10 +112,11 @@ int TProgram::LoadList() {
     // A list read partly each way may be a UTF-8 list with a stray byte: say so.
     const TExcludedWords::TCounts& Counts = FExcluded.Counts();
     if (Counts.Utf8Lines > 0 && Counts.Cp1251Lines > 0)
-        Fail(Format(platform::Tr("--exclude '%1': %2 read as UTF-8, %3 as code page 1251"),
-                    // TRANSLATORS: how many lines were read as UTF-8.
-                    {Name, FormatCount("%1 line", "%1 lines", Counts.Utf8Lines),
-                     std::to_string(Counts.Cp1251Lines)}));
+        Fail(platform::Fill(
+            platform::TrN("--exclude '%s': %s line read as UTF-8, %s as code page 1251",
+                          "--exclude '%s': %s lines read as UTF-8, %s as code page 1251",
+                          Counts.Utf8Lines),
+            {Name, std::to_string(Counts.Utf8Lines), std::to_string(Counts.Cp1251Lines)}));
     return ExitDone;
 }
 
@@ -144,17 +148,29 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count);
     const uint64_t Possible = Filter.Possible();
     const std::string List = O.Exclude ? Shown(*O.Exclude) : "";
-    const std::string Outside =
-        O.Exclude ? Format(platform::Tr(" outside '%1'"), {List}) : std::string();
     const auto Exact = [&] {
-        Fail(O.Unique ? FormatCount("--unique: the table makes only %1 different word of %2%3 "
-                                    "(counted exactly), and it was written",
-                                    "--unique: the table makes only %1 different words of %2%3 "
-                                    "(counted exactly), and all of them were written",
-                                    Possible, {LengthsText(O.Lengths), Outside})
-                      : Format(platform::Tr("--exclude: every word of %1 the table makes stands "
-                                            "in '%2' (counted exactly)"),
-                               {LengthsText(O.Lengths), List}));
+        const std::string Lengths = LengthsText(O.Lengths);
+        const std::string Count = std::to_string(Possible);
+        using platform::Fill;
+        using platform::TrN;
+        if (!O.Unique)
+            Fail(Fill(platform::Tr("--exclude: every word of %s the table makes stands in '%s' "
+                                   "(counted exactly)"),
+                      {Lengths, List}));
+        else if (!O.Exclude)
+            Fail(Fill(TrN("--unique: the table makes only %s different word of %s (counted "
+                          "exactly), and it was written",
+                          "--unique: the table makes only %s different words of %s (counted "
+                          "exactly), and all of them were written",
+                          Possible),
+                      {Count, Lengths}));
+        else
+            Fail(Fill(TrN("--unique: the table makes only %s different word of %s outside '%s' "
+                          "(counted exactly), and it was written",
+                          "--unique: the table makes only %s different words of %s outside '%s' "
+                          "(counted exactly), and all of them were written",
+                          Possible),
+                      {Count, Lengths, List}));
         return ExitFailed;
     };
     if (Possible == 0 && O.Count > 0)
@@ -181,27 +197,33 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
                 continue;
             Output.Flush();
             const char* Option = O.Unique ? "--unique" : "--exclude";
-            // TRANSLATORS: the words written so far, after "stopped after".
-            const std::string Written =
-                FormatCount("%1 word", "%1 words", static_cast<uint64_t>(Count));
-            if (Filter.Search() == TWordFilter::TSearch::TooRare) {
+            const auto Written = static_cast<uint64_t>(Count);
+            const std::string Words = std::to_string(Count);
+            using platform::Fill;
+            using platform::TrN;
+            if (Filter.Search() == TWordFilter::TSearch::Exhausted) {
+                Fail(Fill(TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
+                              "%s: %s draws in a row gave no word to write; stopped after %s words",
+                              Written),
+                          {Option, std::to_string(Filter.Fruitless()), Words}));
+            } else if (Filter.ChanceLeft() > 0) {
                 // Three significant digits: the chance is one less nearly one.
                 char Draws[40];
                 std::snprintf(Draws, sizeof Draws, "%.2e", 1 / Filter.ChanceLeft());
                 std::snprintf(Draws, sizeof Draws, "%.0f", std::strtod(Draws, nullptr));
-                Fail(Filter.ChanceLeft() > 0
-                         ? Format(platform::Tr("%1: the words still allowed are too rare to turn "
-                                               "up (together once in about %2 draws); stopped "
-                                               "after %3"),
-                                  {Option, Draws, Written})
-                         : Format(platform::Tr("%1: the words still allowed are too rare to turn "
-                                               "up; stopped after %2"),
-                                  {Option, Written}));
+                Fail(Fill(TrN("%s: the words still allowed are too rare to turn up (together once "
+                              "in about %s draws); stopped after %s word",
+                              "%s: the words still allowed are too rare to turn up (together once "
+                              "in about %s draws); stopped after %s words",
+                              Written),
+                          {Option, Draws, Words}));
             } else {
-                Fail(Format(
-                    platform::Tr("%1: %2 in a row gave no word to write; stopped after %3"),
-                    // TRANSLATORS: the subject of "in a row gave no word".
-                    {Option, FormatCount("%1 draw", "%1 draws", Filter.Fruitless()), Written}));
+                Fail(Fill(TrN("%s: the words still allowed are too rare to turn up; stopped after "
+                              "%s word",
+                              "%s: the words still allowed are too rare to turn up; stopped after "
+                              "%s words",
+                              Written),
+                          {Option, Words}));
             }
             return ExitFailed;
         }
@@ -258,7 +280,7 @@ int TProgram::Run(const std::string& Table) {
         Fail(platform::Tr("cannot write the words to standard output"));
         return ExitFailed;
     } catch (const std::system_error& E) {
-        Fail(Format(platform::Tr("the system's random source failed: %1"), {E.what()}));
+        Fail(platform::Fill(platform::Tr("the system's random source failed: %s"), {E.what()}));
         return ExitFailed;
     } catch (const std::bad_alloc&) {
         Fail(platform::Tr("out of memory"));
@@ -294,7 +316,8 @@ int RunWordsProgram(const std::vector<std::string>& Args, const std::string& Def
     case TCommandLine::TAction::Refused:
         Console.WriteError("tarabar-words: " + Line.Refusal + "\n");
         Console.WriteError(UsageText());
-        Console.WriteError(platform::Tr("Try 'tarabar-words --help' for more.\n"));
+        Console.WriteError(std::string(platform::Tr("Try 'tarabar-words --help' for more.")) +
+                           "\n");
         return ExitUsage;
     case TCommandLine::TAction::Run:
         break;

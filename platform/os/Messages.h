@@ -4,7 +4,10 @@
 // never pass through here: they stay as they are in every language.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,8 +23,18 @@ void StartMessages(const std::string& Folder);
 // program.
 const char* Tr(const char* English);
 
-// The form of a message for the number N in the user's language: One or Many in English
-// (One for N == 1), the catalogue's form for N in another language.
-const char* TrPlural(const char* One, const char* Many, unsigned long N);
+// Marks English for the catalogue where it is not shown at once (a constant); show it
+// through Tr.
+constexpr const char* TrLater(const char* English) {
+    return English;
+}
+
+// The form of a message that counts N (English: One for 1, Many otherwise) in the user's
+// language, which may have more forms (Russian has three), as Tr.
+const char* TrN(const char* One, const char* Many, std::uint64_t N);
+
+// Pattern with each "%s" replaced by the next of Args ("%%" is "%"), so that a translation
+// can put them where its language wants them. A "%s" without an argument stays as it is.
+std::string Fill(std::string_view Pattern, std::initializer_list<std::string_view> Args);
 
 } // namespace platform

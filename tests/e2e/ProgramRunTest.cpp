@@ -374,6 +374,27 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
     }
 }
 
+// Two windows of one settings file at once: each writes the whole file at its end, so the
+// one closed last wins and the other's geometry is gone (the README says so).
+TEST_F(ProgramRun, TwoWindowsAtOnceTheOneClosedLastWins) {
+    WriteAll(Ini, GeometrySection(10, 20, 500, 600));
+    platform::ChildProcess First, Second;
+    ASSERT_TRUE(Start(First));
+    WaitForStart(First);
+    WriteAll(Ini, GeometrySection(10, 20, 640, 480));
+    fs::remove(Log);
+    ASSERT_TRUE(Start(Second));
+    WaitForStart(Second);
+    First.SendSignal(SIGTERM);
+    EXPECT_EQ(Finish(First).ExitCode, 0);
+    EXPECT_EQ(SectionOf(ReadAll(Ini), "Form_Form1").at("Width"), "Integer@500");
+    Second.SendSignal(SIGTERM);
+    EXPECT_EQ(Finish(Second).ExitCode, 0);
+    const auto Form = SectionOf(ReadAll(Ini), "Form_Form1");
+    EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "", "Integer@640");
+    EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@480");
+}
+
 // The names in the program's folder.
 std::vector<std::string> NamesIn(const fs::path& Folder) {
     std::vector<std::string> Names;

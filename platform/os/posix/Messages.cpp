@@ -1,5 +1,6 @@
 #include "platform/os/Messages.h"
 
+#include <climits>
 #include <clocale>
 #include <libintl.h>
 
@@ -21,8 +22,11 @@ const char* Tr(const char* English) {
     return ::dgettext(Domain, English);
 }
 
-const char* TrPlural(const char* One, const char* Many, unsigned long N) {
-    return ::dngettext(Domain, One, Many, N);
+const char* TrN(const char* One, const char* Many, std::uint64_t N) {
+    // Beyond unsigned long, the same last six digits choose the same form.
+    const unsigned long Form = N > ULONG_MAX ? static_cast<unsigned long>(N % 1000000 + 1000000)
+                                             : static_cast<unsigned long>(N);
+    return ::dngettext(Domain, One, Many, Form);
 }
 
 } // namespace platform

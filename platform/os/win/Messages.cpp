@@ -9,7 +9,7 @@ const char* Tr(const char* English) {
     return English;
 }
 
-const char* TrPlural(const char* One, const char* Many, unsigned long N) {
+const char* TrN(const char* One, const char* Many, std::uint64_t N) {
     return N == 1 ? One : Many;
 }
 
