@@ -1,7 +1,5 @@
 #include "words/UWordFilter.h"
 
-#include "generator/UWordStatistics.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,46 +27,52 @@ uint64_t PossibleWords(const TWordGenerator& Generator, TLengthRange Lengths,
     return Possible;
 }
 
+double OfLength(TLengthRange Lengths) {
+    return 1.0 / (static_cast<double>(Lengths.Max) - Lengths.Min + 1);
+}
+
 } // namespace
 
 TWordFilter::TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, bool Unique,
-                         const TExcludedWords& Excluded, int32_t Count)
-    : FGenerator(Generator), FLengths(Lengths), FExcluded(Excluded), FUnique(Unique),
+                         const TExcludedWords& Excluded, int32_t Count, const TWordEngine* Seeded)
+    : FLengths(Lengths), FExcluded(Excluded), FUnique(Unique),
       FPossible(PossibleWords(Generator, Lengths, Excluded)),
       FWeighAt(std::max(LeastFruitless, FPossible > Saturated / FruitlessPerWord
                                             ? Saturated
-                                            : FPossible * FruitlessPerWord)) {
-    if (FUnique) // little rehashing on the way, which would visit every word again
-        FWritten.reserve(static_cast<size_t>(
-            std::min({FPossible, static_cast<uint64_t>(Count), uint64_t{1} << 22})));
+                                            : FPossible * FruitlessPerWord)),
+      FWritten(Unique ? std::min(FPossible, static_cast<uint64_t>(Count)) : 0, Seeded) {
+    if (FWeighAt < MostFruitless)
+        FChances.emplace(Generator);
 }
 
-bool TWordFilter::Admit(std::string_view Word) {
-    if (FExcluded.Contains(Word) || (FUnique && !FWritten.emplace(Word).second)) {
+bool TWordFilter::Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore) {
+    if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Word, Hash, SeedBefore))) {
         if (++FFruitless >= FWeighAt)
             Weigh();
         return false;
     }
     FFruitless = 0;
+    if (FUnique && FChances)
+        FChanceWritten += FChances->OfWritten(Word);
     return true;
 }
 
 // The chance of a word still allowed: one less the chance of each word written and of the
-// words each listed one stands for, each length of the range equally likely.
+// words each listed one stands for, each length of the range equally likely. Weighed only
+// before MostFruitless draws: from there on, the search has gone on as long as it ever may.
 void TWordFilter::Weigh() {
-    const TWordChances Chances(FGenerator);
-    const double OfLength = 1.0 / (static_cast<double>(FLengths.Max) - FLengths.Min + 1);
+    if (!FChances) {
+        FSearch = TSearch::Exhausted;
+        return;
+    }
     if (!FListed) {
         double Listed = 0;
         for (const std::string& Word : FExcluded.UpperCased())
             if (InRange(Word.size(), FLengths))
-                Listed += Chances.OfUpperCased(Word);
-        FListed = Listed * OfLength;
+                Listed += FChances->OfUpperCased(Word);
+        FListed = Listed * OfLength(FLengths);
     }
-    double Written = 0;
-    for (const std::string& Word : FWritten)
-        Written += Chances.OfWritten(Word);
-    FChanceLeft = std::max(0.0, 1 - *FListed - Written * OfLength);
+    FChanceLeft = std::max(0.0, 1 - *FListed - FChanceWritten * OfLength(FLengths));
     const double Needed = FChanceLeft > 0 ? ExpectedWaits / FChanceLeft : HUGE_VAL;
     if (Needed > static_cast<double>(MostFruitless))
         FSearch = TSearch::TooRare;

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "generator/UExcludedWords.h"
+#include "generator/UUniqueWords.h"
 #include "generator/UWordGenerator.h"
+#include "generator/UWordStatistics.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace tarabar {
 
@@ -37,9 +38,11 @@ public:
 
     // A filter for words of Lengths from Generator's table; Generator and Excluded (empty
     // without --exclude) must outlive the filter. Counts the words that may be written at
-    // all (Possible()); Count, the words asked for, bounds the memory reserved for --unique.
+    // all (Possible()); Count, the words asked for, sizes the --unique table. Seeded: the
+    // lanes of the table for the seeded source, which can draw a long word again, so that
+    // --unique need not keep it; null for the secure source.
     TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, bool Unique,
-                const TExcludedWords& Excluded, int32_t Count);
+                const TExcludedWords& Excluded, int32_t Count, const TWordEngine* Seeded);
 
     // How many different words may be written at all, counted exactly: the table's words
     // of the lengths, less those of the list it can make. Saturates at UINT64_MAX, which it
@@ -53,7 +56,14 @@ public:
     // Whether Word (code page 1251, as written) may be written: it stands in no list and,
     // with --unique, was not admitted before (it is remembered when it is). Counts the
     // draws in a row that gave nothing, and weighs the search as above when they grow.
-    bool Admit(std::string_view Word);
+    // Hash: TUniqueWords::Hash(Word); SeedBefore: the seeded source before the word's
+    // first letter.
+    bool Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore);
+    // Asks early for what Admit() will look at, for words admitted in a run.
+    void Prefetch(uint64_t Hash, size_t Length) const {
+        if (FUnique)
+            FWritten.Prefetch(Hash, Length);
+    }
 
     // What the draws so far say of the search.
     TSearch Search() const { return FSearch; }
@@ -67,7 +77,6 @@ public:
 private:
     void Weigh();
 
-    const TWordGenerator& FGenerator;
     TLengthRange FLengths;
     const TExcludedWords& FExcluded;
     bool FUnique;
@@ -76,8 +85,12 @@ private:
     uint64_t FFruitless = 0;
     TSearch FSearch = TSearch::GoesOn;
     double FChanceLeft = 1;
-    std::optional<double> FListed; // the chance of a word the list holds, once weighed
-    std::unordered_set<std::string> FWritten;
+    // The chances of the words; set when the search can come to weigh them before
+    // MostFruitless draws, that is for fewer than MostFruitless / FruitlessPerWord words.
+    std::optional<TWordChances> FChances;
+    double FChanceWritten = 0;     // of the words written with --unique, each length alike
+    std::optional<double> FListed; // of the words the list holds, once weighed
+    TUniqueWords FWritten;
 };
 
 } // namespace tarabar

@@ -1,6 +1,7 @@
 #include "words/UWordsProgram.h"
 
 #include "generator/UExcludedWords.h"
+#include "generator/UWordBlocks.h"
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
@@ -10,10 +11,13 @@
 #include "words/UWordsOptions.h"
 #include "words/UWordsOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace tarabar {
 
@@ -42,7 +46,9 @@ private:
     int LoadList();
     int WriteEntropy();
     int WriteWords(TWordStream& Stream, TWordsOutput& Output);
+    int WritePlainWords();
     int WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output);
+    void GiveUp(const TWordFilter& Filter, uint64_t Written);
 
     const TWordsOptions& FOptions;
     TWordsConsole& FConsole;
@@ -134,6 +140,10 @@ int TProgram::WriteEntropy() {
 int TProgram::WriteWords(TWordStream& Stream, TWordsOutput& Output) {
     if (FOptions.Unique || FOptions.Exclude)
         return WriteFilteredWords(Stream, Output);
+    // Plain seeded words take the lanes; the empty table's list error, the secure source and
+    // every other form of output go letter by letter.
+    if (!FOptions.Secure && !FGenerator.SyllableLines().empty())
+        return WritePlainWords();
     for (int32_t W = 0; W < FOptions.Count; ++W) {
         Stream.BeginWord();
         Output.Word(Stream);
@@ -141,11 +151,78 @@ int TProgram::WriteWords(TWordStream& Stream, TWordsOutput& Output) {
     return ExitDone;
 }
 
+// The lanes make the text in blocks of whole words, several threads at once, each from the
+// source jumped ahead to its block; the blocks go out in order, so the bytes are those of
+// one thread. Ctrl+C stops them after a block, at a line's end.
+int TProgram::WritePlainWords() {
+    const TWordsOptions& O = FOptions;
+    const TWordEngine Engine(FGenerator);
+    bool Interrupted = false;
+    platform::TWriteResult Result = platform::TWriteResult::Written;
+    TBlockOptions Options;
+    Options.Utf8 = !O.Raw;
+    // Ctrl+C after any block: whole lines, or a piece of a word longer than a block.
+    const TBlocksWritten Written =
+        WriteWordBlocks(Engine, O.Lengths, RandomSeed, static_cast<uint64_t>(O.Count), Options,
+                        [&](std::string_view Block) {
+                            Result = O.Raw ? FConsole.WriteRaw(Block) : FConsole.Write(Block);
+                            if (Result != platform::TWriteResult::Written)
+                                return false;
+                            Interrupted = FConsole.Interrupted();
+                            return !Interrupted;
+                        });
+    RandomSeed = Written.SeedAfter;
+    if (Result == platform::TWriteResult::Closed)
+        return ExitClosed;
+    if (Result != platform::TWriteResult::Written) {
+        Fail(platform::Tr("cannot write the words to standard output"));
+        return ExitFailed;
+    }
+    return Interrupted ? ExitInterrupted : ExitDone;
+}
+
 // Each word is drawn whole, compared and written only when the filter admits it. Stops
 // early, with status 1 and a message, when the table cannot make enough such words.
+// Why a search for words to write stopped, with the words written by then.
+void TProgram::GiveUp(const TWordFilter& Filter, uint64_t Written) {
+    const char* Option = FOptions.Unique ? "--unique" : "--exclude";
+    const std::string Words = std::to_string(Written);
+    using platform::Fill;
+    using platform::TrN;
+    if (Filter.Search() == TWordFilter::TSearch::Exhausted) {
+        Fail(Fill(TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
+                      "%s: %s draws in a row gave no word to write; stopped after %s words",
+                      Written),
+                  {Option, std::to_string(Filter.Fruitless()), Words}));
+    } else if (Filter.ChanceLeft() > 0) {
+        // Three significant digits: the chance is one less nearly one.
+        char Draws[40];
+        std::snprintf(Draws, sizeof Draws, "%.2e", 1 / Filter.ChanceLeft());
+        std::snprintf(Draws, sizeof Draws, "%.0f", std::strtod(Draws, nullptr));
+        Fail(Fill(TrN("%s: the words still allowed are too rare to turn up (together once in "
+                      "about %s draws); stopped after %s word",
+                      "%s: the words still allowed are too rare to turn up (together once in "
+                      "about %s draws); stopped after %s words",
+                      Written),
+                  {Option, Draws, Words}));
+    } else {
+        Fail(Fill(TrN("%s: the words still allowed are too rare to turn up; stopped after %s "
+                      "word",
+                      "%s: the words still allowed are too rare to turn up; stopped after %s "
+                      "words",
+                      Written),
+                  {Option, Words}));
+    }
+}
+
 int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     const TWordsOptions& O = FOptions;
-    TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count);
+    // A long seeded word need not be kept: the lanes draw it again from its source.
+    std::optional<TWordEngine> Engine;
+    if (!O.Secure && !FGenerator.SyllableLines().empty())
+        Engine.emplace(FGenerator);
+    TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count,
+                       Engine ? &*Engine : nullptr);
     const uint64_t Possible = Filter.Possible();
     const std::string List = O.Exclude ? Shown(*O.Exclude) : "";
     const auto Exact = [&] {
@@ -176,62 +253,61 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     if (Possible == 0 && O.Count > 0)
         return Exact();
 
-    std::string Word;
+    // Words are drawn a batch ahead (their draws are the same whether written or not), so
+    // that the --unique table's slots are on their way while the ones before are looked up.
+    struct TDrawn {
+        size_t At;
+        size_t Length;
+        uint64_t Hash;
+        uint32_t SeedBefore;
+    };
+    constexpr size_t Batch = 256;
+    std::vector<TDrawn> Drawn;
+    std::string Letters;
     for (int32_t Count = 0; Count < O.Count;) {
-        const int32_t Length = Stream.BeginWord();
-        if (!Filter.MustSee(static_cast<size_t>(Length))) {
+        Drawn.clear();
+        Letters.clear();
+        bool AsDrawn = false; // the batch ends with a word written as it is drawn
+        const auto Want = std::min<size_t>(Batch, static_cast<size_t>(O.Count - Count));
+        while (Drawn.size() < Want && Letters.size() < (1u << 16)) {
+            const auto Length = static_cast<size_t>(Stream.BeginWord());
+            if (!Filter.MustSee(Length)) {
+                AsDrawn = true;
+                break;
+            }
+            const uint32_t SeedBefore = RandomSeed;
+            const size_t At = Letters.size();
+            Letters.resize(At + Length);
+            // In pieces: Ctrl+C may come between them, and nothing of the word is written.
+            for (size_t Done = 0; Done < Length;) {
+                Done += Stream.NextLetters(Letters.data() + At + Done,
+                                           std::min(TWordsOutput::Piece, Length - Done));
+                if (Done < Length && FConsole.Interrupted())
+                    throw TWordsOutput::EInterrupted();
+            }
+            const uint64_t Hash = TUniqueWords::Hash(std::string_view(Letters).substr(At, Length));
+            Filter.Prefetch(Hash, Length);
+            Drawn.push_back({At, Length, Hash, SeedBefore});
+        }
+        for (const TDrawn& D : Drawn) {
+            const std::string_view Word = std::string_view(Letters).substr(D.At, D.Length);
+            if (!Filter.Admit(Word, D.Hash, D.SeedBefore)) {
+                if (Filter.Search() == TWordFilter::TSearch::GoesOn)
+                    continue;
+                Output.Flush();
+                GiveUp(Filter, static_cast<uint64_t>(Count));
+                return ExitFailed;
+            }
+            Output.Word(Word);
+            ++Count;
+            if (O.Unique && static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
+                Output.Flush();
+                return Exact();
+            }
+        }
+        if (AsDrawn) {
             Output.Word(Stream);
             ++Count;
-            continue;
-        }
-        // Drawn whole, in pieces: Ctrl+C may come between them, and nothing of it is written.
-        Word.resize(static_cast<size_t>(Length));
-        for (size_t At = 0; At < Word.size();) {
-            At += Stream.NextLetters(Word.data() + At,
-                                     std::min(TWordsOutput::Piece, Word.size() - At));
-            if (At < Word.size() && FConsole.Interrupted())
-                throw TWordsOutput::EInterrupted();
-        }
-        if (!Filter.Admit(Word)) {
-            if (Filter.Search() == TWordFilter::TSearch::GoesOn)
-                continue;
-            Output.Flush();
-            const char* Option = O.Unique ? "--unique" : "--exclude";
-            const auto Written = static_cast<uint64_t>(Count);
-            const std::string Words = std::to_string(Count);
-            using platform::Fill;
-            using platform::TrN;
-            if (Filter.Search() == TWordFilter::TSearch::Exhausted) {
-                Fail(Fill(TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
-                              "%s: %s draws in a row gave no word to write; stopped after %s words",
-                              Written),
-                          {Option, std::to_string(Filter.Fruitless()), Words}));
-            } else if (Filter.ChanceLeft() > 0) {
-                // Three significant digits: the chance is one less nearly one.
-                char Draws[40];
-                std::snprintf(Draws, sizeof Draws, "%.2e", 1 / Filter.ChanceLeft());
-                std::snprintf(Draws, sizeof Draws, "%.0f", std::strtod(Draws, nullptr));
-                Fail(Fill(TrN("%s: the words still allowed are too rare to turn up (together once "
-                              "in about %s draws); stopped after %s word",
-                              "%s: the words still allowed are too rare to turn up (together once "
-                              "in about %s draws); stopped after %s words",
-                              Written),
-                          {Option, Draws, Words}));
-            } else {
-                Fail(Fill(TrN("%s: the words still allowed are too rare to turn up; stopped after "
-                              "%s word",
-                              "%s: the words still allowed are too rare to turn up; stopped after "
-                              "%s words",
-                              Written),
-                          {Option, Words}));
-            }
-            return ExitFailed;
-        }
-        Output.Word(std::string_view(Word));
-        ++Count;
-        if (O.Unique && static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
-            Output.Flush();
-            return Exact();
         }
     }
     return ExitDone;

@@ -350,18 +350,29 @@ TEST_F(WordsProgram, AFailedWriteEndsWithOneAndSaysSoAClosedPipeQuietly) {
 }
 
 // Ctrl+C ends the words after a whole one: what was made so far is written, then 130.
+// Words drawn one at a time stop after the word that saw Ctrl+C; plain words, made in blocks
+// of whole lines, after the block that saw it: either way whole lines, the first ones.
 TEST_F(WordsProgram, CtrlCEndsAfterAWholeWordWithStatus130) {
     for (const std::vector<std::string>& More :
          {std::vector<std::string>{}, {"--unique"}, {"--raw"}}) {
+        const bool Unique = More.size() == 1 && More[0] == "--unique";
+        // Enough plain words for several blocks.
+        std::vector<std::string> Args = {"-s", "9", "-n", Unique ? "1000" : "2000000", "-l", "5"};
+        Args.insert(Args.end(), More.begin(), More.end());
+        const std::string All = Words(Args).Out;
         TCapturedConsole Console;
         Console.InterruptAfter = 7;
-        std::vector<std::string> Args = {"-s", "9", "-n", "1000", "-l", "5"};
-        Args.insert(Args.end(), More.begin(), More.end());
         const TRun R = Words(Args, Console);
         SCOPED_TRACE(Args.back());
         EXPECT_EQ(R.Status, 130);
         EXPECT_EQ(R.Err, "");
-        EXPECT_EQ(Lines(R.Out).size(), 8u) << R.Out;
+        ASSERT_FALSE(R.Out.empty());
+        EXPECT_EQ(R.Out.back(), '\n');
+        EXPECT_LT(R.Out.size(), All.size());
+        EXPECT_EQ(All.substr(0, R.Out.size()), R.Out);
+        if (Unique) {
+            EXPECT_EQ(Lines(R.Out).size(), 8u);
+        }
     }
 }
 
@@ -370,11 +381,12 @@ TEST_F(WordsProgram, CtrlCEndsAfterAWholeWordWithStatus130) {
 TEST_F(WordsProgram, CtrlCEndsALongWordBetweenItsPieces) {
     TCapturedConsole Console;
     Console.InterruptAfter = 2;
+    const std::string Whole = WindowWords(TARABAR_DEFAULT_TABLE, 9, 1'000'000, 1);
     const TRun Long = Words({"-s", "9", "-n", "1", "-l", "1000000", "--raw"}, Console);
     EXPECT_EQ(Long.Status, 130);
-    EXPECT_EQ(Long.Out.size(), 3u * 65536) << "three pieces, the third followed by Ctrl+C";
-    EXPECT_EQ(Long.Out.find('\n'), std::string::npos);
-    EXPECT_EQ(Long.Out, WindowWords(TARABAR_DEFAULT_TABLE, 9, 1'000'000, 1).substr(0, 3 * 65536));
+    EXPECT_GT(Long.Out.size(), 0u);
+    EXPECT_LT(Long.Out.size(), 1'000'000u) << "the word stops at the piece that sees Ctrl+C";
+    EXPECT_TRUE(Whole.starts_with(Long.Out)) << "its letters as drawn, without a line end";
 
     const TRun Compared = Words({"-s", "9", "-n", "2", "-l", "1000000", "--unique"}, Console);
     EXPECT_EQ(Compared.Status, 130);
