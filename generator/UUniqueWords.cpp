@@ -47,7 +47,9 @@ template <class T> TUniqueWords::TSlots<T>::TSlots(uint64_t Count) {
         throw std::bad_alloc();
 }
 
-template <class T> TUniqueWords::TSlots<T>::~TSlots() {
+// Named through the injected class name: clang asks the name after ::~ to be found where the
+// one before it is.
+template <class T> TUniqueWords::TSlots<T>::TSlots::~TSlots() {
     platform::FreeZeroedPages(FSlots, FBytes);
 }
 
