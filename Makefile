@@ -6,7 +6,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
             librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
-            wine64 wine
+            wine64 wine emscripten
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -14,6 +14,7 @@ CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD  ?= build-win
+WASM_BUILD ?= build-wasm
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
@@ -21,7 +22,7 @@ DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
         fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
-        package-windows
+        package-windows wasm test-wasm
 
 all: build
 
@@ -37,7 +38,7 @@ run: build
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan test-clang-asan test-windows
+test: test-main test-asan test-clang-asan test-windows test-wasm
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -83,6 +84,16 @@ package-windows: windows
 test-windows: windows
 	@scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
 
+# The library for WebAssembly with Debian's emscripten (cmake/emscripten-wasm32.cmake): its
+# suites in $(WASM_BUILD), each a .js beside its .wasm, run under Node.
+wasm: deps
+	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-wasm32.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DTARABAR_GUI=OFF
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+
+test-wasm: wasm
+	ctest --test-dir $(WASM_BUILD) --output-on-failure -j $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -118,4 +129,5 @@ screenshot-windows: windows
 	scripts/screenshot-windows.sh $(WIN_BUILD) docs/screenshot-windows.png
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) \
+	    $(WASM_BUILD)

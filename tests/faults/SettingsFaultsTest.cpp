@@ -15,6 +15,7 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/LibraryState.h"
 
 #ifdef _WIN32
@@ -126,6 +127,7 @@ struct PermissionCase {
 };
 
 TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
 #else
@@ -173,6 +175,7 @@ TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
 }
 
 TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "a full disc is made with a POSIX resource limit (RLIMIT_FSIZE)";
 #else
@@ -186,6 +189,7 @@ TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
 }
 
 TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "the saving child is made by fork, which is POSIX only";
 #else
