@@ -618,11 +618,11 @@ TEST_F(Utils, ExtendedCellsHoldTheX87Bytes) {
     }
 }
 
-// Only the written text: the x87 takes a pseudo-denormal for its value and refuses an
-// unnormal as an operand (a NaN).
+// The x87 takes a pseudo-denormal for its value and refuses an unnormal as an operand
+// (a NaN).
 TEST_F(Utils, ExtendedEncodingsTheX87DoesNotMakeReadAsThere) {
     const unsigned char PseudoDenormal[ExtendedSize] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0};
-    EXPECT_EQ(ExtendedToStr(ExtendedFromBytes(PseudoDenormal)), ExtendedToStr(ExtendedMinNormal));
+    EXPECT_EQ(ExtendedFromBytes(PseudoDenormal), ExtendedMinNormal);
     const unsigned char Unnormal[ExtendedSize] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F};
     EXPECT_EQ(ExtendedToStr(ExtendedFromBytes(Unnormal)), "                    Nan");
 }
