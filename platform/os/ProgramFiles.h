@@ -19,6 +19,9 @@ struct TProgramFiles {
     // ".Log" (appended, since a Linux executable has no extension).
     std::string Settings;
     std::string Log;
+    // The folder of the message catalogues (Messages.h). Installed: <prefix>/share/locale.
+    // Portable: "locale" beside the executable, where the build puts them. Windows: empty.
+    std::string Messages;
 };
 
 // The layout for the executable at ExePath and the current user. <config> is
