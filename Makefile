@@ -8,8 +8,8 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev get
                 librsvg2-bin
 # What the tests, the other builds and the package need besides (make test).
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
-                 valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper file lintian \
-                 desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
+                 clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
+                 file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
                  binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
@@ -33,7 +33,8 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench fuzz fuzz-smoke memcheck screenshot screenshot-windows \
-        update-screenshots clean package test-package package-windows update-po wasm test-wasm
+        update-screenshots clean package test-package package-windows update-po format \
+        wasm test-wasm
 
 all: build
 
@@ -67,6 +68,11 @@ test: test-main test-asan test-clang-asan test-windows test-wasm
 test-main: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Lays out the tracked C++ sources as .clang-format says; the main build's ctest checks
+# that they are (Format.TrackedSourcesFollowClangFormat).
+format: deps
+	git ls-files -z -- '*.cpp' '*.h' | xargs -0 $$(command -v clang-format-14 || echo clang-format) -i
+
 # The Debian package, made by debian/ from the files git tracks (scripts/build-deb.sh): the
 # source package and the binary ones in $(DEB_OUT), the package itself copied to $(DEB).
 package: deps
@@ -80,13 +86,19 @@ package: deps
 test-package: package
 	@scripts/test-package.sh $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).changes $(JOBS)
 
-# The library alone (no Qt) under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The library, the window program and their tests (Qt offscreen; the program itself on a
+# virtual X display too) under AddressSanitizer and UndefinedBehaviorSanitizer. Left out:
+# the program under a Wayland compositor, where Qt's client loads Mesa's software driver for
+# EGL and unloads it at exit, so that LeakSanitizer can name no library for the driver's
+# own allocations (the run stays in the main build's tests).
+ASAN_SKIP ?= ^ProgramUnderWayland\.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=ON -DTARABAR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 
-# The same under clang: its sanitizers catch what g++ optimizes away before they look.
+# The library alone (no Qt) under clang: its sanitizers catch what g++ optimizes away
+# before they look.
 test-clang-asan: deps
 	cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
@@ -122,6 +134,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@JOBS=$(JOBS) bench/words.sh $(BENCH_BUILD)
 
 # Fuzz targets (libFuzzer, clang) under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps

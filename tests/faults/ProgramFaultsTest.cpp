@@ -4,14 +4,13 @@
 // file stays whole.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -62,23 +61,27 @@ protected:
     };
 
     // One run of the program, ended as a session ends it. With a fault at the end, the
-    // second signal closes the box that tells of it, as its OK button would.
+    // second signal closes the box that tells of it, as its OK button would. Each signal is
+    // sent as soon as the program can take it (the signals watched, the fault announced):
+    // one that comes before the window or the box is up is acted on once it is.
     Outcome Run(bool ExpectFault) {
         platform::ChildProcess Child;
         EXPECT_TRUE(Start(Child, {Exe.string()}));
-        EXPECT_TRUE(faults::WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+        EXPECT_TRUE(testing_support::WaitUntil(
+            [&] {
+                return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
+            },
+            15))
             << "the program did not start";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Child.SendSignal(SIGTERM);
         if (ExpectFault) {
-            EXPECT_TRUE(faults::WaitUntil(
+            EXPECT_TRUE(testing_support::WaitUntil(
                 [&] {
                     return testing_support::ReadAll(Err).find("tarabar:") != std::string::npos ||
                            !Child.Running();
                 },
                 15))
                 << "no fault reported";
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             Child.SendSignal(SIGTERM);
         }
         if (!Child.WaitFor(15000)) {
@@ -93,7 +96,6 @@ protected:
     testing_support::TempFolder Folder;
     const fs::path Exe = Folder / "tarabar";
     const fs::path Ini = Folder / "tarabar.ZQIni";
-    const fs::path Log = Folder / "tarabar.Log";
     const fs::path Err = Folder / "stderr.txt";
     const fs::path Runtime = Folder / "runtime";
 };
