@@ -56,9 +56,9 @@ TBlocksWritten WriteInPieces(const TWordEngine& Engine, TLengthRange Lengths, ui
                                           Cp1251ToUtf8Lanes(Letters, Encoded.data(), Engine.Path()))
                        : Letters);
         if (!Written)
-            return {false, SkipWords(Lengths, Seed,
-                                     Ranged ? Lines
-                                            : Bytes / (static_cast<uint64_t>(Lengths.Min) + 1))};
+            return {false,
+                    SkipWords(Lengths, Seed,
+                              Ranged ? Lines : Bytes / (static_cast<uint64_t>(Lengths.Min) + 1))};
         Bytes += Size;
         if (Ranged)
             Lines += static_cast<uint64_t>(std::count(Letters.begin(), Letters.end(), '\n'));
@@ -139,8 +139,9 @@ private:
         Slot.View = std::string_view(Slot.Text.data(), Size);
         if (FUtf8) {
             Slot.Encoded.resize(Utf8Room(Size));
-            Slot.View = std::string_view(
-                Slot.Encoded.data(), Cp1251ToUtf8Lanes(Slot.View, Slot.Encoded.data(), FEngine.Path()));
+            Slot.View =
+                std::string_view(Slot.Encoded.data(),
+                                 Cp1251ToUtf8Lanes(Slot.View, Slot.Encoded.data(), FEngine.Path()));
         }
         Seed = Text.SeedAfter();
         Slot.SeedAfter = Seed;
@@ -226,7 +227,8 @@ TBlocksWritten WriteWordBlocks(const TWordEngine& Engine, TLengthRange Lengths, 
     if (Line > BlockBytes)
         return WriteInPieces(Engine, Lengths, Seed, Count, Options.Utf8, Write);
     const bool Few = Count * Line < 4 * BlockBytes;
-    TBlockWriter Writer(Engine, Lengths, Seed, Count, Options.Utf8, Threads <= 1 || Few ? 0 : Threads);
+    TBlockWriter Writer(Engine, Lengths, Seed, Count, Options.Utf8,
+                        Threads <= 1 || Few ? 0 : Threads);
     return Writer.Run(Write);
 }
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace tarabar {
 
@@ -30,8 +30,7 @@ bool ProcessorRuns(TSimdPath Path) {
         return ProcessorRuns(TSimdPath::Avx2) && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-               __builtin_cpu_supports("avx512vbmi2") &&
-               __builtin_cpu_supports("avx512vpopcntdq");
+               __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vpopcntdq");
 #else
     case TSimdPath::Avx2:
     case TSimdPath::Avx512:
@@ -110,9 +109,8 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
         FSyllableBytes.assign(4 * 256, 0);
         for (size_t I = 0; I < FSyllables.size(); ++I)
             for (unsigned Part = 0; Part < 4; ++Part)
-                FSyllableBytes[Part * 256 + I] =
-                    static_cast<uint8_t>(Part == 3 ? (FSyllables[I] & AlsoBit ? 0x80 : 0)
-                                                   : FSyllables[I] >> (8 * Part));
+                FSyllableBytes[Part * 256 + I] = static_cast<uint8_t>(
+                    Part == 3 ? (FSyllables[I] & AlsoBit ? 0x80 : 0) : FSyllables[I] >> (8 * Part));
     }
     FLineInfo.resize(std::max<size_t>(FLineInfo.size(), 64), 0);
     FSyllables.resize(FSyllables.size() + 16, 0); // a gather may read a whole register's worth
@@ -123,9 +121,15 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
         FJumpA[K] = FJumpA[K - 1] * Multiplier;
         FJumpC[K] = FJumpC[K - 1] * Multiplier + 1;
     }
-    FTables = {FLineCount,    FLineStart.data(), FLineFields.data(),
-               FLineInfo.data(), FSyllables.data(), FJumpA.data(),
-               FJumpC.data(),    Packs,             FSyllableBytes.empty() ? nullptr : FSyllableBytes.data()};
+    FTables = {FLineCount,
+               FLineStart.data(),
+               FLineFields.data(),
+               FLineInfo.data(),
+               FSyllables.data(),
+               FJumpA.data(),
+               FJumpC.data(),
+               Packs,
+               FSyllableBytes.empty() ? nullptr : FSyllableBytes.data()};
     FTables.NoAlso = std::none_of(FSyllables.begin(), FSyllables.end(),
                                   [](uint32_t E) { return (E & AlsoBit) != 0; });
 }
@@ -166,8 +170,8 @@ TGroupBits GroupPortableOf(const TWordEngine::TTables& T, uint32_t Base, uint64_
     }
     const uint64_t Take = TakeBits(Also, Starts, Take0);
     for (unsigned J = 0; J < 64; ++J) {
-        const auto Shift = static_cast<unsigned>(((Starts >> J & 1) << 4) |
-                                                 ((~(Take | Starts) >> J & 1) << 3));
+        const auto Shift =
+            static_cast<unsigned>(((Starts >> J & 1) << 4) | ((~(Take | Starts) >> J & 1) << 3));
         const auto Letter = static_cast<char>(Entries[J] >> Shift);
         Out[J] = (Newlines >> J & 1) ? '\n' : Letter;
     }
@@ -180,12 +184,12 @@ TGroupBits GroupPortable(const TWordEngine::TTables& T, uint32_t Base, uint64_t 
                     : GroupPortableOf<false>(T, Base, Newlines, Starts, Take0, Ranged, Out);
 }
 
-void RunPortable(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
-                 size_t Groups, bool Ranged, char* Out) {
+void RunPortable(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines, size_t Groups,
+                 bool Ranged, char* Out) {
     for (size_t I = 0; I < Groups; ++I) {
         const uint64_t Starts = StartsOf(Run, Newlines[I]);
-        const TGroupBits Bits = GroupPortable(T, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts),
-                                   Ranged, Out + 64 * I);
+        const TGroupBits Bits = GroupPortable(T, Run.Base, Newlines[I], Starts,
+                                              Take0Of(Run, Starts), Ranged, Out + 64 * I);
         PassGroup(T, Run, Newlines[I], Bits, Ranged);
     }
 }
@@ -237,8 +241,8 @@ TGroupKernel GroupKernel(TSimdPath Path) {
 }
 
 template <bool Packed, bool NoAlso>
-void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTake,
-                    bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
+void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTake, bool& PrevAlso,
+                    const uint64_t* Starts, size_t Groups, char* Letters) {
     // Locals, not T's members: every letter stored through Letters may alias them.
     const uint32_t* const Syllables = T.Syllables;
     const uint32_t* const LineInfo = T.LineInfo;
@@ -302,8 +306,9 @@ constexpr uint32_t TabledSpan = 4096;
 
 void lanes::FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
                          bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters) {
-    const auto Kernel = T.Packed ? (T.NoAlso ? FlatPortableOf<true, true> : FlatPortableOf<true, false>)
-                                 : (T.NoAlso ? FlatPortableOf<false, true> : FlatPortableOf<false, false>);
+    const auto Kernel =
+        T.Packed ? (T.NoAlso ? FlatPortableOf<true, true> : FlatPortableOf<true, false>)
+                 : (T.NoAlso ? FlatPortableOf<false, true> : FlatPortableOf<false, false>);
     Kernel(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
 }
 
@@ -329,11 +334,9 @@ size_t lanes::ExpandPortable(const char* Letters, const uint64_t* Newlines, size
     return static_cast<size_t>(From - Letters);
 }
 
-
 // ---- Words as lines of text ------------------------------------------------------------
 
-TWordText::TWordText(const TWordEngine& Engine, TLengthRange Lengths, uint32_t Seed,
-                     uint64_t Count)
+TWordText::TWordText(const TWordEngine& Engine, TLengthRange Lengths, uint32_t Seed, uint64_t Count)
     : FT(Engine.Tables()), FPath(Engine.Path()), FLengths(Lengths),
       FRanged(Lengths.Max > Lengths.Min), FCount(Count), FBase(Seed), FSeedAfter(Seed),
       FPlanSeed(Seed) {
@@ -389,9 +392,8 @@ void TWordText::Planned(uint64_t UpTo) {
         const uint64_t Length = uint64_t{static_cast<uint32_t>(FLengths.Min)} + Index;
         FLineEnds.push_back(FPlannedEnd + Length);
         FPlannedEnd += Length + 1;
-        FPlanSeed = FLengthJumpA.empty()
-                        ? JumpSeed(Drawn, 2 * Length)
-                        : FLengthJumpA[Index] * Drawn + FLengthJumpC[Index];
+        FPlanSeed = FLengthJumpA.empty() ? JumpSeed(Drawn, 2 * Length)
+                                         : FLengthJumpA[Index] * Drawn + FLengthJumpC[Index];
         if (++FPlannedWords == FCount)
             FSeedAfter = FPlanSeed;
     }
@@ -470,8 +472,7 @@ size_t TWordText::ReadFlat(char* Out, size_t Size) {
         const size_t Whole = (Size - Done) / 64;
         while (Groups < 32) {
             const uint64_t Mask = Newlines(FOut + 64 * Groups);
-            const size_t Need = Groups < Whole ? 64 - static_cast<size_t>(std::popcount(Mask))
-                                               : 64;
+            const size_t Need = Groups < Whole ? 64 - static_cast<size_t>(std::popcount(Mask)) : 64;
             if (Groups == Whole || FLetterEnd - FLetterAt < Letters + Need)
                 break;
             Masks[Groups++] = Mask;

@@ -126,9 +126,9 @@ private:
     TLengthRange FLengths;
     bool FRanged;
     uint64_t FCount;
-    uint64_t FTotal = 0; // bytes of the whole text, for a single length
-    uint64_t FOut = 0;   // bytes read so far
-    uint32_t FBase;      // the source before the draws of the letter at FOut
+    uint64_t FTotal = 0;      // bytes of the whole text, for a single length
+    uint64_t FOut = 0;        // bytes read so far
+    uint32_t FBase;           // the source before the draws of the letter at FOut
     bool FPrevNewline = true; // the byte before FOut ended a word (or there is none)
     bool FPrevTake = true;    // the letter before FOut was a syllable's first letter
     bool FPrevAlso = false;   // ... and that letter is also a second letter
@@ -141,7 +141,7 @@ private:
     std::vector<uint32_t> FLengthJumpA, FLengthJumpC; // jumps over a word's letters, by length
     // A single length: where the next byte sits in its line (0..Length, Length is "\n").
     uint64_t FPhase = 0;
-    uint64_t FAdvance = 0; // how far 64 bytes move the phase
+    uint64_t FAdvance = 0;             // how far 64 bytes move the phase
     std::vector<uint64_t> FPhaseMasks; // lines of at most 63 letters: newlines by phase
     // ... drawn as letters in a row first, every lane the same jump ahead, the line breaks
     // put in as they are read: the lanes, the letters drawn and not yet read, and where the

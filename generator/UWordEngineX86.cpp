@@ -34,7 +34,8 @@ template <unsigned Width> struct TLaneDraws {
         for (unsigned Ranged = 0; Ranged < 2; ++Ranged)
             for (unsigned Mask = 0; Mask < (1u << Width); ++Mask)
                 for (unsigned J = 0; J < Width; ++J) {
-                    const auto Before = static_cast<unsigned>(std::popcount(Mask & ((1u << J) - 1)));
+                    const auto Before =
+                        static_cast<unsigned>(std::popcount(Mask & ((1u << J) - 1)));
                     Index[Ranged][Mask][J] =
                         static_cast<uint8_t>(2 * (J - Before) + Ranged * Before + 1);
                 }
@@ -89,10 +90,12 @@ struct TAvx2Tables {
     TARABAR_AVX2 __m256i LineOf32(__m256i I) const {
         const __m256 Bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(I, 28));
         const __m256 Bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(I, 27));
-        const __m256 Low = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines, I)),
-                                            _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines1, I)), Bit3);
-        const __m256 High = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines2, I)),
-                                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines3, I)), Bit3);
+        const __m256 Low =
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines, I)),
+                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines1, I)), Bit3);
+        const __m256 High =
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines2, I)),
+                             _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(Lines3, I)), Bit3);
         return _mm256_castps_si256(_mm256_blendv_ps(Low, High, Bit4));
     }
 };
@@ -105,9 +108,10 @@ TARABAR_AVX2 inline __attribute__((always_inline)) __m256i IndexOf2(const TAvx2T
         _mm256_mullo_epi32(Line, _mm256_set1_epi32(I32(Multiplier))), _mm256_set1_epi32(1));
     const __m256i L = MulHi8(Line, _mm256_set1_epi32(I32(T.LineCount)));
     const __m256i Info =
-        T.LineCount <= 8    ? _mm256_permutevar8x32_epi32(R.Lines, L)
-        : T.LineCount <= 32 ? R.LineOf32(L)
-                            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
+        T.LineCount <= 8 ? _mm256_permutevar8x32_epi32(R.Lines, L)
+        : T.LineCount <= 32
+            ? R.LineOf32(L)
+            : _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
     const __m256i K = MulHi8(Field, _mm256_and_si256(Info, _mm256_set1_epi32(0xFFFF)));
     return _mm256_add_epi32(_mm256_srli_epi32(Info, 16), K);
 }
@@ -115,7 +119,8 @@ TARABAR_AVX2 inline __attribute__((always_inline)) __m256i IndexOf2(const TAvx2T
 // ... and its entry.
 TARABAR_AVX2 inline __attribute__((always_inline)) __m256i EntryOf2(const TAvx2Tables& R,
                                                                     __m256i Line) {
-    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(R.T.Syllables), IndexOf2(R, Line), 4);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(R.T.Syllables), IndexOf2(R, Line),
+                                  4);
 }
 
 // The 64 bytes of eight registers of entries, by the rule.
@@ -123,16 +128,16 @@ TARABAR_AVX2 inline __attribute__((always_inline)) TGroupBits
 Letters2(const __m256i* Entry, uint64_t Newlines, uint64_t Starts, bool Take0, char* Out) {
     uint64_t Also = 0;
     for (unsigned C = 0; C < 8; ++C)
-        Also |= uint64_t(static_cast<unsigned>(_mm256_movemask_ps(
-                    _mm256_castsi256_ps(_mm256_slli_epi32(Entry[C], 7)))))
+        Also |= uint64_t(static_cast<unsigned>(
+                    _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_slli_epi32(Entry[C], 7)))))
                 << (8 * C);
     const uint64_t Take = TakeBits(Also, Starts, Take0);
     const __m256i Eight = _mm256_set1_epi32(8);
     const __m256i Sixteen = _mm256_set1_epi32(16);
     const __m256i Newline = _mm256_set1_epi32('\n');
-    const __m256i LowBytes = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                              -1, -1, 0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1,
-                                              -1, -1, -1, -1);
+    const __m256i LowBytes =
+        _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
+                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m256i Halves = _mm256_setr_epi32(0, 4, 1, 1, 1, 1, 1, 1);
     for (unsigned C = 0; C < 8; ++C) {
         __m256i Shift = _mm256_andnot_si256(LaneMask8(Take >> (8 * C)), Eight);
@@ -226,8 +231,8 @@ TARABAR_AVX2 void RunAvx2(const TWordEngine::TTables& T, TRun& Run, const uint64
     const TAvx2Tables R(T);
     for (size_t I = 0; I < Groups; ++I) {
         const uint64_t Starts = StartsOf(Run, Newlines[I]);
-        const TGroupBits Bits = Group2(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts),
-                                   Ranged, Out + 64 * I);
+        const TGroupBits Bits =
+            Group2(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts), Ranged, Out + 64 * I);
         PassGroup(T, Run, Newlines[I], Bits, Ranged);
     }
 }
@@ -261,8 +266,8 @@ TARABAR_AVX2 inline __m256i TwoByteForms16(__m256i Wide) {
     Code = _mm256_blendv_epi8(Code, _mm256_set1_epi16(0x451),
                               _mm256_cmpeq_epi16(Wide, _mm256_set1_epi16(0xB8)));
     const __m256i Lead = _mm256_or_si256(_mm256_srli_epi16(Code, 6), _mm256_set1_epi16(0xC0));
-    const __m256i Tail = _mm256_or_si256(_mm256_and_si256(Code, _mm256_set1_epi16(0x3F)),
-                                         _mm256_set1_epi16(0x80));
+    const __m256i Tail =
+        _mm256_or_si256(_mm256_and_si256(Code, _mm256_set1_epi16(0x3F)), _mm256_set1_epi16(0x80));
     return _mm256_or_si256(Lead, _mm256_slli_epi16(Tail, 8));
 }
 
@@ -277,8 +282,9 @@ TARABAR_AVX2 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out) {
         const __m128i FromHigh = _mm_sub_epi8(Bytes, _mm_set1_epi8(static_cast<char>(0x80)));
         const __m128i Upper =
             _mm_cmpeq_epi8(_mm_min_epu8(FromHigh, _mm_set1_epi8(0x3F)), FromHigh); // 0x80..0xBF
-        const __m128i Yo = _mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(0xA8))),
-                                        _mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(0xB8))));
+        const __m128i Yo =
+            _mm_or_si128(_mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(0xA8))),
+                         _mm_cmpeq_epi8(Bytes, _mm_set1_epi8(static_cast<char>(0xB8))));
         if (_mm_movemask_epi8(_mm_andnot_si128(Yo, Upper)) != 0) {
             At += Utf8Portable(In + I, 16, At);
             continue;
@@ -289,8 +295,10 @@ TARABAR_AVX2 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out) {
         const auto High = static_cast<unsigned>(_mm_movemask_epi8(Bytes));
         for (unsigned Half = 0; Half < 2; ++Half) {
             const unsigned Mask = High >> (8 * Half) & 0xFF;
-            const __m128i Part = Half ? _mm256_extracti128_si256(Forms, 1) : _mm256_castsi256_si128(Forms);
-            const __m128i Order = _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Order[Mask].data()));
+            const __m128i Part =
+                Half ? _mm256_extracti128_si256(Forms, 1) : _mm256_castsi256_si128(Forms);
+            const __m128i Order =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(Shuffles.Order[Mask].data()));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(At), _mm_shuffle_epi8(Part, Order));
             At += 8 + std::popcount(Mask);
         }
@@ -301,8 +309,8 @@ TARABAR_AVX2 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out) {
 
 // ---- AVX-512 ---------------------------------------------------------------------------
 
-#define TARABAR_AVX512                                                                          \
-    __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512dq,avx512vl,"           \
+#define TARABAR_AVX512                                                                             \
+    __attribute__((target("avx2,bmi,bmi2,popcnt,avx512f,avx512bw,avx512dq,avx512vl,"               \
                           "avx512vbmi,avx512vbmi2,avx512vpopcntdq")))
 
 namespace {
@@ -348,8 +356,8 @@ TARABAR_AVX512 inline __attribute__((always_inline)) __m512i SyllableOf512(const
                                                                            __m512i Line) {
     const TWordEngine::TTables& T = R.T;
     const __m512i LineCount = _mm512_set1_epi32(I32(T.LineCount));
-    const __m512i Field = _mm512_add_epi32(_mm512_mullo_epi32(Line, _mm512_set1_epi32(I32(Multiplier))),
-                                           _mm512_set1_epi32(1));
+    const __m512i Field = _mm512_add_epi32(
+        _mm512_mullo_epi32(Line, _mm512_set1_epi32(I32(Multiplier))), _mm512_set1_epi32(1));
     const __m512i L = MulHiOf(Line, LineCount, LineCount);
     const __m512i Info = T.LineCount <= 32 ? _mm512_permutex2var_epi32(R.Lines0, L, R.Lines1)
                                            : _mm512_i32gather_epi32(L, T.LineInfo, 4);
@@ -386,9 +394,8 @@ Letters512(const TAvx512Tables& R, const __m512i* Index, uint64_t Newlines, uint
     }
     const uint64_t Take = TakeBits(Also, Starts, Take0);
     for (unsigned C = 0; C < 4; ++C) {
-        __m512i Shift = _mm512_mask_mov_epi32(_mm512_set1_epi32(8),
-                                              static_cast<__mmask16>(Take >> (16 * C)),
-                                              _mm512_setzero_si512());
+        __m512i Shift = _mm512_mask_mov_epi32(
+            _mm512_set1_epi32(8), static_cast<__mmask16>(Take >> (16 * C)), _mm512_setzero_si512());
         Shift = _mm512_mask_mov_epi32(Shift, static_cast<__mmask16>(Starts >> (16 * C)),
                                       _mm512_set1_epi32(16));
         __m512i Letter = _mm512_srlv_epi32(Entry[C], Shift);
@@ -405,8 +412,8 @@ Group512(const TAvx512Tables& R, uint32_t Base, uint64_t Newlines, uint64_t Star
     const TWordEngine::TTables& T = R.T;
     const __m512i Twice =
         _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-    const __m512i Below = _mm512_setr_epi32(0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047,
-                                            4095, 8191, 16383, 32767);
+    const __m512i Below = _mm512_setr_epi32(0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095,
+                                            8191, 16383, 32767);
     const unsigned EndedCost = Ranged ? 1 : 2;
     __m512i Index[4];
     unsigned Ended = 0;
@@ -433,8 +440,8 @@ Group512(const TAvx512Tables& R, uint32_t Base, uint64_t Newlines, uint64_t Star
 } // namespace
 
 TARABAR_AVX512 TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Base,
-                                      uint64_t Newlines, uint64_t Starts, bool Take0,
-                                      bool Ranged, char* Out) {
+                                      uint64_t Newlines, uint64_t Starts, bool Take0, bool Ranged,
+                                      char* Out) {
     const TAvx512Tables R(T);
     return Group512(R, Base, Newlines, Starts, Take0, Ranged, Out);
 }
@@ -444,8 +451,8 @@ TARABAR_AVX512 void RunAvx512(const TWordEngine::TTables& T, TRun& Run, const ui
     const TAvx512Tables R(T);
     for (size_t I = 0; I < Groups; ++I) {
         const uint64_t Starts = StartsOf(Run, Newlines[I]);
-        const TGroupBits Bits = Group512(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts),
-                                   Ranged, Out + 64 * I);
+        const TGroupBits Bits =
+            Group512(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts), Ranged, Out + 64 * I);
         PassGroup(T, Run, Newlines[I], Bits, Ranged);
     }
 }
@@ -496,8 +503,9 @@ TARABAR_AVX512 size_t Utf8Avx512(const unsigned char* In, size_t Size, char* Out
         const __mmask32 Upper =
             _mm256_cmpge_epu8_mask(Bytes, _mm256_set1_epi8(static_cast<char>(0x80))) &
             _mm256_cmplt_epu8_mask(Bytes, _mm256_set1_epi8(static_cast<char>(0xC0)));
-        const __mmask32 Yo = _mm256_cmpeq_epi8_mask(Bytes, _mm256_set1_epi8(static_cast<char>(0xA8))) |
-                             _mm256_cmpeq_epi8_mask(Bytes, _mm256_set1_epi8(static_cast<char>(0xB8)));
+        const __mmask32 Yo =
+            _mm256_cmpeq_epi8_mask(Bytes, _mm256_set1_epi8(static_cast<char>(0xA8))) |
+            _mm256_cmpeq_epi8_mask(Bytes, _mm256_set1_epi8(static_cast<char>(0xB8)));
         if ((Upper & ~Yo) != 0) {
             At += Utf8Portable(In + I, 32, At);
             continue;

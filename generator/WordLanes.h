@@ -59,9 +59,8 @@ struct TGroupBits {
 // One group: the 64 bytes of output from the source Base (before the draws of position 0),
 // Newlines marking the "\n" bytes, Starts the first letters of words, Ranged when a length
 // draw comes before each word. Writes all 64 bytes to Out.
-using TGroupKernel = TGroupBits (*)(const TWordEngine::TTables& T, uint32_t Base,
-                                    uint64_t Newlines, uint64_t Starts, bool Take0, bool Ranged,
-                                    char* Out);
+using TGroupKernel = TGroupBits (*)(const TWordEngine::TTables& T, uint32_t Base, uint64_t Newlines,
+                                    uint64_t Starts, bool Take0, bool Ranged, char* Out);
 // Where a run of groups stands between groups.
 struct TRun {
     uint32_t Base;    // the source before the draws of the next position
@@ -94,8 +93,7 @@ inline void PassGroup(const TWordEngine::TTables& T, TRun& R, uint64_t Lines, TG
 // every lane jumps the same way: Lines[J] is the source of letter J's line draw, 64 letters
 // a group. Starts[I] marks the first letters of words in group I. Letters gets 64 a group.
 using TFlatKernel = void (*)(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
-                             bool& PrevAlso, const uint64_t* Starts, size_t Groups,
-                             char* Letters);
+                             bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters);
 // Then the line breaks: 64 bytes a group to Out, "\n" where Newlines[I] says, the letters
 // in between taken in order from Letters. Answers how many letters it took.
 using TExpandKernel = size_t (*)(const char* Letters, const uint64_t* Newlines, size_t Groups,
@@ -104,8 +102,8 @@ using TExpandKernel = size_t (*)(const char* Letters, const uint64_t* Newlines, 
 // Code page 1251 to UTF-8: answers the bytes written (Out has Utf8Room(Size) bytes).
 using TUtf8Kernel = size_t (*)(const unsigned char* In, size_t Size, char* Out);
 
-void FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake,
-                  bool& PrevAlso, const uint64_t* Starts, size_t Groups, char* Letters);
+void FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
+                  const uint64_t* Starts, size_t Groups, char* Letters);
 size_t ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
 
 // The portable encoder, also the x86 kernels' way with bytes they leave to it.
@@ -119,8 +117,8 @@ TGroupBits GroupAvx512(const TWordEngine::TTables& T, uint32_t Base, uint64_t Ne
                        uint64_t Starts, bool Take0, bool Ranged, char* Out);
 void RunAvx2(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines, size_t Groups,
              bool Ranged, char* Out);
-void RunAvx512(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines,
-               size_t Groups, bool Ranged, char* Out);
+void RunAvx512(const TWordEngine::TTables& T, TRun& Run, const uint64_t* Newlines, size_t Groups,
+               bool Ranged, char* Out);
 void FlatAvx2(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
               const uint64_t* Starts, size_t Groups, char* Letters);
 void FlatAvx512(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,

@@ -77,16 +77,16 @@ int TProgram::WritePlainWords() {
     bool Failed = false;
     TBlockOptions Options;
     Options.Utf8 = !O.Raw;
-    const TBlocksWritten Written = WriteWordBlocks(
-        Engine, O.Lengths, RandomSeed, static_cast<uint64_t>(O.Count), Options,
-        [&](std::string_view Block) {
-            if (!(O.Raw ? FConsole.WriteRaw(Block) : FConsole.Write(Block))) {
-                Failed = true;
-                return false;
-            }
-            Interrupted = Block.ends_with('\n') && FConsole.Interrupted();
-            return !Interrupted;
-        });
+    const TBlocksWritten Written =
+        WriteWordBlocks(Engine, O.Lengths, RandomSeed, static_cast<uint64_t>(O.Count), Options,
+                        [&](std::string_view Block) {
+                            if (!(O.Raw ? FConsole.WriteRaw(Block) : FConsole.Write(Block))) {
+                                Failed = true;
+                                return false;
+                            }
+                            Interrupted = Block.ends_with('\n') && FConsole.Interrupted();
+                            return !Interrupted;
+                        });
     RandomSeed = Written.SeedAfter;
     if (Failed) {
         Fail(platform::Tr("cannot write the words to standard output"));

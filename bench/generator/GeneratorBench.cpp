@@ -56,7 +56,8 @@ double SimpleRate() {
 void Letters(benchmark::State& State, double PerIteration) {
     const double All = static_cast<double>(State.iterations()) * PerIteration;
     State.counters["letters/s"] = benchmark::Counter(All, benchmark::Counter::kIsRate);
-    State.counters["x_simple"] = benchmark::Counter(All / SimpleRate(), benchmark::Counter::kIsRate);
+    State.counters["x_simple"] =
+        benchmark::Counter(All / SimpleRate(), benchmark::Counter::kIsRate);
 }
 
 // Today's engine, as the window drew before the lanes: the baseline of every ratio.
@@ -178,14 +179,14 @@ void BM_UniqueWords(benchmark::State& State) {
         for (uint64_t W = 0; W < N; ++W) {
             if (W + 16 < N)
                 Set.Prefetch(Hashes[W + 16], Length);
-            benchmark::DoNotOptimize(Set.Add(std::string_view(Words).substr(W * (Length + 1), Length),
-                                             Hashes[W], 0));
+            benchmark::DoNotOptimize(
+                Set.Add(std::string_view(Words).substr(W * (Length + 1), Length), Hashes[W], 0));
         }
         Overhead = static_cast<double>(Set.OverheadBytes()) / static_cast<double>(Set.Size());
     }
-    State.counters["ns/word"] = benchmark::Counter(
-        static_cast<double>(State.iterations()) * static_cast<double>(N),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    State.counters["ns/word"] =
+        benchmark::Counter(static_cast<double>(State.iterations()) * static_cast<double>(N),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     State.counters["bytes/word"] = Overhead;
 }
 BENCHMARK(BM_UniqueWords)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);

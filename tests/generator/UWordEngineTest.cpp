@@ -1,8 +1,8 @@
 // The lanes against the simple engine: the letter-by-letter TWordStream, itself checked
 // against the rule as stated (UWordGeneratorTest.cpp), on every instruction set this
 // processor runs.
-#include "generator/UWordBlocks.h"
 #include "generator/UWordEngine.h"
+#include "generator/UWordBlocks.h"
 #include "generator/WordLanes.h"
 
 #include "platform/os/Clock.h"
@@ -28,8 +28,8 @@ std::vector<TSimdPath> PathsHere() {
 }
 
 // The text of the simple engine: each word and "\n", and the source after it.
-std::string SimpleText(const TWordGenerator& G, TLengthRange Lengths, uint32_t Seed,
-                       uint64_t Count, uint32_t& SeedAfter) {
+std::string SimpleText(const TWordGenerator& G, TLengthRange Lengths, uint32_t Seed, uint64_t Count,
+                       uint32_t& SeedAfter) {
     const uint32_t Saved = RandomSeed;
     RandomSeed = Seed;
     TWordStream Stream(G, Lengths, TDrawSource::Seeded);
@@ -81,9 +81,9 @@ class Lanes : public ::testing::TestWithParam<TSimdPath> {};
         ++At;
     const size_t From = At < 20 ? 0 : At - 20;
     return ::testing::AssertionFailure()
-           << "sizes " << Got.size() << " and " << Expected.size() << ", first difference at "
-           << At << ": got \"" << ::testing::PrintToString(Got.substr(From, 40))
-           << "\", expected \"" << ::testing::PrintToString(Expected.substr(From, 40)) << "\"";
+           << "sizes " << Got.size() << " and " << Expected.size() << ", first difference at " << At
+           << ": got \"" << ::testing::PrintToString(Got.substr(From, 40)) << "\", expected \""
+           << ::testing::PrintToString(Expected.substr(From, 40)) << "\"";
 }
 
 } // namespace
@@ -128,17 +128,22 @@ TEST_P(Lanes, WordsEqualTheSimpleEngine) {
         {"one syllable", Table("xy")},
         // a, b and c are first and second letters both: the rule restarts inside words.
         {"first letters also second", Table("ab ba\nbb aa ca cc\nac\nxa")},
-        {"Cyrillic with yo", Table("\xE1\xE0 \xE1\xB8\n\xB8\xE5 \xA8\xEE\n\xE6\xE8 \xB8\xB8 \xF9\xFF")},
+        {"Cyrillic with yo",
+         Table("\xE1\xE0 \xE1\xB8\n\xB8\xE5 \xA8\xEE\n\xE6\xE8 \xB8\xB8 \xF9\xFF")},
     };
     struct Case {
         TLengthRange Lengths;
         uint64_t Count;
     };
     const Case Cases[] = {
-        {{2, 2}, 0},       {{2, 2}, 1},        {{8, 8}, 1000},   {{3, 3}, 777},
-        {{31, 31}, 100},   {{63, 63}, 50},     {{64, 64}, 50},   {{65, 65}, 49},
-        {{200, 200}, 33},  {{200'001, 200'001}, 2},                {{2, 3}, 1000},
-        {{6, 10}, 1000},   {{2, 200}, 300},    {{1000, 9000}, 3}, {{2, 2}, 0},
+        {{2, 2}, 0},      {{2, 2}, 1},
+        {{8, 8}, 1000},   {{3, 3}, 777},
+        {{31, 31}, 100},  {{63, 63}, 50},
+        {{64, 64}, 50},   {{65, 65}, 49},
+        {{200, 200}, 33}, {{200'001, 200'001}, 2},
+        {{2, 3}, 1000},   {{6, 10}, 1000},
+        {{2, 200}, 300},  {{1000, 9000}, 3},
+        {{2, 2}, 0},
     };
     const uint32_t Seeds[] = {0, 1, 0x80000000u, 0xFFFFFFFFu, platform::UtcMillisecondsOfDay()};
     const std::vector<size_t> Pieces[] = {{1 << 20}, {64}, {1, 63, 64, 65, 7, 4096}};
@@ -169,8 +174,8 @@ TEST_P(Lanes, MillionsOfWordsInBlocksThatEndMidWord) {
         uint32_t Expected = 0;
         const std::string Simple = SimpleText(G, Lengths, 12345, 2'000'003, Expected);
         uint32_t After = 0;
-        EXPECT_TRUE(SameText(LaneText(E, Lengths, 12345, 2'000'003, {100'003, 65'536}, After),
-                             Simple))
+        EXPECT_TRUE(
+            SameText(LaneText(E, Lengths, 12345, 2'000'003, {100'003, 65'536}, After), Simple))
             << Lengths.Min << "-" << Lengths.Max;
         EXPECT_EQ(After, Expected);
     }
@@ -234,7 +239,8 @@ TEST(Blocks, SeveralThreadsWriteTheTextOfOne) {
                         return true;
                     });
                 EXPECT_FALSE(Part.Complete);
-                const auto Words = static_cast<uint64_t>(std::count(Three.begin(), Three.end(), '\n'));
+                const auto Words =
+                    static_cast<uint64_t>(std::count(Three.begin(), Three.end(), '\n'));
                 EXPECT_EQ(Part.SeedAfter, SkipWords(Lengths, 31337, Words));
                 EXPECT_EQ(One.substr(0, Three.size()), Three);
             }

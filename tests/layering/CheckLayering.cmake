@@ -217,6 +217,10 @@ foreach(File IN LISTS FILES)
         toolkit_of(${Included} Toolkit)
         if(Included IN_LIST STANDARD_HEADERS)
             continue()
+        elseif(File STREQUAL "generator/UWordEngineX86.cpp" AND Included STREQUAL "immintrin.h")
+            # The compiler's own x86 intrinsics, for the word engine's lanes on the
+            # instruction sets chosen at run time (docs/decisions.md).
+            continue()
         elseif(Toolkit)
             if(NOT Toolkit STREQUAL Backend)
                 fault("${File}: includes the toolkit header <${Included}> outside platform/gui/${Toolkit}/")

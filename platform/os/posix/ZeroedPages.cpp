@@ -5,7 +5,8 @@
 namespace platform {
 
 void* AllocateZeroedPages(std::size_t Bytes) {
-    void* Memory = ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* Memory =
+        ::mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (Memory == MAP_FAILED)
         return nullptr;
 #ifdef MADV_HUGEPAGE
