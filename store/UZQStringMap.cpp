@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 
+#include "platform/os/Cpp20.h"
 #include "store/UZQStringMapData.h"
 
 namespace zq {
@@ -80,13 +80,11 @@ bool SameKey(const TSortKey& A, const TSortKey& B) {
 }
 
 template <typename T> T CellValue(const TZQData& Data) {
-    return std::bit_cast<T>(CellBytes<sizeof(T)>(Data));
+    return platform::BitCast<T>(CellBytes<sizeof(T)>(Data));
 }
 
 Extended ExtendedValue(const TZQData& Data) {
-    Extended Value = 0; // the six padding bytes stay zero
-    std::memcpy(&Value, CellBytes<ExtendedSize>(Data).data(), ExtendedSize);
-    return Value;
+    return ExtendedFromBytes(CellBytes<ExtendedSize>(Data).data());
 }
 
 std::string StringValue(const TZQData& Data) {
@@ -94,7 +92,7 @@ std::string StringValue(const TZQData& Data) {
 }
 
 float SingleValue(const TZQData& Data) {
-    return std::bit_cast<float>(WordBits(Data));
+    return platform::BitCast<float>(WordBits(Data));
 }
 
 TZQData CellData(HeapCell Cell) {
@@ -500,7 +498,7 @@ TZQData TZQStringMap::CurrencyData(Currency Value) {
 }
 
 TZQData TZQStringMap::SingleData(float Value) {
-    return WordData(std::bit_cast<std::uint32_t>(Value));
+    return WordData(platform::BitCast<std::uint32_t>(Value));
 }
 
 TZQData TZQStringMap::BooleanData(bool Value) {
