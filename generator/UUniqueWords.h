@@ -38,6 +38,11 @@ public:
     // with an engine; ignored otherwise).
     bool Add(std::string_view Word, uint64_t Hash, uint32_t SeedBefore);
 
+    // The same for a seeded word of more than 8 letters that is never held whole: hashed
+    // and, when a hash matches, compared as the lanes draw it again from SeedBefore, the
+    // source before its first letter. Only with an engine.
+    bool AddDrawn(uint32_t SeedBefore, uint32_t Length);
+
     uint64_t Size() const { return FShortSize + FLongSize; }
     // Bytes held beyond the words' own letters (slots, and the secure words' starts).
     uint64_t OverheadBytes() const;

@@ -29,7 +29,17 @@ uint64_t PossibleWords(const TWordGenerator& Generator, TLengthRange Lengths,
 TWordFilter::TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, bool Unique,
                          const TExcludedWords& Excluded, int32_t Count, const TWordEngine* Seeded)
     : FExcluded(Excluded), FUnique(Unique), FPossible(PossibleWords(Generator, Lengths, Excluded)),
+      FSeeded(Seeded),
       FWritten(Unique ? std::min(FPossible, static_cast<uint64_t>(Count)) : 0, Seeded) {}
+
+bool TWordFilter::AdmitDrawn(uint32_t SeedBefore, size_t Length) {
+    if (!FWritten.AddDrawn(SeedBefore, static_cast<uint32_t>(Length))) {
+        ++FFruitless;
+        return false;
+    }
+    FFruitless = 0;
+    return true;
+}
 
 bool TWordFilter::Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore) {
     if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Word, Hash, SeedBefore))) {

@@ -41,6 +41,16 @@ public:
     // draws in a row that gave nothing. Hash: TUniqueWords::Hash(Word); SeedBefore: the
     // seeded source before the word's first letter.
     bool Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore);
+    // Whether a word of Length letters is, with --unique, too long to be held: a seeded word
+    // longer than every listed one and than LongWordLetters, offered to AdmitDrawn() instead.
+    static constexpr size_t LongWordLetters = size_t{1} << 16;
+    bool DrawsAgain(size_t Length) const {
+        return FUnique && FSeeded != nullptr && Length > LongWordLetters &&
+               Length > FExcluded.LongestLength();
+    }
+    // Admit() for such a word, from the source before its first letter.
+    bool AdmitDrawn(uint32_t SeedBefore, size_t Length);
+
     // Asks early for what Admit() will look at, for words admitted in a run.
     void Prefetch(uint64_t Hash, size_t Length) const {
         if (FUnique)
@@ -55,6 +65,7 @@ private:
     bool FUnique;
     uint64_t FPossible;
     uint64_t FFruitless = 0;
+    const TWordEngine* FSeeded;
     TUniqueWords FWritten;
 };
 

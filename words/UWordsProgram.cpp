@@ -2,6 +2,7 @@
 
 #include "generator/UExcludedWords.h"
 #include "generator/UWordBlocks.h"
+#include "generator/UWordEngine.h"
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
@@ -146,18 +147,39 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     constexpr size_t Batch = 256;
     std::vector<TDrawn> Drawn;
     std::string Letters;
+    const auto GaveUp = [&](int32_t Count) {
+        Output.Flush();
+        Fail(platform::Fill(
+            platform::TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
+                          "%s: %s draws in a row gave no word to write; stopped after %s words",
+                          static_cast<std::uint64_t>(Count)),
+            {O.Unique ? "--unique" : "--exclude", std::to_string(TWordFilter::FruitlessLimit),
+             std::to_string(Count)}));
+        return ExitFailed;
+    };
     for (int32_t Count = 0; Count < O.Count;) {
         Drawn.clear();
         Letters.clear();
-        bool AsDrawn = false; // the batch ends with a word written as it is drawn
+        // The batch may end with a word written as it is drawn, or with one too long to be
+        // held, which is drawn again to be compared and written.
+        bool AsDrawn = false;
+        std::optional<uint32_t> DrawnAgain;
+        size_t AgainLength = 0;
         const auto Want = std::min<size_t>(Batch, static_cast<size_t>(O.Count - Count));
         while (Drawn.size() < Want && Letters.size() < (1u << 16)) {
             const auto Length = static_cast<size_t>(Stream.BeginWord());
+            const uint32_t SeedBefore = RandomSeed;
+            if (Filter.DrawsAgain(Length)) {
+                // Its letters are skipped: the next word's draws begin behind them.
+                RandomSeed = JumpSeed(SeedBefore, 2 * uint64_t{Length});
+                DrawnAgain = SeedBefore;
+                AgainLength = Length;
+                break;
+            }
             if (!Filter.MustSee(Length)) {
                 AsDrawn = true;
                 break;
             }
-            const uint32_t SeedBefore = RandomSeed;
             const size_t At = Letters.size();
             Letters.resize(At + Length);
             for (size_t Done = 0; Done < Length;)
@@ -171,15 +193,7 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             if (!Filter.Admit(Word, D.Hash, D.SeedBefore)) {
                 if (!Filter.GivesUp())
                     continue;
-                Output.Flush();
-                Fail(platform::Fill(
-                    platform::TrN(
-                        "%s: %s draws in a row gave no word to write; stopped after %s word",
-                        "%s: %s draws in a row gave no word to write; stopped after %s words",
-                        static_cast<std::uint64_t>(Count)),
-                    {O.Unique ? "--unique" : "--exclude",
-                     std::to_string(TWordFilter::FruitlessLimit), std::to_string(Count)}));
-                return ExitFailed;
+                return GaveUp(Count);
             }
             Output.Word(Word);
             ++Count;
@@ -191,6 +205,25 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
         if (AsDrawn) {
             Output.Word(Stream);
             ++Count;
+        } else if (DrawnAgain) {
+            if (!Filter.AdmitDrawn(*DrawnAgain, AgainLength)) {
+                if (Filter.GivesUp())
+                    return GaveUp(Count);
+                continue;
+            }
+            // Written as drawn once more, from its source.
+            const uint32_t After = RandomSeed;
+            RandomSeed = *DrawnAgain;
+            const auto Letters32 = static_cast<int32_t>(AgainLength);
+            TWordStream Again(FGenerator, {Letters32, Letters32}, TDrawSource::Seeded);
+            Again.BeginWord();
+            Output.Word(Again);
+            RandomSeed = After;
+            ++Count;
+            if (static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
+                Output.Flush();
+                return Exact();
+            }
         }
     }
     return ExitDone;

@@ -191,7 +191,6 @@ void BM_UniqueWords(benchmark::State& State) {
 }
 BENCHMARK(BM_UniqueWords)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
-
 void BM_SecureWords(benchmark::State& State) {
     TWordStream Stream(Shipped(), {Length, Length}, TDrawSource::Secure);
     char Word[Length];
