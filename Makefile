@@ -10,7 +10,7 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev get
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
                  clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
                  file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
-                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine
+                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 
@@ -138,7 +138,7 @@ fuzz-smoke: fuzz
 # whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
 # the tests of the 80-bit range are left to the others; under it the process's resident
 # memory is valgrind's, so the test of the press estimate too.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Presses/PressGrowthTest.*
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Utils.StrToExtendedTakesTheNearestSubnormalInEveryBinade:ExtendedMpfr.*:Presses/PressGrowthTest.*
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
