@@ -40,15 +40,15 @@ uint64_t SlotOf(uint64_t Hash, uint64_t Capacity) {
 
 } // namespace
 
-template <class T> TUniqueWords::TSlots<T>::TSlots(uint64_t Count) {
-    FBytes = static_cast<size_t>(Count * sizeof(T));
-    FSlots = static_cast<T*>(platform::AllocateZeroedPages(FBytes));
-    if (FSlots == nullptr)
+void* TUniqueWords::Acquire(uint64_t Bytes) {
+    void* Memory = platform::AllocateZeroedPages(static_cast<size_t>(Bytes));
+    if (Memory == nullptr)
         throw std::bad_alloc();
+    return Memory;
 }
 
-template <class T> TUniqueWords::TSlots<T>::~TSlots() {
-    platform::FreeZeroedPages(FSlots, FBytes);
+void TUniqueWords::Release(void* Memory, size_t Bytes) {
+    platform::FreeZeroedPages(Memory, Bytes);
 }
 
 TUniqueWords::TUniqueWords(uint64_t Most, const TWordEngine* Engine)

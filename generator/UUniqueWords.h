@@ -57,13 +57,15 @@ private:
     template <class T> class TSlots {
     public:
         TSlots() = default;
-        explicit TSlots(uint64_t Count);
+        explicit TSlots(uint64_t Count)
+            : FSlots(static_cast<T*>(Acquire(Count * sizeof(T)))),
+              FBytes(static_cast<size_t>(Count * sizeof(T))) {}
         TSlots(TSlots&& Other) noexcept { Swap(Other); }
         TSlots& operator=(TSlots&& Other) noexcept {
             Swap(Other);
             return *this;
         }
-        ~TSlots();
+        ~TSlots() { Release(FSlots, FBytes); }
         T& operator[](uint64_t I) const { return FSlots[I]; }
         explicit operator bool() const { return FSlots != nullptr; }
         void Swap(TSlots& Other) noexcept {
@@ -75,6 +77,10 @@ private:
         T* FSlots = nullptr;
         size_t FBytes = 0;
     };
+
+    // Zeroed pages of the system's; Acquire throws std::bad_alloc when it has none.
+    static void* Acquire(uint64_t Bytes);
+    static void Release(void* Memory, size_t Bytes);
 
     bool SameLong(const TLong& Slot, std::string_view Word) const;
     void GrowShort();
