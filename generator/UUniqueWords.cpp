@@ -189,7 +189,8 @@ bool TUniqueWords::Add(std::string_view Word, uint64_t Hash, uint32_t SeedBefore
 
 bool TUniqueWords::SameLong(const TLong& Slot, std::string_view Word) const {
     if (FEngine == nullptr)
-        return std::string_view(FLetters).substr(FStarts[Slot.A], Slot.Length) == Word;
+        return std::string_view(FLetters).substr(static_cast<std::size_t>(FStarts[Slot.A]),
+                                                 Slot.Length) == Word;
     // Drawn again from its source, in pieces, and compared piece by piece.
     TWordText Text(*FEngine, {static_cast<int32_t>(Slot.Length), static_cast<int32_t>(Slot.Length)},
                    Slot.A, 1);
