@@ -96,14 +96,18 @@ uint64_t TUniqueWords::Hash(std::string_view Word) {
     return H.Value();
 }
 
-bool TUniqueWords::AddDrawn(uint32_t SeedBefore, uint32_t Length) {
+bool TUniqueWords::AddDrawn(uint32_t SeedBefore, uint32_t Length,
+                            const std::function<void()>& Between) {
     const auto Letters = static_cast<int32_t>(Length);
     TLongHash H(Length);
     {
         TWordText Text(*FEngine, {Letters, Letters}, SeedBefore, 1);
         char Piece[1 << 14];
-        while (const size_t Size = Text.Read(Piece, sizeof Piece))
+        while (const size_t Size = Text.Read(Piece, sizeof Piece)) {
             H.Add(std::string_view(Piece, Size).substr(0, Size - (Text.BytesLeft() == 0)));
+            if (Between && Text.BytesLeft() != 0)
+                Between();
+        }
     }
     const uint64_t Hash = H.Value();
     if (3 * (FLongSize + 1) > 2 * FLongCapacity)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,8 +41,9 @@ public:
 
     // The same for a seeded word of more than 8 letters that is never held whole: hashed
     // and, when a hash matches, compared as the lanes draw it again from SeedBefore, the
-    // source before its first letter. Only with an engine.
-    bool AddDrawn(uint32_t SeedBefore, uint32_t Length);
+    // source before its first letter. Only with an engine. Between the pieces of its first
+    // drawing Between is called (it may throw, and nothing is added then).
+    bool AddDrawn(uint32_t SeedBefore, uint32_t Length, const std::function<void()>& Between = {});
 
     uint64_t Size() const { return FShortSize + FLongSize; }
     // Bytes held beyond the words' own letters (slots, and the secure words' starts).
