@@ -26,6 +26,7 @@ namespace platform::win32 {
 inline constexpr UINT WM_RUN_LATER = WM_APP + 1;   // lParam: a std::function<void()>*
 inline constexpr UINT WM_LEAVE_CHECK = WM_APP + 2; // the grid: has the focus left it?
 inline constexpr UINT WM_PRESS_LATER = WM_APP + 3; // the button: press it (its action)
+inline constexpr UINT WM_WAKE = WM_APP + 4;        // the application: the loop looks again
 
 // While a TBusyCursor lives, the program's windows show the busy pointer.
 bool Busy();
