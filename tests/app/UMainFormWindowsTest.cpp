@@ -23,12 +23,61 @@ HWND MemoOf(const TForm1& Form) {
     return platform::win32::HandleOf(*Form.Memo1);
 }
 
+// The pixels of the window's client area as the screen shows them now, a row after another.
+std::vector<COLORREF> PixelsOf(HWND Window) {
+    RECT Client;
+    GetClientRect(Window, &Client);
+    const int Width = Client.right, Height = Client.bottom;
+    HDC Screen = GetDC(Window);
+    HDC Memory = CreateCompatibleDC(Screen);
+    HBITMAP Bitmap = CreateCompatibleBitmap(Screen, Width, Height);
+    HGDIOBJ Old = SelectObject(Memory, Bitmap);
+    BitBlt(Memory, 0, 0, Width, Height, Screen, 0, 0, SRCCOPY);
+    std::vector<COLORREF> Pixels;
+    Pixels.reserve(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height));
+    for (int Y = 0; Y < Height; ++Y)
+        for (int X = 0; X < Width; ++X)
+            Pixels.push_back(GetPixel(Memory, X, Y));
+    SelectObject(Memory, Old);
+    DeleteObject(Bitmap);
+    DeleteDC(Memory);
+    ReleaseDC(Window, Screen);
+    return Pixels;
+}
+
 PROCESS_MEMORY_COUNTERS_EX Memory() {
     PROCESS_MEMORY_COUNTERS_EX Counters{};
     Counters.cb = sizeof Counters;
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&Counters),
                          sizeof Counters);
     return Counters;
+}
+
+// Widened step by step, as a dragged frame widens it, the window shows what a fresh paint
+// of it shows: no edge of the create button or grip of the status bar stays behind.
+TEST_F(MainWindowTest, WideningLeavesNoOldPixels) {
+    ASSERT_NE(Start(), nullptr);
+    HWND Window = platform::win32::HandleOf(*Form);
+    const int Designed = Form->Width();
+    for (int Width = Designed; Width <= Designed + 120; Width += 7) {
+        Form->SetWidth(Width);
+        UpdateWindow(Window);
+        Application->ProcessMessages();
+    }
+    const std::vector<COLORREF> Widened = PixelsOf(Window);
+    RedrawWindow(Window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Application->ProcessMessages();
+    const std::vector<COLORREF> Fresh = PixelsOf(Window);
+    ASSERT_EQ(Widened.size(), Fresh.size());
+    RECT Client;
+    GetClientRect(Window, &Client);
+    std::size_t Differ = 0, First = Fresh.size();
+    for (std::size_t I = 0; I < Fresh.size(); ++I)
+        if (Widened[I] != Fresh[I] && Differ++ == 0)
+            First = I;
+    EXPECT_EQ(Differ, 0u) << "first at x " << First % static_cast<std::size_t>(Client.right)
+                          << ", y " << First / static_cast<std::size_t>(Client.right);
 }
 
 TEST_F(MainWindowTest, PressRunsUnderTheBusyPointer) {

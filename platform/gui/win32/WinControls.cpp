@@ -302,6 +302,11 @@ LRESULT TWinStaticText::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_MBUTTONUP:
         OnButton(Message, W, L);
         return 0;
+    case WM_SIZE:
+        // It draws its own edges, which a change of size moves: the system would keep the
+        // old ones and paint only what the window gained (the class has no CS_HREDRAW).
+        InvalidateRect(FHandle, nullptr, FALSE);
+        break;
     case WM_PRESS_LATER:
         Control().Press();
         return 0;
@@ -419,6 +424,10 @@ LRESULT TWinStatusBar::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     const LRESULT Result = Default(Message, W, L);
     if (Message == WM_SETFONT) // the form's font changes with its DPI
         ApplyPanels();
+    // Placed by the form (not by itself along its parent), it would keep its size grip
+    // where it was and paint only what it gained: all of it is painted anew.
+    if (Message == WM_SIZE)
+        InvalidateRect(FHandle, nullptr, TRUE);
     return Result;
 }
 
