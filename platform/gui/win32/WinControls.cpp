@@ -131,9 +131,10 @@ LRESULT CALLBACK TWinControl<TSide>::SubclassProc(HWND Window, UINT Message, WPA
 }
 
 template <class TSide> LRESULT TWinControl<TSide>::OnMessage(UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_GETOBJECT && !FAccessibleName.empty())
-        if (const LRESULT Answer =
-                AnswerGetObject(FHandle, W, L, TAccessibleKind::Plain, FAccessibleName, nullptr))
+    // A control without a name and a role of its own is as the system describes it.
+    if (Message == WM_GETOBJECT &&
+        (!FAccessibleName.empty() || AccessibleKind() != TAccessibleKind::Plain))
+        if (const LRESULT Answer = AnswerGetObject(W, L, FAccessible, *this))
             return Answer;
     return Default(Message, W, L);
 }
@@ -310,15 +311,10 @@ LRESULT TWinStaticText::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_PRESS_LATER:
         Control().Press();
         return 0;
-    case WM_GETOBJECT:
-        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::PushButton,
-                                                   AccessibleName(), &Control()))
-            return Answer;
-        break;
     default:
         break;
     }
-    return Default(Message, W, L);
+    return TWinControl::OnMessage(Message, W, L);
 }
 
 void TWinStaticText::OnPaint() {
@@ -417,11 +413,7 @@ void TWinStatusBar::ApplyPanels() {
 }
 
 LRESULT TWinStatusBar::OnMessage(UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_GETOBJECT)
-        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::StatusBar,
-                                                   AccessibleName(), nullptr))
-            return Answer;
-    const LRESULT Result = Default(Message, W, L);
+    const LRESULT Result = TWinControl::OnMessage(Message, W, L);
     if (Message == WM_SETFONT) // the form's font changes with its DPI
         ApplyPanels();
     // Placed by the form (not by itself along its parent), it would keep its size grip
