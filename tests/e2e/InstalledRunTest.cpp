@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -91,9 +90,11 @@ protected:
             return {};
         }
         if (Log) {
-            EXPECT_TRUE(faults::WaitUntil([&] { return fs::exists(*Log) || !Child.Running(); }, 15))
+            // The signals are watched before the log is made, and one that comes before the
+            // window is up is acted on once it is.
+            EXPECT_TRUE(testing_support::WaitUntil(
+                [&] { return fs::exists(*Log) || !Child.Running(); }, 15))
                 << "no log " << *Log;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Child.SendSignal(SIGTERM);
         }
         if (!Child.WaitFor(15000)) {
@@ -164,14 +165,16 @@ TEST_F(InstalledRun, TheUsersOwnTableTakesOverFromTheShippedOne) {
     EXPECT_EQ(Words.ExitCode, 0) << Words.Err;
     EXPECT_EQ(Words.Out, "Xyxy\nXyxy\n");
 
-    // A table of one's own that is refused is named, by both programs.
+    // A table of one's own that is refused is named, by both programs (tarabar-words with
+    // the line at fault).
     testing_support::WriteAll(Config / "table.txt", "ba ro abc\r\n");
     for (const fs::path& P : {Home / ".config", Config, Config / "table.txt"})
         faults::GiveToUnprivileged(P);
     const std::string Named = "tarabar: " + (Config / "table.txt").string() + ": ";
     const TOutcome Refused = Run({(Bin / "tarabar-words").string()});
     EXPECT_EQ(Refused.ExitCode, 1);
-    EXPECT_EQ(Refused.Err.rfind("tarabar-words: " + (Config / "table.txt").string() + ": ", 0), 0u)
+    EXPECT_EQ(Refused.Err.rfind("tarabar-words: " + (Config / "table.txt").string() + ":1: ", 0),
+              0u)
         << Refused.Err;
     const TOutcome Window = RunWindow(Bin / "tarabar", State / "tarabar.Log");
     EXPECT_EQ(Window.ExitCode, 0) << Window.Err;

@@ -3,17 +3,16 @@
 // refused table's box answered, and the end of the session announced as Windows does.
 #include "tests/diag/CatalogueEntries.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -22,15 +21,9 @@ namespace fs = std::filesystem;
 using testing_support::ReadAll;
 using testing_support::WriteAll;
 
-// Polls Done every 20 ms for at most Seconds.
-bool WaitUntil(const std::function<bool()>& Done, double Seconds = 20) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() >= Deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+// A window or a text of the program under Wine comes within this many seconds.
+bool WaitUntil(const std::function<bool()>& Done) {
+    return testing_support::WaitUntil(Done, 20);
 }
 
 std::wstring ClassOf(HWND Window) {
