@@ -20,6 +20,7 @@ JOBS       ?= $(shell nproc)
 DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
 
 .PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
+        bench-windows \
         fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
         package-windows
 
@@ -87,6 +88,14 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+
+# The Windows window's press beside a bare edit control, under Wine on a virtual display.
+bench-windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARABAR_GUI=ON -DTARABAR_BENCH=ON
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target bench_window_windows
+	scripts/with-display sh -c 'scripts/wine-run "$$1" "$$2" && WINEPREFIX="$$(cd "$$1" && pwd)" wineserver -w' \
+	    sh $(WIN_BUILD)/wine $(WIN_BUILD)/bench/app/bench_window_windows.exe
 
 # Fuzz targets (libFuzzer, clang) under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps
