@@ -6,7 +6,7 @@ PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmo
             libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
             librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
-            wine64 wine
+            wine64 wine wixl msitools
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -76,9 +76,10 @@ windows: deps
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARABAR_GUI=ON
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
 
-# The Windows zip: $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is.
+# The Windows zip, $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is;
+# and the installer package, $(WIN_BUILD)/tarabar-1.0.0-x64.msi (wixl, msitools).
 package-windows: windows
-	cmake --build $(WIN_BUILD) --target package
+	cmake --build $(WIN_BUILD) --target package msi_package
 
 # Their tests under Wine, in a Wine prefix inside $(WIN_BUILD).
 test-windows: windows
