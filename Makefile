@@ -2,11 +2,17 @@
 # Debian machine lacks first (apt-get update at most once, and only when something is
 # missing; through sudo when not root).
 
-PACKAGES := cmake g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev clang libclang-rt-14-dev valgrind xvfb openbox x11-utils \
-            librsvg2-bin dpkg-dev file lintian desktop-file-utils appstream \
-            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools googletest \
-            wine64 wine wixl msitools
+# What building the programs and running the window needs (make run): the compiler and
+# CMake, Qt with its Wayland platform, gettext's msgfmt, rsvg-convert for the icons.
+RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev gettext \
+                librsvg2-bin
+# What the tests, the other builds and the package need besides (make test).
+TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
+                 valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper file lintian \
+                 desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
+                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine wixl msitools
+# What taking the pictures needs besides (make screenshot, make update-screenshots).
+SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -17,24 +23,38 @@ WIN_BUILD  ?= build-win
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
-DEB := $(BUILD)/tarabar_1.0.0_amd64.deb
+# The package's version is the build's one version (CMake's project VERSION) less its fourth
+# number; debian/changelog must agree, which the build checks.
+VERSION := $(shell sed -n 's/^project.tarabar VERSION \([0-9]*\.[0-9]*\.[0-9]*\)\.[0-9]*.*/\1/p' CMakeLists.txt)
+ARCH    := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+DEB_OUT := $(BUILD)/debian
+DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 
-.PHONY: all deps build run test test-main test-asan test-clang-asan windows test-windows bench \
-        bench-windows \
-        fuzz fuzz-smoke memcheck screenshot screenshot-windows clean package test-package \
-        package-windows
+.PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
+        test-windows bench bench-windows fuzz fuzz-smoke memcheck screenshot \
+        screenshot-windows update-screenshots clean package test-package package-windows \
+        update-po
 
 all: build
 
 deps:
-	@scripts/deps.sh $(PACKAGES)
+	@scripts/deps.sh $(RUN_PACKAGES) $(TEST_PACKAGES)
 
+deps-run:
+	@scripts/deps.sh $(RUN_PACKAGES)
+
+# Everything, the tests included.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Without a display the program says so (status 3) and tarabar-words shows the words instead.
-run: build
+# The programs alone: a build folder made here has no tests (nor GoogleTest to need); one
+# made by make build keeps its tests for make test. Without a display the program says so
+# (status 3) and tarabar-words shows the words instead.
+run: deps-run
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	    cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
@@ -47,22 +67,32 @@ test: test-main test-asan test-clang-asan test-windows
 test-main: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The Debian package of the build: $(DEB).
-package: build
-	cmake --build $(BUILD) --target package
+# The Debian package, made by debian/ from the files git tracks (scripts/build-deb.sh): the
+# source package and the binary ones in $(DEB_OUT), the package itself copied to $(DEB).
+package: deps
+	scripts/build-deb.sh $(DEB_OUT) $(JOBS)
+	cp $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).deb $(DEB)
 
-# lintian and the validators on the package, then installed with apt-get, both programs run
-# as an ordinary user, and removed again.
+# lintian and the validators on the source and the binary package, the same package built
+# again at another path (byte for byte the same), one version everywhere, then installed
+# with apt-get, both programs run as an ordinary user (the window under Wayland too, and in
+# Russian and in English), and removed again.
 test-package: package
-	@scripts/test-package.sh $(DEB)
+	@scripts/test-package.sh $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).changes $(JOBS)
 
-# The library alone (no Qt) under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The library, the window program and their tests (Qt offscreen; the program itself on a
+# virtual X display too) under AddressSanitizer and UndefinedBehaviorSanitizer. Left out:
+# the program under a Wayland compositor, where Qt's client loads Mesa's software driver for
+# EGL and unloads it at exit, so that LeakSanitizer can name no library for the driver's
+# own allocations (the run stays in the main build's tests).
+ASAN_SKIP ?= ^ProgramUnderWayland\.
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARABAR_GUI=ON -DTARABAR_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -E '$(ASAN_SKIP)'
 
-# The same under clang: its sanitizers catch what g++ optimizes away before they look.
+# The library alone (no Qt) under clang: its sanitizers catch what g++ optimizes away
+# before they look.
 test-clang-asan: deps
 	cmake -S . -B $(CLANG_ASAN_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 	    -DTARABAR_GUI=OFF -DTARABAR_SANITIZE=ON
@@ -116,16 +146,30 @@ MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
-# docs/screenshot.png anew from this build: the window under Xvfb and openbox after one
-# press, taken with ImageMagick's import.
+# A picture of the window after one press, to look at: $(BUILD)/screenshot.png (the window
+# under Xvfb and openbox, taken with ImageMagick's import), new words each time.
 screenshot: build
-	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
-	scripts/screenshot.sh $(BUILD) docs/screenshot.png
+	@scripts/deps.sh $(SCREENSHOT_PACKAGES)
+	scripts/screenshot.sh $(BUILD) $(BUILD)/screenshot.png
 
-# The same of the Windows window, under Wine: docs/screenshot-windows.png.
+# The same of the Windows window, under Wine: $(WIN_BUILD)/screenshot-windows.png.
 screenshot-windows: windows
-	@scripts/deps.sh xvfb openbox x11-utils xdotool imagemagick
-	scripts/screenshot-windows.sh $(WIN_BUILD) docs/screenshot-windows.png
+	@scripts/deps.sh $(SCREENSHOT_PACKAGES)
+	scripts/screenshot-windows.sh $(WIN_BUILD) $(WIN_BUILD)/screenshot-windows.png
+
+# The tracked pictures of the README, docs/screenshot.png and docs/screenshot-windows.png,
+# taken anew with the clock stopped at one moment, so that the press shows the same words
+# every time.
+SCREENSHOT_TIME ?= 2026-12-22 12:00:00
+update-screenshots: build windows
+	@scripts/deps.sh $(SCREENSHOT_PACKAGES)
+	TARABAR_SCREENSHOT_TIME="$(SCREENSHOT_TIME)" scripts/screenshot.sh $(BUILD) docs/screenshot.png
+	TARABAR_SCREENSHOT_TIME="$(SCREENSHOT_TIME)" \
+	    scripts/screenshot-windows.sh $(WIN_BUILD) docs/screenshot-windows.png
+
+# po/tarabar.pot anew from the sources, merged into every catalogue of po/.
+update-po: build
+	cmake --build $(BUILD) --target update-po
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

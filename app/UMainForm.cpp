@@ -17,14 +17,7 @@
 
 namespace tarabar {
 
-namespace {
-
-// The program's texts are code page 1251; the source spells them in UTF-8.
-std::string Cp(std::string_view Utf8) {
-    return platform::Utf8ToCp1251(Utf8);
-}
-
-} // namespace
+using platform::Cp;
 
 std::string VersionStringOf(const std::string& FileName) {
     const std::uint32_t Size = platform::GetFileVersionInfoSize(FileName);
@@ -97,8 +90,8 @@ void TForm1::FormCreate(platform::TComponent*) {
             Line.replace(Break, 2, " ");
         std::fprintf(stderr, "tarabar: %s: %s\n", FTableFile.c_str(), Line.c_str());
         std::fflush(stderr);
-        platform::MessageBox(TableResultText(Result), Cp("Ашипка"),
-                             platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessageBox(TableResultText(Result), Cp("Ашипка"),
+                                 platform::mbOk | platform::mbIconError);
         platform::Halt();
     }
 }

@@ -6,6 +6,7 @@
 #include "generator/UWordGenerator.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ValueListEditor.h"
 
 #include <string>
 

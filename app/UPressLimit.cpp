@@ -10,11 +10,9 @@
 
 namespace tarabar {
 
-namespace {
+using platform::Cp;
 
-std::string Cp(std::string_view Utf8) {
-    return platform::Utf8ToCp1251(Utf8);
-}
+namespace {
 
 // The Russian noun form for a number: 1, 21, 101 take One; 2-4, 22-24 take Few; the
 // rest, 11-14 included, take Many.

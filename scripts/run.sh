@@ -12,5 +12,5 @@ echo "20 words of 8 letters from tarabar-words, as one press in the window makes
 "$build/tarabar-words" -n 20 -l 8 || exit $?
 echo
 echo "To see the window, run 'make run' where there is a display (a desktop session,"
-echo "ssh -X), or take a screenshot of it on a virtual display (import: apt-get install imagemagick):"
-echo "  xvfb-run -a sh -c '$build/tarabar & sleep 2; import -window root tarabar.png; kill \$!'"
+echo "ssh -X), or take a picture of it on a virtual display: 'make screenshot' writes"
+echo "$build/screenshot.png."

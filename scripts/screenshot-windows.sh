@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot-windows.png anew from a built Windows program: the main window under
-# Wine and openbox on a private X server, after one press of "Создать", with its window
-# manager's frame.
-#   scripts/screenshot-windows.sh WIN_BUILD_FOLDER OUTPUT_PNG
+# Takes a picture of a built Windows program: the main window under Wine and openbox on a
+# private X server, after one press of "Создать", with its window manager's frame. With
+# TARABAR_SCREENSHOT_TIME set, the clock stands still at that moment (libfaketime in the
+# program's Wine process), so that the press shows the same words every time.
+#   [TARABAR_SCREENSHOT_TIME=...] scripts/screenshot-windows.sh WIN_BUILD_FOLDER OUTPUT_PNG
 set -euo pipefail
 
 build=${1:?Windows build folder}
@@ -37,7 +38,14 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-(cd "$scratch" && TARABAR_WINE_DISPLAY=$DISPLAY exec "$OLDPWD/scripts/wine-run" "$prefix" tarabar.exe) \
+# The prefix made first, so that only the program runs on the stopped clock.
+scripts/wine-run "$prefix"
+clock=()
+if [ -n "${TARABAR_SCREENSHOT_TIME:-}" ]; then
+    clock=(env LD_PRELOAD="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/faketime/libfaketime.so.1"
+        FAKETIME="$TARABAR_SCREENSHOT_TIME" FAKETIME_DONT_FAKE_MONOTONIC=1)
+fi
+(cd "$scratch" && TARABAR_WINE_DISPLAY=$DISPLAY exec "${clock[@]}" "$OLDPWD/scripts/wine-run" "$prefix" tarabar.exe) \
     >/dev/null 2>&1 &
 pids+=($!)
 window=

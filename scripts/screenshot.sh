@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot.png anew from a built program: the main window under openbox on a
-# private X server, after one press of "Создать", with its window manager's frame.
-#   scripts/screenshot.sh BUILD_FOLDER OUTPUT_PNG
+# Takes a picture of a built program: the main window under openbox on a private X server,
+# after one press of "Создать", with its window manager's frame. With TARABAR_SCREENSHOT_TIME
+# set ("2026-12-22 12:00:00") the program's clock stands still at that moment (libfaketime),
+# so that the press, whose random source is seeded from the time of day, shows the same
+# words every time.
+#   [TARABAR_SCREENSHOT_TIME=...] scripts/screenshot.sh BUILD_FOLDER OUTPUT_PNG
 set -euo pipefail
 
 build=${1:?build folder}
@@ -34,7 +37,12 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-(cd "$scratch" && exec ./tarabar) >/dev/null 2>&1 &
+clock=()
+if [ -n "${TARABAR_SCREENSHOT_TIME:-}" ]; then
+    clock=(env LD_PRELOAD="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/faketime/libfaketime.so.1"
+        FAKETIME="$TARABAR_SCREENSHOT_TIME" FAKETIME_DONT_FAKE_MONOTONIC=1)
+fi
+(cd "$scratch" && exec "${clock[@]}" ./tarabar) >/dev/null 2>&1 &
 program=$!
 pids+=("$program")
 window=

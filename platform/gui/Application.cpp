@@ -2,6 +2,7 @@
 
 #include "platform/gui/Backend.h"
 #include "platform/gui/MessageBox.h"
+#include "platform/os/FullStop.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -115,10 +116,7 @@ int TApplication::EndSession() {
 }
 
 void TApplication::ShowException(const std::exception& E) {
-    std::string Text = E.what();
-    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > '.')
-        Text += '.';
-    MessageBox(Text, FTitle, MB_OK | MB_ICONERROR);
+    ShowMessageBox(WithFullStop(E.what()), FTitle, mbOk | mbIconError);
 }
 
 void TApplication::ShowUnknownException() {

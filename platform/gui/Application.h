@@ -10,8 +10,8 @@
 // Halt() ends the program from anywhere: the forms are destroyed and Run() returns.
 //
 // Without a display to open windows on, the toolkit cannot start at all. The program is
-// then told (TNoDisplayHandler) instead of the toolkit ending the process with an abort.
-// A Windows desktop always has one.
+// then told (TNoDisplayHandler), in the backend's words, instead of the toolkit ending the
+// process with an abort. A Windows desktop always has one.
 #pragma once
 
 #include "platform/gui/Forms.h"
@@ -34,23 +34,18 @@ struct EHalt {};
 // DestroyForms().
 [[noreturn]] void Halt();
 
-// Why there is no display to open windows on.
-enum class TNoDisplay {
-    NoneNamed, // the environment names none: DISPLAY and WAYLAND_DISPLAY unset or empty,
-               // and QT_QPA_PLATFORM names no other way to show windows
-    NotOpened, // the one named could not be opened (the toolkit has said why on stderr)
-};
-
-// Called before any window exists when there is no display. It must end the process
-// without returning, and without unwinding or exit handlers (std::_Exit): the toolkit
-// may be half started.
-using TNoDisplayHandler = void (*)(TNoDisplay Reason);
+// Called before any window exists when there is no display. Why (UTF-8, one sentence
+// ending in a full stop) says what the backend missed: that the environment names no
+// display, or that the one named could not be opened (the toolkit having said why on
+// standard error). It must end the process without returning, and without unwinding or
+// exit handlers (std::_Exit): the toolkit may be half started.
+using TNoDisplayHandler = void (*)(const char* Why);
 
 class TApplication {
 public:
     // Starts the window toolkit. Exactly one per process; Argc and Argv must outlive it.
-    // Without a display, OnNoDisplay is called (NoneNamed before the toolkit is touched);
-    // when it is nullptr, the toolkit ends the process as it would on its own (abort).
+    // Without a display, OnNoDisplay is called (when none is named, before the toolkit is
+    // touched); when it is nullptr, the toolkit ends the process as it would on its own.
     TApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDisplay = nullptr);
     // Destroys the forms still alive (as DestroyForms), then stops the toolkit.
     ~TApplication();
@@ -127,11 +122,9 @@ public:
         return false;
     }
 
-    // The toolkit's side of the application, for the window layer's own code.
-    TApplicationBackend& Backend() const { return *FBackend; }
-
 private:
     friend class TApplicationBackend;
+    friend struct TBackendAccess;
 
     bool CompleteForm(std::unique_ptr<TForm> Form);
     void ShowUnknownException();

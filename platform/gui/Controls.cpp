@@ -2,57 +2,28 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Backend.h"
+#include "platform/gui/DesignValues.h"
 #include "platform/os/CodePage1251.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace platform {
 
-namespace {
-
-// The design's texts are UTF-8, the controls' code page 1251.
-std::string Cp(const std::string& Utf8) {
-    return Utf8ToCp1251(Utf8);
-}
-
-std::vector<std::string> Split(const std::string& Value, char Separator) {
-    std::vector<std::string> Parts;
-    std::size_t Start = 0;
-    for (;;) {
-        const std::size_t At = Value.find(Separator, Start);
-        Parts.push_back(Value.substr(Start, At - Start));
-        if (At == std::string::npos)
-            return Parts;
-        Start = At + 1;
-    }
-}
-
-// A width of the design: a whole number, 0 for anything else.
-int WidthOf(const std::string& Text) {
-    int Value = 0;
-    const char* const End = Text.data() + Text.size();
-    const auto [Ptr, Error] = std::from_chars(Text.data(), End, Value);
-    return Error == std::errc() && Ptr == End ? Value : 0;
-}
-
-template <class TEvent> bool BindAs(TEvent& Target, const TMethod& Handler) {
-    const auto* Method = std::get_if<TEvent>(&Handler);
-    if (Method == nullptr)
-        return false;
-    Target = *Method;
-    return true;
-}
-
-} // namespace
+using design::BindAs;
+using design::Split;
+using design::WidthOf;
 
 // ---- TControl ----------------------------------------------------------------------------
 
 TControl::TControl(const std::string& Name, std::unique_ptr<TControlBackend> Backend)
     : TComponent(Name), FBackend(std::move(Backend)) {}
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+    // The derived control's own part is gone already: its backend reports nothing more.
+    FBackend->FOwnerAlive = false;
+    FBackend.reset();
+}
 
 void TControl::SetProperty(const std::string& Name, const std::string& Value) {
     if (Name == "AccessibleName") {
@@ -78,125 +49,21 @@ bool TControl::Focused() const {
     return FBackend->Focused();
 }
 void TControl::SetFocus() {
-    FBackend->SetFocus();
+    if (FBackend->CanFocus())
+        FBackend->SetFocus();
 }
 
 void TControl::BadProperty(const std::string& Name, const std::string& Value) const {
     throw std::logic_error("design of " + this->Name() + ": property " + Name + " = " + Value);
 }
 
-// ---- TValueListEditor --------------------------------------------------------------------
-
-TValueListEditor::TValueListEditor(const std::string& Name, TForm& Form)
-    : TControl(Name, Form.Backend().MakeValueListEditor(*this)) {}
-
-TValueListEditorBackend& TValueListEditor::Grid() const {
-    return static_cast<TValueListEditorBackend&>(Backend());
-}
-
-void TValueListEditor::SetProperty(const std::string& Name, const std::string& Value) {
-    if (Name == "TitleCaptions") {
-        const std::vector<std::string> Titles = Split(Value, '\n');
-        for (std::size_t Col = 0; Col < Titles.size() && Col < 2; ++Col)
-            Grid().SetTitle(static_cast<int>(Col), Cp(Titles[Col]));
-    } else if (Name == "ColWidths") {
-        const std::vector<std::string> Widths = Split(Value, ' ');
-        for (std::size_t Col = 0; Col < Widths.size() && Col < 2; ++Col)
-            Grid().SetColWidth(static_cast<int>(Col), WidthOf(Widths[Col]));
-    } else if (Name == "Strings") {
-        for (const std::string& Line : Split(Value, '\n')) {
-            const std::size_t Equals = Line.find('=');
-            if (Equals == std::string::npos)
-                BadProperty(Name, Value);
-            Grid().AddRow(Cp(Line.substr(0, Equals)), Cp(Line.substr(Equals + 1)));
-        }
-    } else {
-        TControl::SetProperty(Name, Value);
-    }
-}
-
-bool TValueListEditor::BindEvent(const std::string& Event, const TMethod& Handler) {
-    return Event == "OnValidate" && BindAs(OnValidate, Handler);
-}
-
-int TValueListEditor::RowCount() const {
-    return Grid().DataRowCount() + 1;
-}
-
-int TValueListEditor::Row() const {
-    return Grid().CurrentRow();
-}
-
-bool TValueListEditor::Editing() const {
-    return Grid().Editing();
-}
-
-int TValueListEditor::ColWidths(int ACol) const {
-    return ACol == 0 || ACol == 1 ? Grid().ColWidth(ACol) : 0;
-}
-
-TRect TValueListEditor::CellRect(int ACol, int ARow) const {
-    if (ACol < 0 || ACol > 1 || ARow < 0 || ARow >= RowCount())
-        return {};
-    return Grid().CellRect(ACol, ARow);
-}
-
-std::string TValueListEditor::Cells(int ACol, int ARow) const {
-    if (ACol < 0 || ACol > 1 || ARow < 0 || ARow >= RowCount())
-        return {};
-    if (ARow == 0)
-        return Grid().Title(ACol);
-    if (ACol == 1 && ARow == Row() && Editing())
-        return Grid().EditorText();
-    return Grid().StoredText(ACol, ARow);
-}
-
-void TValueListEditor::SetCells(int ACol, int ARow, const std::string& Text) {
-    if (ACol < 0 || ACol > 1 || ARow < 1 || ARow >= RowCount())
-        return;
-    Grid().SetStoredText(ACol, ARow, Text);
-    if (ACol == 1 && ARow == Row() && Editing())
-        Grid().SetEditorText(Text);
-}
-
-void TValueListEditor::NoteTyped() {
-    if (!FModified)
-        FCleanText = Grid().StoredText(1, Row());
-    FModified = true;
-}
-
-void TValueListEditor::Revert() {
-    if (FModified)
-        Grid().SetStoredText(1, Row(), FCleanText);
-    FModified = false;
-}
-
-bool TValueListEditor::ValidateEdit() {
-    if (FValidating)
-        return false; // a second leave while the first one's error is still shown
-    if (!FModified)
-        return true;
-    const int ARow = Row();
-    const std::string KeyName = Cells(0, ARow);
-    const std::string KeyValue = Cells(1, ARow);
-    bool Accepted = true;
-    if (OnValidate) {
-        FValidating = true;
-        Accepted = Dispatch([&] { OnValidate(this, 1, ARow, KeyName, KeyValue); });
-        FValidating = false;
-    }
-    if (Accepted)
-        FModified = false;
-    return Accepted;
-}
-
 // ---- TMemo -------------------------------------------------------------------------------
 
 TMemo::TMemo(const std::string& Name, TForm& Form)
-    : TControl(Name, Form.Backend().MakeMemo(*this)) {}
+    : TControl(Name, BackendOf(Form).MakeMemo(*this)) {}
 
 TMemoBackend& TMemo::Edit() const {
-    return static_cast<TMemoBackend&>(Backend());
+    return static_cast<TMemoBackend&>(BackendOf(*this));
 }
 
 void TMemo::SetProperty(const std::string& Name, const std::string& Value) {
@@ -248,10 +115,10 @@ std::string TMemo::Line(int Index) const {
 // ---- TStaticText -------------------------------------------------------------------------
 
 TStaticText::TStaticText(const std::string& Name, TForm& Form)
-    : TControl(Name, Form.Backend().MakeStaticText(*this)) {}
+    : TControl(Name, BackendOf(Form).MakeStaticText(*this)) {}
 
 TStaticTextBackend& TStaticText::Text() const {
-    return static_cast<TStaticTextBackend&>(Backend());
+    return static_cast<TStaticTextBackend&>(BackendOf(*this));
 }
 
 void TStaticText::SetProperty(const std::string& Name, const std::string& Value) {
@@ -331,10 +198,10 @@ void TStaticText::SetBorderStyle(TStaticBorderStyle Style) {
 // ---- TStatusBar --------------------------------------------------------------------------
 
 TStatusBar::TStatusBar(const std::string& Name, TForm& Form)
-    : TControl(Name, Form.Backend().MakeStatusBar(*this)) {}
+    : TControl(Name, BackendOf(Form).MakeStatusBar(*this)) {}
 
 TStatusBarBackend& TStatusBar::Bar() const {
-    return static_cast<TStatusBarBackend&>(Backend());
+    return static_cast<TStatusBarBackend&>(BackendOf(*this));
 }
 
 void TStatusBar::SetProperty(const std::string& Name, const std::string& Value) {

@@ -1,5 +1,5 @@
-// The controls a design can hold. Texts are code page 1251; events run through the
-// application's error display (Dispatch).
+// The controls a design can hold (the grid, TValueListEditor, has a header of its own).
+// Texts are code page 1251; events run through the application's error display (Dispatch).
 //
 // Design properties (TControlDesign::Properties, values in UTF-8):
 //   every control   AccessibleName what assistive technology (a screen reader) calls it
@@ -27,7 +27,6 @@ namespace platform {
 
 class TForm;
 class TControlBackend;
-class TValueListEditorBackend;
 class TMemoBackend;
 class TStaticTextBackend;
 class TStatusBarBackend;
@@ -59,11 +58,8 @@ public:
     // it, such as the grid's editor) has it.
     bool CanFocus() const;
     bool Focused() const;
-    // Gives the control the focus, as Tab would.
+    // Gives the control the focus, as Tab would; nothing when it takes no focus.
     void SetFocus();
-
-    // The toolkit's side of the control, for the window layer's own code.
-    TControlBackend& Backend() const { return *FBackend; }
 
 protected:
     TControl(const std::string& Name, std::unique_ptr<TControlBackend> Backend);
@@ -71,79 +67,10 @@ protected:
     [[noreturn]] void BadProperty(const std::string& Name, const std::string& Value) const;
 
 private:
+    friend struct TBackendAccess;
+
     std::unique_ptr<TControlBackend> FBackend;
     std::vector<std::string> FPressKeys;
-};
-
-// Two columns, key and value, under a title row. ARow counts the title row as 0, so the
-// first key is row 1; ACol is 0 for keys, 1 for values. Keys are fixed: they can be
-// neither edited nor selected, and rows are neither added nor deleted by the user.
-//
-// OnValidate runs when the user leaves a value cell whose text was edited (typed into):
-// by selecting another cell, or by moving the focus to another control of the form. An
-// unedited cell is not validated. When the handler raises, its error is shown and the
-// leaving is undone: the selection stays (or the focus comes back to the grid), the cell
-// keeps the typed text and still counts as edited. When it returns, the cell counts as
-// unedited.
-//
-// Keys and the mouse, in the grid:
-//   - A click, the arrow keys, Page Up and Page Down select a value cell (the current
-//     cell), leaving the previous one as above. A click on the current cell opens no
-//     editor.
-//   - A key that types a character, pressed on the current cell while no editor is open,
-//     opens the editor with that character in place of the text; the keys that follow go
-//     to the editor. No key is lost, however soon after a click or a move it comes.
-//   - F2 or a double-click opens the editor keeping the text, the caret after its end.
-//   - Return (or the keypad's Enter) validates the current cell as leaving it would: when
-//     the handler returns, the editor closes and the cell keeps the text; when it raises,
-//     the editor stays open with the typed text. An unedited cell just closes its editor.
-//     Return and Escape act on an edited cell whose editor a refused leave closed, too.
-//   - Escape gives the current cell back the text it had before the typing began (the
-//     text last validated, or the design's) and closes the editor: the cell counts as
-//     unedited.
-//   - Tab and Shift+Tab leave the grid for the next or the previous control.
-//   - A key held with Ctrl or Alt types nothing (such keys are the form's, see
-//     TFormDesign::Keys).
-class TValueListEditor : public TControl {
-public:
-    TValueListEditor(const std::string& Name, TForm& Form);
-
-    void SetProperty(const std::string& Name, const std::string& Value) override;
-    bool BindEvent(const std::string& Event, const TMethod& Handler) override;
-
-    TValidateEvent OnValidate;
-
-    int RowCount() const; // with the title row
-    // The text shown in the cell, the one being typed included; "" outside the grid.
-    std::string Cells(int ACol, int ARow) const;
-    void SetCells(int ACol, int ARow, const std::string& Text);
-    // The current cell (always a value cell).
-    int Row() const;
-    int Col() const { return 1; }
-    // Whether the current cell's text was typed into since it was last validated.
-    bool Modified() const { return FModified; }
-    // Whether an editor is open on the current cell.
-    bool Editing() const;
-    // The width of column ACol in pixels.
-    int ColWidths(int ACol) const;
-    // Where the cell is inside the grid ({} outside the grid).
-    TRect CellRect(int ACol, int ARow) const;
-
-    // Validates the current cell if it was edited; true when it may be left.
-    bool ValidateEdit();
-
-private:
-    friend class TValueListEditorBackend;
-
-    TValueListEditorBackend& Grid() const;
-    // The first key typed into the current cell since it was last clean.
-    void NoteTyped();
-    // Escape: the current cell gets its clean text back and counts as unedited.
-    void Revert();
-
-    std::string FCleanText; // the current cell's text before the typing began
-    bool FModified = false;
-    bool FValidating = false;
 };
 
 // A text area the user may edit. Tab and Shift+Tab leave it for the next or the previous

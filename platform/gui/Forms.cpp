@@ -3,6 +3,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Backend.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/ValueListEditor.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,14 +63,12 @@ std::optional<TKeyChord> ChordOf(std::string_view Text) {
 }
 
 // One axis of an anchored control: both edges anchored stretch it, the far edge alone
-// moves it, neither keeps it where it was relative to the middle.
+// moves it; otherwise it keeps its place.
 void Anchor(bool Near, bool Far, int Growth, int& Position, int& Size) {
     if (Near && Far)
         Size += Growth;
     else if (Far)
         Position += Growth;
-    else if (!Near)
-        Position += Growth / 2;
 }
 
 } // namespace
@@ -78,22 +77,39 @@ int Scaled(int Pixels, int Dpi) {
     return Dpi == 96 ? Pixels : (Pixels * Dpi + (Pixels >= 0 ? 48 : -48)) / 96;
 }
 
-void TFormBackend::Closed(TForm& Form) {
-    if (TApplication::Instance().MainForm() == &Form)
+void TFormBackend::Closed() {
+    if (FFormAlive && TApplication::Instance().MainForm() == &FForm)
         TApplication::Instance().Terminate();
+}
+
+void TFormBackend::KeyPressed(std::size_t Index, bool Repeat) {
+    if (FFormAlive)
+        FForm.KeyPressed(Index, Repeat);
+}
+
+bool TFormBackend::TabPressed(bool Backward) {
+    return FFormAlive && FForm.TabPressed(Backward);
+}
+
+void TFormBackend::PlaceControls(int ClientWidth, int ClientHeight, int Dpi) {
+    if (FFormAlive)
+        FForm.PlaceControls(ClientWidth, ClientHeight, Dpi);
 }
 
 TForm::TForm(const TFormDesign& Design)
     : TComponent(Design.Name), FDesign(Design),
-      FBackend(TApplication::Instance().Backend().MakeForm(*this)) {
+      FBackend(BackendOf(TApplication::Instance()).MakeForm(*this)) {
     BuildControls();
     BuildKeys();
     FBackend->Built();
 }
 
 TForm::~TForm() {
-    // The controls go before the window that holds them.
+    // The controls go before the window that holds them, and the window while the form is
+    // whole; from then on it reports nothing (see Backend.h).
     FControls.clear();
+    FBackend->FFormAlive = false;
+    FBackend.reset();
 }
 
 void TForm::BuildControls() {
@@ -106,16 +122,13 @@ void TForm::BuildControls() {
         if (Design.TabOrder >= 0)
             TabOrder.emplace_back(Design.TabOrder, Control);
         else
-            Control->Backend().SetFocusable(false);
+            BackendOf(*Control).SetFocusable(false);
     }
     std::stable_sort(TabOrder.begin(), TabOrder.end(),
                      [](const auto& A, const auto& B) { return A.first < B.first; });
-    std::vector<TControl*> Order;
     for (const auto& Entry : TabOrder)
-        Order.push_back(Entry.second);
-    FBackend->SetTabOrder(Order);
-    if (!Order.empty())
-        FFirstFocus = Order.front();
+        FTabOrder.push_back(Entry.second);
+    FBackend->SetTabOrder(FTabOrder);
 }
 
 void TForm::BuildKeys() {
@@ -126,8 +139,29 @@ void TForm::BuildKeys() {
             throw std::logic_error("design of " + Name() + ": key " + Key.Key + " -> " +
                                    Key.Control);
         Control->AddPressKey(Key.Key);
-        FBackend->AddKey(*Chord, *Control);
+        FBackend->AddKey(*Chord, FKeys.size());
+        FKeys.push_back(Control);
     }
+}
+
+void TForm::KeyPressed(std::size_t Index, bool Repeat) {
+    if (!Repeat && Index < FKeys.size())
+        FKeys[Index]->Press();
+}
+
+bool TForm::TabPressed(bool Backward) {
+    if (FTabOrder.empty())
+        return false;
+    const auto Count = static_cast<std::ptrdiff_t>(FTabOrder.size());
+    const auto Current = std::find_if(FTabOrder.begin(), FTabOrder.end(),
+                                      [](const TControl* Control) { return Control->Focused(); });
+    std::ptrdiff_t Next = Backward ? Count - 1 : 0;
+    if (Current != FTabOrder.end()) {
+        const std::ptrdiff_t At = Current - FTabOrder.begin();
+        Next = (At + (Backward ? Count - 1 : 1)) % Count;
+    }
+    FTabOrder[static_cast<std::size_t>(Next)]->SetFocus();
+    return true;
 }
 
 void TForm::BindEvents() {
@@ -209,7 +243,9 @@ void TForm::SetBounds(int NewLeft, int NewTop, int NewWidth, int NewHeight) {
 void TForm::Show() {
     const bool Centre = !FShownOnce && FDesign.ScreenCenter;
     FShownOnce = true;
-    FBackend->Show(Centre, FFirstFocus);
+    FBackend->Show(Centre);
+    if (!FTabOrder.empty())
+        FTabOrder.front()->SetFocus();
 }
 
 bool TForm::Visible() const {
@@ -229,14 +265,14 @@ void TForm::PlaceControls(int ClientWidth, int ClientHeight, int Dpi) {
         const int H = Scaled(Design.Height, Dpi);
         const auto* Bar = dynamic_cast<const TStatusBar*>(&Control);
         if (Bar != nullptr && Bar->AlignedBottom()) {
-            Control.Backend().SetBoundsRect({0, ClientHeight - H, ClientWidth, H});
+            BackendOf(Control).SetBoundsRect({0, ClientHeight - H, ClientWidth, H});
             continue;
         }
         int Left = Scaled(Design.Left, Dpi), Top = Scaled(Design.Top, Dpi);
         int Width = Scaled(Design.Width, Dpi), Height = H;
         Anchor(Design.Anchors & akLeft, Design.Anchors & akRight, GrowX, Left, Width);
         Anchor(Design.Anchors & akTop, Design.Anchors & akBottom, GrowY, Top, Height);
-        Control.Backend().SetBoundsRect({Left, Top, std::max(0, Width), std::max(0, Height)});
+        BackendOf(Control).SetBoundsRect({Left, Top, std::max(0, Width), std::max(0, Height)});
     }
 }
 

@@ -29,8 +29,9 @@ struct TDesignValue {
 };
 
 // Bounds in pixels inside the form's client area, at 96 dots per inch (a screen of more
-// scales them). Anchors keep the distance to the named edges when the form is resized.
-// TabOrder < 0: the control takes no focus.
+// scales them). Anchors keep the distance to the named edges when the form is resized: both
+// edges of an axis stretch the control, the far one alone moves it, and with neither it
+// keeps its place on that axis. TabOrder < 0: the control takes no focus.
 struct TControlDesign {
     std::string Name;
     TControlKind Kind;
@@ -45,8 +46,12 @@ struct TControlDesign {
 // control named (TControl::Press, which must be Pressable) and the focus stays where it
 // is, an edited grid cell staying edited and unvalidated. A key is held modifiers, each
 // "Ctrl+", "Shift+" or "Alt+", then a key name: "F1" to "F12", "Return" (the keypad's
-// Enter too), a capital letter or a digit. Held down, it presses once.
-// It acts only while the form is the active window, never under a message box.
+// Enter too), a capital letter or a digit. Held down, it presses once: the keyboard's
+// repeats press nothing. It acts only while the form is the active window, never under a
+// message box.
+//
+// Tab and Shift+Tab, wherever the focus is in the form, move it to the next or the previous
+// control in tab order (round at the ends; from no control to the first or the last one).
 struct TFormKey {
     std::string Key;
     std::string Control;
@@ -118,9 +123,6 @@ public:
 
     const TFormDesign& Design() const { return FDesign; }
 
-    // The toolkit's side of the form, for the window layer's own code.
-    TFormBackend& Backend() const { return *FBackend; }
-
 protected:
     // The handler published under Name; monostate when the class has none. The form base
     // publishes nothing.
@@ -129,17 +131,24 @@ protected:
 private:
     friend class TApplication;
     friend class TFormBackend;
+    friend struct TBackendAccess;
 
     void BuildControls();
     void BuildKeys();
     void BindEvents(); // called by the application between construction and AfterConstruction
     // Places the controls for a client area of that size, at Dpi dots per inch.
     void PlaceControls(int ClientWidth, int ClientHeight, int Dpi);
+    // The window-wide key of index Index (the design's order) went down; Repeat: the
+    // keyboard repeats it while it is held.
+    void KeyPressed(std::size_t Index, bool Repeat);
+    // Tab (Shift+Tab: Backward) in the form; false when no control takes the focus.
+    bool TabPressed(bool Backward);
 
     const TFormDesign& FDesign;
     std::unique_ptr<TFormBackend> FBackend;
     std::vector<std::unique_ptr<TControl>> FControls; // in the design's order
-    TControl* FFirstFocus = nullptr; // first in tab order; nullptr when no control takes focus
+    std::vector<TControl*> FTabOrder;                 // the controls that take the focus
+    std::vector<TControl*> FKeys;                     // what each window-wide key presses
     TNotifyEvent FOnCreate;
     TNotifyEvent FOnDestroy;
     bool FShownOnce = false;

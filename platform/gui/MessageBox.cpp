@@ -11,7 +11,7 @@ TMessageBoxHook& Hook() {
 }
 } // namespace
 
-int MessageBox(const std::string& Text, const std::string& Caption, unsigned Type) {
+int ShowMessageBox(const std::string& Text, const std::string& Caption, unsigned Type) {
     if (Hook())
         return Hook()(Text, Caption, Type);
     return SystemMessageBox(Text, Caption, Type);

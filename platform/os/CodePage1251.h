@@ -31,6 +31,12 @@ std::u16string Cp1251ToUtf16(std::string_view Text);
 // sequence) becomes one "?".
 std::string Utf8ToCp1251(std::string_view Text);
 
+// A text of the source, which spells it in UTF-8, as the program's code page 1251 bytes:
+// Utf8ToCp1251 under the short name the program's texts use ("Cp("Тарабар")").
+inline std::string Cp(std::string_view Utf8) {
+    return Utf8ToCp1251(Utf8);
+}
+
 // Each UTF-16 character as its code page 1251 byte; a character without a 1251 form
 // becomes one "?", a surrogate pair and an unpaired surrogate alike.
 std::string Utf16ToCp1251(std::u16string_view Text);

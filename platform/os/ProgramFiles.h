@@ -25,6 +25,9 @@ struct TProgramFiles {
     // since a Linux executable has no extension).
     std::string Settings;
     std::string Log;
+    // The folder of the message catalogues (Messages.h). Installed: <prefix>/share/locale.
+    // Portable: "locale" beside the executable, where the build puts them. Windows: empty.
+    std::string Messages;
 };
 
 // The key and value under which the Windows installer package records its folder

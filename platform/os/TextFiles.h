@@ -14,7 +14,9 @@ namespace platform {
 
 // The one input/output failure of this layer: the operation, the file and the system's
 // error number (errno on POSIX, GetLastError() on Windows), with a readable what():
-// Operation "FileName": the system's text for the number.
+// Operation "FileName": the system's text for the number, the operation and that text in
+// the language of the messages (Messages.h). It is encoded as the system's file names are
+// (UTF-8 on POSIX, code page 1251 on Windows): FileNameToUtf8 (Console.h) makes it UTF-8.
 class IoError : public std::runtime_error {
 public:
     IoError(std::string_view Operation, const std::string& FileName, int ErrorNumber);

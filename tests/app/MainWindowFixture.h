@@ -70,7 +70,7 @@ protected:
                 if (BoxTakesTheFocus && Form != nullptr) {
                     EXPECT_TRUE(input::TakeTheFocusAWhile(*Form));
                 }
-                return platform::IDOK;
+                return platform::idOk;
             });
         Application = std::make_unique<platform::TApplication>(Argc, Argv);
         Application->SetTitle(Utf8ToCp1251("Тарабар"));

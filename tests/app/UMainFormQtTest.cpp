@@ -49,6 +49,10 @@ class PressGrowthTest : public MainWindowTest, public ::testing::WithParamInterf
 // The estimate that decides whether a press may run, against what the process really takes:
 // its resident memory at the peak of the press (the words shown included) over that before.
 TEST_P(PressGrowthTest, EstimateIsWithinAFactorOfTwoOfTheRealGrowth) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator (red zones, shadow memory, the quarantine) "
+                    "makes the resident memory no measure of the text area";
+#endif
     const TGrowthCase& Case = GetParam();
     ASSERT_NE(Start(), nullptr);
     TypeInto(1, std::to_string(Case.Length));

@@ -176,7 +176,7 @@ TEST_P(ValidationTest, LeavingAnEditedCell) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Text, Case.Message);
     EXPECT_EQ(Shown[0].Caption, "Тарабар");
-    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(Shown[0].Type, platform::mbOk | platform::mbIconError);
     EXPECT_EQ(ButtonCaption(), CreateMore);
     EXPECT_EQ(Grid()->Row(), Case.ARow) << "the selection stays";
     EXPECT_TRUE(FocusInGrid()) << "the focus stays in, or comes back to, the grid";
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, EmptyTableReportsTheListErrorOnEachPress) {
         ASSERT_EQ(Shown.size(), static_cast<std::size_t>(I + 1));
         EXPECT_EQ(Shown[I].Text, "List index out of bounds (0)");
         EXPECT_EQ(Shown[I].Caption, "Тарабар");
-        EXPECT_EQ(Shown[I].Type, platform::MB_OK | platform::MB_ICONERROR);
+        EXPECT_EQ(Shown[I].Type, platform::mbOk | platform::mbIconError);
         EXPECT_TRUE(Shown[I].ButtonSunken) << "the click runs before the mouse-up";
         EXPECT_EQ(Form->StaticText1->BorderStyle(), platform::TStaticBorderStyle::sbsNone);
         EXPECT_TRUE(Form->Memo1->Text().empty());
@@ -490,6 +490,33 @@ TEST_F(MainWindowTest, ReturnOnARefusedValueKeepsTheEditorOpenAndEscapeGivesTheT
     EXPECT_EQ(Form->Generator().FWordLength, 8);
 }
 
+// Another window taking the focus is no leaving: the editor stays open with its text, and
+// the keys go on into it once the window is active again.
+TEST_F(MainWindowTest, AnotherWindowTakingTheFocusLeavesTheEditorOpen) {
+    ASSERT_NE(Start(), nullptr);
+    Type("1");
+    ASSERT_TRUE(Grid()->Editing());
+    ASSERT_TRUE(input::TakeTheFocusAWhile(*Form));
+    EXPECT_TRUE(Shown.empty()) << "nothing validated";
+    EXPECT_TRUE(Grid()->Editing());
+    Type("5");
+    EXPECT_EQ(Cell(1), "15");
+    EXPECT_TRUE(Grid()->Modified());
+}
+
+// Only the left button selects; any button gives the grid the focus.
+TEST_F(MainWindowTest, OtherButtonsOnACellGiveTheFocusButSelectNothing) {
+    ASSERT_NE(Start(), nullptr);
+    LeaveByFocus();
+    ASSERT_TRUE(Form->Memo1->Focused());
+    const TRect Cell = Grid()->CellRect(1, 2);
+    input::Click(*Grid(), TMouseButton::mbRight, Cell.Left + Cell.Width / 2,
+                 Cell.Top + Cell.Height / 2);
+    EXPECT_TRUE(FocusInGrid());
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_FALSE(Grid()->Editing());
+}
+
 // ---- What assistive technology sees ------------------------------------------------------
 
 TEST_F(MainWindowTest, ButtonIsAPushButtonWhosePressActionPresses) {
@@ -550,7 +577,7 @@ TEST_P(FatalTableTest, BoxBeforeAnyWindowThenTheProgramEnds) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_EQ(Shown[0].Caption, "Ашипка");
     EXPECT_EQ(Shown[0].Text, Case.Text);
-    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(Shown[0].Type, platform::mbOk | platform::mbIconError);
     EXPECT_FALSE(Shown[0].WindowVisible);
     EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(Application->MainForm(), nullptr);
@@ -632,7 +659,7 @@ TEST_P(PressRefusalWindowTest, TooBigAPressShowsWhyAndChangesNothing) {
     ASSERT_EQ(Shown.size(), 1u);
     EXPECT_THAT(Shown[0].Text, ::testing::MatchesRegex(Case.Pattern));
     EXPECT_EQ(Shown[0].Caption, "Тарабар");
-    EXPECT_EQ(Shown[0].Type, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(Shown[0].Type, platform::mbOk | platform::mbIconError);
     EXPECT_EQ(Words(), Earlier);
     EXPECT_EQ(ButtonCaption(), Create) << "the caption of the last validation stays";
     EXPECT_EQ(tarabar::RandomSeed, Seed) << "nothing was drawn";

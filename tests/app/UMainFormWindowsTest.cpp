@@ -1,14 +1,16 @@
 // The Win32 window's own side of the main window's tests: what the system's edit control
 // shows of a press (the busy pointer while it fills, the caret and the view after it), and
 // the memory a press really takes there.
-// Before the system's headers, whose macros take the names of the message box.
-#include "tests/app/MainWindowFixture.h"
-
-#include "app/UPressLimit.h"
-#include "platform/gui/win32/Win32Backend.h"
+// The system's headers first: their macros (MB_OK, IDOK, MessageBox) must not reach the
+// window layer's names.
+#include <windows.h>
 
 #include <commctrl.h>
 #include <psapi.h>
+
+#include "app/UPressLimit.h"
+#include "platform/gui/win32/Win32Backend.h"
+#include "tests/app/MainWindowFixture.h"
 
 #include <string>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "platform/os/CodePage1251.h"
 #include "tests/diag/CatalogueEntries.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RussianLocale.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -346,10 +349,10 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
         const char* Why;
     };
     const Case Cases[] = {
-        {"none named", {}, "не заданы ни DISPLAY, ни WAYLAND_DISPLAY"},
+        {"none named", {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"an X display nobody serves",
          {{"DISPLAY", ":" + std::to_string(Unserved)}},
-         "не открылся ни один"},
+         "none of them opened"},
     };
     const std::string Settings = GeometrySection(10, 20, 500, 600);
     for (const Case& C : Cases) {
@@ -363,11 +366,196 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
         EXPECT_EQ(Out.ExitCode, 3) << Out.Stderr;
         EXPECT_EQ(Out.EndSignal, 0);
         for (const char* Said :
-             {"tarabar: нет дисплея, на котором открыть окно: ", C.Why, "tarabar-words"})
+             {"tarabar: there is no display to open the window on: ", C.Why, "tarabar-words"})
             EXPECT_NE(Out.Stderr.find(Said), std::string::npos) << Out.Stderr;
         EXPECT_EQ(Out.Stderr.find("Reinstalling"), std::string::npos);
         EXPECT_EQ(ReadAll(Ini), Settings);
         EXPECT_FALSE(fs::exists(Log));
+    }
+}
+
+// Two windows of one settings file at once: each writes the whole file at its end, so the
+// one closed last wins and the other's geometry is gone (the README says so).
+TEST_F(ProgramRun, TwoWindowsAtOnceTheOneClosedLastWins) {
+    WriteAll(Ini, GeometrySection(10, 20, 500, 600));
+    platform::ChildProcess First, Second;
+    ASSERT_TRUE(Start(First));
+    WaitForStart(First);
+    WriteAll(Ini, GeometrySection(10, 20, 640, 480));
+    fs::remove(Log);
+    ASSERT_TRUE(Start(Second));
+    WaitForStart(Second);
+    First.SendSignal(SIGTERM);
+    EXPECT_EQ(Finish(First).ExitCode, 0);
+    EXPECT_EQ(SectionOf(ReadAll(Ini), "Form_Form1").at("Width"), "Integer@500");
+    Second.SendSignal(SIGTERM);
+    EXPECT_EQ(Finish(Second).ExitCode, 0);
+    const auto Form = SectionOf(ReadAll(Ini), "Form_Form1");
+    EXPECT_EQ(Form.count("Width") ? Form.at("Width") : "", "Integer@640");
+    EXPECT_EQ(Form.count("Height") ? Form.at("Height") : "", "Integer@480");
+}
+
+// The names in the program's folder.
+std::vector<std::string> NamesIn(const fs::path& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(Folder))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+// --help and --version answer on standard output and end with 0, a bad command line gets
+// the usage on standard error and 2; none of them opens the window (there is no display
+// here, which would end it with 3) or makes a file.
+TEST_F(ProgramRun, CommandLineIsAnsweredWithoutTheWindowOrAFile) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        int Status;
+        const char* Out; // the start of standard output
+        const char* Err; // a part of standard error
+    };
+    const Case Cases[] = {
+        {"help", {"--help"}, 0, "Usage: tarabar [--help] [--version]\n\nOpens the window", ""},
+        {"help, short", {"-h"}, 0, "Usage: tarabar", ""},
+        {"version", {"--version"}, 0, "tarabar " TARABAR_VERSION "\n", ""},
+        {"version after another option", {"--bogus", "--version"}, 0, "tarabar ", ""},
+        {"unknown option", {"--bogus"}, 2, "", "tarabar: unknown option '--bogus'\nUsage: tarabar"},
+        {"argument", {"words"}, 2, "", "tarabar: unexpected argument 'words'\nUsage: tarabar"},
+    };
+    Unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_ALL", "LC_MESSAGES"};
+    Env = {};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        platform::ChildProcess Child;
+        platform::ChildProcess::Options Opts;
+        Opts.WorkDir = Dir.Path().string();
+        Opts.Unset = Unset;
+        Opts.StdoutFile = (Dir / "stdout.txt").string();
+        Opts.StderrFile = Err.string();
+        std::vector<std::string> Argv{Exe.string()};
+        Argv.insert(Argv.end(), C.Args.begin(), C.Args.end());
+        ASSERT_TRUE(Child.Start(Exe.string(), Argv, Opts));
+        const TOutcome Out = Finish(Child);
+        EXPECT_EQ(Out.ExitCode, C.Status) << Out.Stderr;
+        const std::string Said = ReadAll(Dir / "stdout.txt");
+        EXPECT_EQ(Said.substr(0, std::string(C.Out).size()), C.Out) << Said;
+        if (*C.Out == '\0') {
+            EXPECT_EQ(Said, "");
+        }
+        EXPECT_NE(Out.Stderr.find(C.Err), std::string::npos) << Out.Stderr;
+        EXPECT_EQ(NamesIn(Dir.Path()),
+                  (std::vector<std::string>{"stderr.txt", "stdout.txt", "table.txt", "tarabar"}));
+    }
+    // An answer that cannot be written is a failure.
+    platform::ChildProcess Child;
+    platform::ChildProcess::Options Opts;
+    Opts.StdoutFile = "/dev/full";
+    Opts.StderrFile = Err.string();
+    ASSERT_TRUE(Child.Start(Exe.string(), {Exe.string(), "--help"}, Opts));
+    EXPECT_EQ(Finish(Child).ExitCode, 1);
+}
+
+// The program's own messages follow LC_ALL, LC_MESSAGES and LANG: Russian in a Russian
+// locale, English in any other; the window's own texts (the refused table's) stay as they
+// are in both.
+TEST_F(ProgramRun, OwnMessagesAreInTheUsersLanguage) {
+    const auto Russian = testing_support::RussianEnvironment();
+    if (!Russian)
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale can be had (make test installs locales)";
+    fs::copy(TARABAR_LOCALE, Dir / "locale", fs::copy_options::recursive);
+    using TEnv = std::vector<std::pair<std::string, std::string>>;
+    TEnv Ru = *Russian;
+    TEnv RuButAll = Ru;
+    RuButAll.emplace_back("LC_ALL", "C.UTF-8");
+    TEnv RuMessages{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "ru_RU.UTF-8"}};
+    for (const auto& [Key, Value] : Ru)
+        if (Key == "LOCPATH")
+            RuMessages.emplace_back(Key, Value);
+    struct Case {
+        const char* Name;
+        TEnv Language;
+        const char* Usage;
+        const char* NoDisplay;
+        const char* CannotStart; // the framing and the system's reason
+        const char* Reason;
+    };
+    const Case Cases[] = {
+        {"C.UTF-8",
+         {{"LANG", "C.UTF-8"}},
+         "tarabar: unknown option '-x'\nUsage: tarabar",
+         "tarabar: there is no display to open the window on: neither DISPLAY nor "
+         "WAYLAND_DISPLAY is set.\ntarabar: tarabar-words writes",
+         "tarabar: The program cannot start: Cannot create file \"",
+         "\": Is a directory"},
+        {"ru_RU.UTF-8", Ru, "tarabar: неизвестный параметр '-x'\nИспользование: tarabar",
+         "tarabar: нет дисплея, на котором открыть окно: не заданы ни DISPLAY, ни "
+         "WAYLAND_DISPLAY.\ntarabar: те же слова пишет",
+         "tarabar: Программа не может начать работу: Не удаётся создать файл \"",
+         "\": Это каталог"},
+        {"LC_ALL over a Russian LANG", RuButAll, "tarabar: unknown option '-x'", "neither DISPLAY",
+         "The program cannot start", "Is a directory"},
+        {"LC_MESSAGES over LANG", RuMessages, "tarabar: неизвестный параметр", "нет дисплея",
+         "Программа не может начать работу", "Это каталог"},
+    };
+    const std::vector<std::string> Languages{"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE",
+                                             "LOCPATH"};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const auto RunWith = [&](TEnv Extra, const std::vector<std::string>& Args,
+                                 bool Fault) -> TOutcome {
+            Env = Extra;
+            Unset = Languages;
+            platform::ChildProcess Child;
+            platform::ChildProcess::Options Opts;
+            Opts.WorkDir = Dir.Path().string();
+            Opts.Env = Env;
+            Opts.Unset = Unset;
+            Opts.StderrFile = Err.string();
+            Opts.StdoutFile = (Dir / "stdout.txt").string();
+            std::vector<std::string> Argv{Exe.string()};
+            Argv.insert(Argv.end(), Args.begin(), Args.end());
+            if (!Child.Start(Exe.string(), Argv, Opts))
+                return {};
+            if (Fault) {
+                WaitForFault(Child);
+                Child.SendSignal(SIGTERM); // closes the box as its OK button would
+            }
+            return Finish(Child);
+        };
+        TEnv Offscreen = C.Language;
+        Offscreen.emplace_back("QT_QPA_PLATFORM", "offscreen");
+
+        TOutcome Out = RunWith(C.Language, {"-x"}, false);
+        EXPECT_EQ(Out.ExitCode, 2);
+        EXPECT_NE(Out.Stderr.find(C.Usage), std::string::npos) << Out.Stderr;
+
+        {
+            Env = C.Language;
+            Unset = Languages;
+            Unset.insert(Unset.end(), {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+            platform::ChildProcess Child;
+            ASSERT_TRUE(Start(Child));
+            Out = Finish(Child);
+            EXPECT_EQ(Out.ExitCode, 3);
+            EXPECT_NE(Out.Stderr.find(C.NoDisplay), std::string::npos) << Out.Stderr;
+        }
+
+        fs::remove(Log);
+        fs::create_directory(Log);
+        Out = RunWith(Offscreen, {}, true);
+        fs::remove(Log);
+        EXPECT_EQ(Out.ExitCode, 1);
+        for (const char* Said : {C.CannotStart, C.Reason})
+            EXPECT_NE(Out.Stderr.find(Said), std::string::npos) << Out.Stderr;
+
+        // The refused table's text is the window's own: Russian in every language.
+        WriteAll(Dir / "table.txt", "ba ro abc\r\n");
+        Out = RunWith(Offscreen, {}, true);
+        fs::copy_file(TARABAR_TABLE, Dir / "table.txt", fs::copy_options::overwrite_existing);
+        EXPECT_EQ(Out.ExitCode, 0);
+        EXPECT_NE(Out.Stderr.find("Неправильный файл 'table.txt'."), std::string::npos)
+            << Out.Stderr;
     }
 }
 
@@ -535,6 +723,99 @@ TEST_F(ProgramUnderX11, OuterFrameRoundTripsFromStartToStart) {
             ReadAll(Ini).find(GeometrySection(Centred[0], Centred[1], Centred[2], Centred[3])),
             std::string::npos)
             << "run " << Run << ":\n"
+            << ReadAll(Ini).substr(0, 900);
+    }
+}
+
+// ---- Under a Wayland compositor (Weston, headless), beside an X server -------------------
+
+// A Wayland session where an X server is at hand too (as Xwayland is): the window is a
+// Wayland client of its own, named after its desktop entry. A Wayland client cannot learn
+// or set its position, so the stored one is kept as it was; the size comes back as under X11.
+class ProgramUnderWayland : public ProgramUnderX11 {
+protected:
+    void SetUp() override {
+        const std::string Weston = FindInPath("weston");
+        if (Weston.empty())
+            GTEST_SKIP() << "weston is not installed (make deps installs it)";
+        ProgramUnderX11::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Runtime = Dir / "runtime";
+        fs::create_directory(Runtime);
+        fs::permissions(Runtime, fs::perms::owner_all);
+        Socket = "tarabar-test-" + std::to_string(::getpid());
+        platform::ChildProcess::Options Opts;
+        Opts.Env = {{"XDG_RUNTIME_DIR", Runtime.string()}};
+        Opts.Unset = {"WAYLAND_DISPLAY", "DISPLAY"};
+        Opts.StdoutFile = Opts.StderrFile = (Dir / "weston.txt").string();
+        ASSERT_TRUE(Compositor.Start(Weston,
+                                     {"weston", "--backend=headless-backend.so", "--no-config",
+                                      "--idle-time=0", "--socket=" + Socket},
+                                     Opts));
+        ASSERT_TRUE(
+            WaitUntil([&] { return fs::exists(Runtime / Socket) || !Compositor.Running(); }, 15) &&
+            Compositor.Running())
+            << "weston did not come up:\n"
+            << ReadAll(Dir / "weston.txt");
+        Env = {{"DISPLAY", Display},
+               {"WAYLAND_DISPLAY", Socket},
+               {"XDG_RUNTIME_DIR", Runtime.string()},
+               {"WAYLAND_DEBUG", "1"}}; // the client's requests on standard error
+        Unset = {"QT_QPA_PLATFORM"};
+    }
+    void TearDown() override {
+        if (Compositor.Running()) {
+            Compositor.SendSignal(SIGTERM);
+            if (!Compositor.WaitFor(5000))
+                Compositor.SendSignal(SIGKILL);
+            Compositor.WaitFor(5000);
+        }
+        ProgramUnderX11::TearDown();
+    }
+
+    fs::path Runtime;
+    std::string Socket;
+    platform::ChildProcess Compositor;
+};
+
+TEST_F(ProgramUnderWayland, WindowIsAWaylandClientThatKeepsTheStoredPosition) {
+    struct Case {
+        const char* Name;
+        std::string Stored; // "" : no settings file
+        std::string Saved;
+    };
+    const Case Cases[] = {
+        {"first run", "", GeometrySection(366, 206, 337, 468)},
+        {"stored", GeometrySection(10, 20, 500, 600), GeometrySection(10, 20, 500, 600)},
+        {"stored again", GeometrySection(10, 20, 500, 600), GeometrySection(10, 20, 500, 600)},
+        {"below the minimum", GeometrySection(-40, 3000, 100, 100),
+         GeometrySection(-40, 3000, 337, 439)},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        fs::remove(Ini);
+        if (!C.Stored.empty())
+            WriteAll(Ini, C.Stored);
+        platform::ChildProcess Child;
+        ASSERT_TRUE(Start(Child));
+        // Shown once it has answered the compositor's first configure.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return ReadAll(Err).find(".ack_configure(") != std::string::npos ||
+                       !Child.Running();
+            },
+            15));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string Said = ReadAll(Err);
+        EXPECT_NE(Said.find(".set_title(\"Тарабар [ Версия "), std::string::npos);
+        EXPECT_NE(Said.find(".set_app_id(\"example.tarabar.Tarabar\")"), std::string::npos);
+        EXPECT_EQ(Query("xprop", {"-root", "_NET_CLIENT_LIST"}).find("0x"), std::string::npos)
+            << "a window on the X server";
+        Child.SendSignal(SIGTERM);
+        const TOutcome Out = Finish(Child);
+        EXPECT_EQ(Out.ExitCode, 0);
+        EXPECT_NE(ReadAll(Ini).find("\r\n" + C.Saved), std::string::npos)
             << ReadAll(Ini).substr(0, 900);
     }
 }

@@ -14,6 +14,8 @@ cmake_minimum_required(VERSION 3.25)
 set(LAYER_PATTERNS
     "^platform/os/" platform_os
     "^platform/gui/([a-z0-9]+/)?UserInput\\." platform_gui_input
+    "^platform/gui/qt/" platform_gui_qt
+    "^platform/gui/win32/" platform_gui_win32
     "^platform/gui/" platform_gui
     "^diag/UZQ(ErrorCatalogue|Library)\\." diag_top
     "^diag/" diag_base
@@ -22,7 +24,8 @@ set(LAYER_PATTERNS
     "^app/main\\.cpp$" tarabar
     "^app/VersionResource\\.cpp$" tarabar_version
     "^app/" tarabar_window
-    "^words/" tarabar-words
+    "^words/WordsMain\\.cpp$" tarabar-words
+    "^words/" words
     "^generator/" generator
     "^tests/support/" test_support)
 
@@ -32,27 +35,34 @@ set(LAYER_PATTERNS
 # operating-system part of the platform only.
 set(BELOW_platform_os "")
 set(BELOW_platform_gui platform_os)
-set(BELOW_platform_gui_input platform_gui platform_os)
+set(BELOW_platform_gui_qt platform_gui platform_os)
+set(BELOW_platform_gui_win32 platform_gui platform_os)
+set(BELOW_platform_gui_input platform_gui_qt platform_gui_win32 platform_gui platform_os)
 set(BELOW_diag_base platform_os)
 set(BELOW_objects diag_base platform_os)
 set(BELOW_store objects diag_base platform_os)
 set(BELOW_diag_top store objects diag_base platform_os)
 set(BELOW_generator platform_os)
-set(BELOW_tarabar-words generator platform_os)
+set(BELOW_words generator platform_os)
+set(BELOW_tarabar-words words ${BELOW_words})
 set(BELOW_tarabar_version platform_os)
 set(BELOW_tarabar_window generator platform_gui diag_top store objects diag_base platform_os)
 set(BELOW_tarabar tarabar_window ${BELOW_tarabar_window})
 set(BELOW_test_support ANY)
 
-# The window toolkit and its target. app/ is one source for the Qt and the Win32 window, so
-# no toolkit header may stand there; the backends and their test input in platform/gui
-# have them.
+# The window toolkit and its target. app/ and the neutral part of platform/gui are one
+# source for every window, so no toolkit header may stand there; the Qt backend and the
+# test input have them.
 set(TOOLKIT_HEADER "^(Q[A-Za-z0-9]*|Qt[A-Za-z]*/.*|q[a-z0-9_]*\\.h)$")
 set(TOOLKIT_TARGET Qt6::Widgets)
-set(TOOLKIT_LAYERS platform_gui platform_gui_input)
+set(TOOLKIT_LAYERS platform_gui_qt platform_gui_input)
+# The seam between the neutral window layer and its backends: only the window layer itself
+# reaches a backend.
+set(BACKEND_HEADER "^platform/gui/Backend\\.h$")
+set(BACKEND_LAYERS platform_gui platform_gui_qt platform_gui_win32 platform_gui_input)
 # Headers of the operating system (POSIX, Windows), which only the platform layer includes.
 set(SYSTEM_HEADER "^((sys|netinet|arpa)/.*|(unistd|fcntl|poll|spawn|pthread|dlfcn|pwd|grp|termios|signal|windows|windowsx|winsock2|ws2tcpip|shellapi|commctrl|objbase|oleacc)\\.h)$")
-set(SYSTEM_LAYERS platform_os platform_gui platform_gui_input test_support)
+set(SYSTEM_LAYERS platform_os platform_gui_win32 platform_gui_input test_support)
 
 include(${TARGETS})
 
@@ -125,6 +135,9 @@ foreach(File IN LISTS FILES)
         if(Below STREQUAL Layer OR BELOW_${Layer} STREQUAL "ANY")
             continue()
         endif()
+        if(Included MATCHES "${BACKEND_HEADER}" AND NOT Layer IN_LIST BACKEND_LAYERS)
+            fault("${File}: includes ${Included}, the window layer's seam, outside platform/gui")
+        endif()
         if(Below STREQUAL "")
             fault("${File}: includes ${Included}, which belongs to no layer of the program")
         elseif(NOT Below IN_LIST BELOW_${Layer})
@@ -133,7 +146,7 @@ foreach(File IN LISTS FILES)
     endforeach()
     foreach(Included IN LISTS SYSTEM_${File})
         if(Included MATCHES "${TOOLKIT_HEADER}" AND NOT Layer IN_LIST TOOLKIT_LAYERS)
-            fault("${File}: includes the toolkit header <${Included}> outside platform/gui")
+            fault("${File}: includes the toolkit header <${Included}> outside its backend in platform/gui")
         elseif(Included MATCHES "${SYSTEM_HEADER}" AND NOT Layer IN_LIST SYSTEM_LAYERS)
             fault("${File}: includes the operating-system header <${Included}> outside platform/")
         endif()
@@ -260,6 +273,9 @@ foreach(Target IN LISTS TARGETS_BUILT)
         endif()
         if(Linked IN_LIST TARGETS_BUILT AND NOT FILES_OF_${Linked} MATCHES "\\.h(;|$)")
             continue() # no headers to include: linked for its sources alone
+        endif()
+        if(TARGET_${Linked}_TYPE STREQUAL "OBJECT_LIBRARY" AND Type STREQUAL "EXECUTABLE")
+            continue() # a backend, linked like a static plugin for its objects
         endif()
         if(NOT Linked IN_LIST Used)
             fault("${Target}: links ${Linked}, but none of its files includes a header of it")

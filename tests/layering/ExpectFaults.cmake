@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 set(EXPECTED
     "diag/UZQUtils.h: includes store/UZQStringMap.h of the layer store, which is not below its own layer diag_base"
     "diag/UZQLibrary.cpp: includes \"diag/Missing.h\", which is not in the tree"
-    "objects/UZQObjects.h: includes the toolkit header <QString> outside platform/gui"
+    "objects/UZQObjects.h: includes the toolkit header <QString> outside its backend in platform/gui"
     "generator/UWordGenerator.cpp: includes the operating-system header <unistd.h> outside platform/"
     "generator/UWordGenerator.cpp: built in the target objects, but its layer is generator"
     "diag/UZQLibrary.cpp: includes diag/UZQUtils.h, but the target diag_top does not link diag_base"
@@ -12,7 +12,8 @@ set(EXPECTED
     "store/UZQStringMap.h: a header of store includes objects/UZQObjects.h, but store links objects PRIVATE"
     "objects/UZQObjects.h: includes <QString>, but the target objects does not link Qt6::Widgets"
     "generator: links store, but none of its files includes a header of it"
-    "10 layering faults")
+    "app/URestorableForms.cpp: includes platform/gui/Backend.h, the window layer's seam, outside platform/gui"
+    "11 layering faults")
 execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${BROKEN} -DTARGETS=${BROKEN}/targets.cmake
                         -P ${CHECK}
                 RESULT_VARIABLE Result OUTPUT_VARIABLE Output ERROR_VARIABLE Output)

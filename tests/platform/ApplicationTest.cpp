@@ -85,8 +85,8 @@ protected:
         PreviousHook = platform::SetMessageBoxHook(
             [this](const std::string& Text, const std::string& Caption, unsigned Type) {
                 Shown.push_back(Caption + "|" + Text);
-                EXPECT_EQ(Type, platform::MB_OK | platform::MB_ICONERROR);
-                return platform::IDOK;
+                EXPECT_EQ(Type, platform::mbOk | platform::mbIconError);
+                return platform::idOk;
             });
         Application = std::make_unique<platform::TApplication>(Argc, Argv);
         Application->SetTitle("Title");
@@ -273,6 +273,19 @@ TEST_F(ApplicationTest, OuterGeometryReadsBackAsSet) {
     Form->SetHeight(-3);
     EXPECT_EQ(Form->Width(), 108);
     EXPECT_EQ(Form->Height(), 77);
+}
+
+// The button of the test design is anchored to the left edge alone: on the other axis,
+// with neither edge named, it keeps its place.
+TEST_F(ApplicationTest, ControlAnchoredToNeitherEdgeOfAnAxisKeepsItsPlaceThere) {
+    TTestForm* Form = Application->CreateForm<TTestForm>("anchors");
+    ASSERT_NE(Form, nullptr);
+    const auto* Button = Form->FindComponent<platform::TControl>("Button");
+    ASSERT_NE(Button, nullptr);
+    const platform::TRect Designed = Button->BoundsRect();
+    Form->SetBounds(10, 20, 408, 327); // 200 wider and higher
+    Application->ProcessMessages();
+    EXPECT_EQ(Button->BoundsRect(), Designed);
 }
 
 } // namespace

@@ -256,6 +256,7 @@ TEST_F(ProgramFilesTest, WithoutAShippedTableEverythingStaysBesideTheExecutable)
     EXPECT_EQ(Files.Table, (Root / "prefix/bin/table.txt").string());
     EXPECT_EQ(Files.Settings, "");
     EXPECT_EQ(Files.Log, "");
+    EXPECT_EQ(Files.Messages, (Root / "prefix/bin/locale").string());
 }
 
 TEST_F(ProgramFilesTest, InstalledFilesFollowTheUsersBaseFolders) {
@@ -285,6 +286,7 @@ TEST_F(ProgramFilesTest, InstalledFilesFollowTheUsersBaseFolders) {
         EXPECT_EQ(Files.Settings, C.Settings);
         EXPECT_EQ(Files.Log, C.Log);
         EXPECT_EQ(Files.Table, Shipped());
+        EXPECT_EQ(Files.Messages, (Root / "prefix/share/locale").string());
     }
 }
 

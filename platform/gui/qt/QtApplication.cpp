@@ -3,6 +3,7 @@
 #include "platform/gui/MessageBox.h"
 #include "platform/gui/qt/Accessibility.h"
 #include "platform/gui/qt/Text1251.h"
+#include "platform/os/Messages.h"
 
 #include <QFont>
 #include <QMessageBox>
@@ -39,11 +40,19 @@ bool DisplayNamed() {
 TNoDisplayHandler GOnNoDisplay = nullptr;
 QtMessageHandler GToolkitMessages = nullptr;
 
+// What the program says of a missing display, in the words of this toolkit's settings.
+const char* NoneNamed() {
+    return Tr("neither DISPLAY nor WAYLAND_DISPLAY is set.");
+}
+const char* NoneOpened() {
+    return Tr("none of them opened (DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM; details above).");
+}
+
 // The toolkit's messages while it starts. Its one fatal message there is that no platform
 // could be opened, after which it aborts.
 void WhileStarting(QtMsgType Type, const QMessageLogContext& Context, const QString& Text) {
     if (Type == QtFatalMsg)
-        GOnNoDisplay(TNoDisplay::NotOpened);
+        GOnNoDisplay(NoneOpened());
     if (GToolkitMessages != nullptr)
         GToolkitMessages(Type, Context, Text);
 }
@@ -64,7 +73,7 @@ std::unique_ptr<QApplication> StartQt(int& Argc, char** Argv, TNoDisplayHandler 
     if (OnNoDisplay == nullptr)
         return std::make_unique<TNotifyingApplication>(Argc, Argv);
     if (!DisplayNamed())
-        OnNoDisplay(TNoDisplay::NoneNamed);
+        OnNoDisplay(NoneNamed());
     const TStartingMessages Watch(OnNoDisplay);
     return std::make_unique<TNotifyingApplication>(Argc, Argv);
 }
@@ -77,10 +86,10 @@ std::unique_ptr<TApplicationBackend> StartToolkit(int& Argc, char** Argv,
 }
 
 int SystemMessageBox(const std::string& Text, const std::string& Caption, unsigned Type) {
-    QMessageBox Box((Type & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon,
+    QMessageBox Box((Type & 0xF0) == mbIconError ? QMessageBox::Critical : QMessageBox::NoIcon,
                     qt::ToScreen(Caption), qt::ToScreen(Text), QMessageBox::Ok);
     Box.exec();
-    return IDOK;
+    return idOk;
 }
 
 namespace qt {
@@ -94,6 +103,8 @@ TQtApplication::TQtApplication(int& Argc, char** Argv, TNoDisplayHandler OnNoDis
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     // The loop ends with the main form only, not with the last window (a message box).
     QApplication::setQuitOnLastWindowClosed(false);
+    // Wayland compositors find the desktop entry (its name and icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARABAR_DESKTOP_ID));
     InstallAccessibility();
 }
 

@@ -4,6 +4,9 @@
 // it has framed the shown window. Until then (and on screens without frames) the frame is
 // taken to be the design's (outer size less client size); once the real frame is known,
 // the window keeps its outer size and the minimum outer size holds for it.
+//
+// A Wayland client can neither read nor set its own position (the compositor places it): there
+// the position is the one last asked for, so a stored position comes back as it was.
 #pragma once
 
 #include "platform/gui/Backend.h"
@@ -55,10 +58,10 @@ public:
     void Resize(int Width, int Height) override;
     int ClientWidth() const override { return width(); }
     int ClientHeight() const override { return height(); }
-    void Show(bool Centre, TControl* FirstFocus) override;
+    void Show(bool Centre) override;
     bool Visible() const override { return isVisible(); }
     void Close() override { close(); }
-    void AddKey(const TKeyChord& Key, TControl& Control) override;
+    void AddKey(const TKeyChord& Key, std::size_t Index) override;
     void SetTabOrder(const std::vector<TControl*>& Order) override;
     std::unique_ptr<TValueListEditorBackend> MakeValueListEditor(TValueListEditor& Owner) override;
     std::unique_ptr<TMemoBackend> MakeMemo(TMemo& Owner) override;
@@ -69,6 +72,8 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void moveEvent(QMoveEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    // Where the toolkit's Tab and Shift+Tab end, from any widget of the form.
+    bool focusNextPrevChild(bool Next) override;
 
 private:
     void ApplyMinimumSize();
@@ -76,6 +81,9 @@ private:
 
     int FFrameWidth; // outer size less client size, see TrackFrame
     int FFrameHeight;
+    bool FPositionKnown; // false on Wayland: FLeft and FTop stand for the position
+    int FLeft = 0;
+    int FTop = 0;
 };
 
 // What every control's widget does alike.
@@ -105,39 +113,45 @@ public:
     void SetFocus() override { this->setFocus(Qt::TabFocusReason); }
 };
 
+// The grid: the toolkit's table widget as a view only. Its own current-cell moves, edit
+// triggers and drag selection are off; its editor is opened and closed on the neutral
+// grid's word, through the item delegate, whose own handling of the editor's keys and
+// focus is cut off too.
 class TQtValueListEditor final : public TQtControl<QTableWidget, TValueListEditorBackend> {
 public:
     TQtValueListEditor(TValueListEditor& Owner, QWidget* Parent);
     ~TQtValueListEditor() override;
 
     void SetTitle(int ACol, const std::string& Title) override;
-    std::string Title(int ACol) const override;
     void SetColWidth(int ACol, int Width) override { setColumnWidth(ACol, Width); }
     int ColWidth(int ACol) const override { return columnWidth(ACol); }
     void AddRow(const std::string& Key, const std::string& Value) override;
-    int DataRowCount() const override { return rowCount(); }
-    std::string StoredText(int ACol, int ARow) const override;
-    void SetStoredText(int ACol, int ARow, const std::string& Text) override;
-    bool Editing() const override { return FEditor != nullptr; }
+    void ShowValue(int ARow, const std::string& Text) override;
+    void SelectRow(int ARow) override;
+    void OpenEditor(const std::string& Text) override;
     std::string EditorText() const override;
-    void SetEditorText(const std::string& Text) override;
-    int CurrentRow() const override { return currentRow() + 1; }
+    void CloseEditor() override;
     TRect CellRect(int ACol, int ARow) const override;
 
 protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
-    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
-    void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
     class TDelegate;
     friend class TDelegate;
 
-    void ReturnPressed();
-    void EscapePressed();
+    // The key of a key event, as the neutral grid knows it; false for another key.
+    bool KeyOf(const QKeyEvent& Event, TGridKey& Key, TShiftState& Held) const;
+    // A key on the editor: true when the neutral grid took it.
+    bool EditorKey(const QKeyEvent& Event);
+    // The cell under a point of the viewport: ACol, ARow (-1, -1 for none).
+    void CellAt(const QPoint& At, int& ACol, int& ARow) const;
     void FocusChanged(QWidget* Old, QWidget* Now);
     bool Contains(const QWidget* Widget) const;
 

@@ -33,15 +33,19 @@ bool ButtonOf(Qt::MouseButton Button, TMouseButton& Known) {
     }
 }
 
-TShiftState ShiftOf(const QMouseEvent& Event) {
+TShiftState ShiftOf(Qt::KeyboardModifiers Keys) {
     TShiftState Shift = 0;
-    const Qt::KeyboardModifiers Keys = Event.modifiers();
     if (Keys & Qt::ShiftModifier)
         Shift |= ssShift;
     if (Keys & Qt::AltModifier)
         Shift |= ssAlt;
     if (Keys & Qt::ControlModifier)
         Shift |= ssCtrl;
+    return Shift;
+}
+
+TShiftState ShiftOf(const QMouseEvent& Event) {
+    TShiftState Shift = ShiftOf(Event.modifiers());
     const Qt::MouseButtons Buttons = Event.buttons() | Event.button();
     if (Buttons & Qt::LeftButton)
         Shift |= ssLeft;
@@ -77,7 +81,9 @@ template class TQtControl<QStatusBar, TStatusBarBackend>;
 
 // ---- The grid ----------------------------------------------------------------------------
 
-// Makes the line editors of the value cells and tells the grid when one is typed into.
+// Makes the line editor of the value cell and hands what happens to it to the grid: its
+// keys go to the neutral grid, and the toolkit's own way with them (Return and Tab take
+// the text into the cell and close the editor, losing the focus closes it) stays off.
 class TQtValueListEditor::TDelegate : public QStyledItemDelegate {
 public:
     explicit TDelegate(TQtValueListEditor* Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
@@ -88,7 +94,7 @@ public:
         Editor->setFrame(false);
         FGrid->FEditor = Editor;
         TQtValueListEditor* Grid = FGrid;
-        QObject::connect(Editor, &QLineEdit::textEdited, Grid, [Grid] { Grid->NoteTyped(); });
+        QObject::connect(Editor, &QLineEdit::textEdited, Grid, [Grid] { Grid->EditorChanged(); });
         return Editor;
     }
 
@@ -96,23 +102,16 @@ protected:
     bool eventFilter(QObject* Object, QEvent* Event) override {
         if (Object != FGrid->FEditor)
             return QStyledItemDelegate::eventFilter(Object, Event);
-        if (Event->type() == QEvent::KeyPress) {
-            const auto* Key = static_cast<QKeyEvent*>(Event);
-            const Qt::KeyboardModifiers Held =
-                Key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-            if ((Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) && Held == 0) {
-                FGrid->ReturnPressed();
-                return true;
-            }
-            if (Key->key() == Qt::Key_Escape && Held == 0) {
-                FGrid->EscapePressed();
-                return true;
-            }
-        }
-        // The error display of a refusal takes the focus; the editor stays open under it.
-        if (Event->type() == QEvent::FocusOut && FGrid->Validating())
+        switch (Event->type()) {
+        case QEvent::KeyPress:
+            // Tab and every key the grid leaves go on to the editor (and from it, Tab to
+            // the form).
+            return FGrid->EditorKey(*static_cast<QKeyEvent*>(Event));
+        case QEvent::FocusOut:
             return false;
-        return QStyledItemDelegate::eventFilter(Object, Event);
+        default:
+            return QStyledItemDelegate::eventFilter(Object, Event);
+        }
     }
 
 private:
@@ -134,11 +133,8 @@ TQtValueListEditor::TQtValueListEditor(TValueListEditor& Owner, QWidget* Parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    // No editing on a click of the current cell: the toolkit would open the editor only
-    // after the double-click interval and drop the keys typed meanwhile.
-    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                    QAbstractItemView::EditKeyPressed);
-    // Tab leaves the grid for the next control, as the other keys move between cells.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab is the form's, as from every control.
     setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone); // a long key is cut at the column edge, not shortened
@@ -148,18 +144,18 @@ TQtValueListEditor::TQtValueListEditor(TValueListEditor& Owner, QWidget* Parent)
 }
 
 TQtValueListEditor::~TQtValueListEditor() {
-    // Qt would drop the connection only in ~QObject, after ~QWidget has moved the focus away
-    // from this grid and so emitted focusChanged into a half-destroyed object.
+    // ~QWidget moves the focus away from this grid and its editor, which would reach the
+    // delegate and the focus signal with this object half destroyed: both roads go first.
     disconnect(FFocusConnection);
+    if (QLineEdit* Editor = FEditor) {
+        FEditor = nullptr;
+        Editor->removeEventFilter(itemDelegate());
+        QTableWidget::closeEditor(Editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void TQtValueListEditor::SetTitle(int ACol, const std::string& Title) {
     setHorizontalHeaderItem(ACol, new QTableWidgetItem(ToScreen(Title)));
-}
-
-std::string TQtValueListEditor::Title(int ACol) const {
-    const QTableWidgetItem* Item = horizontalHeaderItem(ACol);
-    return Item != nullptr ? FromScreen(Item->text()) : std::string();
 }
 
 void TQtValueListEditor::AddRow(const std::string& Key, const std::string& Value) {
@@ -172,25 +168,34 @@ void TQtValueListEditor::AddRow(const std::string& Key, const std::string& Value
     auto* ValueItem = new QTableWidgetItem(ToScreen(Value));
     ValueItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
     setItem(Row, 1, ValueItem);
-    if (Row == 0)
-        setCurrentCell(0, 1);
 }
 
-std::string TQtValueListEditor::StoredText(int ACol, int ARow) const {
-    return FromScreen(item(ARow - 1, ACol)->text());
+void TQtValueListEditor::ShowValue(int ARow, const std::string& Text) {
+    item(ARow - 1, 1)->setText(ToScreen(Text));
 }
 
-void TQtValueListEditor::SetStoredText(int ACol, int ARow, const std::string& Text) {
-    item(ARow - 1, ACol)->setText(ToScreen(Text));
+void TQtValueListEditor::SelectRow(int ARow) {
+    setCurrentCell(ARow - 1, 1);
+}
+
+void TQtValueListEditor::OpenEditor(const std::string& Text) {
+    QTableWidget::edit(currentIndex()); // the delegate's createEditor sets FEditor
+    if (!FEditor)
+        return;
+    // The toolkit gave it the model's text, all of it selected.
+    FEditor->setText(ToScreen(Text));
+    FEditor->end(false);
 }
 
 std::string TQtValueListEditor::EditorText() const {
     return FEditor ? FromScreen(FEditor->text()) : std::string();
 }
 
-void TQtValueListEditor::SetEditorText(const std::string& Text) {
-    if (FEditor)
-        FEditor->setText(ToScreen(Text));
+void TQtValueListEditor::CloseEditor() {
+    QLineEdit* Editor = FEditor;
+    FEditor = nullptr;
+    if (Editor != nullptr)
+        QTableWidget::closeEditor(Editor, QAbstractItemDelegate::NoHint);
 }
 
 TRect TQtValueListEditor::CellRect(int ACol, int ARow) const {
@@ -210,95 +215,117 @@ bool TQtValueListEditor::Contains(const QWidget* Widget) const {
     return Widget == this || isAncestorOf(Widget);
 }
 
-QModelIndex TQtValueListEditor::moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) {
-    QModelIndex Target = QTableWidget::moveCursor(Action, Modifiers);
-    if (Target.isValid() && Target.column() == 0)
-        Target = model()->index(Target.row(), 1);
-    if (Target.isValid() && Target != currentIndex() && !ValidateEdit())
-        return currentIndex();
-    return Target;
+void TQtValueListEditor::CellAt(const QPoint& At, int& ACol, int& ARow) const {
+    const QModelIndex Index = indexAt(At);
+    ACol = Index.isValid() ? Index.column() : -1;
+    ARow = Index.isValid() ? Index.row() + 1 : -1;
 }
 
-bool TQtValueListEditor::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) {
-    if (!QTableWidget::edit(Index, Trigger, Event))
+QModelIndex TQtValueListEditor::moveCursor(CursorAction, Qt::KeyboardModifiers) {
+    // The current cell moves only by SelectRow.
+    return currentIndex();
+}
+
+bool TQtValueListEditor::KeyOf(const QKeyEvent& Event, TGridKey& Key, TShiftState& Held) const {
+    switch (Event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Key = TGridKey::Return;
+        break;
+    case Qt::Key_Escape:
+        Key = TGridKey::Escape;
+        break;
+    case Qt::Key_F2:
+        Key = TGridKey::F2;
+        break;
+    case Qt::Key_Up:
+        Key = TGridKey::Up;
+        break;
+    case Qt::Key_Down:
+        Key = TGridKey::Down;
+        break;
+    case Qt::Key_PageUp:
+        Key = TGridKey::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        Key = TGridKey::PageDown;
+        break;
+    default:
         return false;
-    // The toolkit selects the whole text of a new editor, which the first typed key then
-    // replaces; F2 and a double-click keep the text and type after it.
-    if ((Trigger == DoubleClicked || Trigger == EditKeyPressed) && FEditor)
-        FEditor->end(false);
+    }
+    Held = ShiftOf(Event.modifiers());
     return true;
 }
 
+bool TQtValueListEditor::EditorKey(const QKeyEvent& Event) {
+    TGridKey Key;
+    TShiftState Held = 0;
+    return KeyOf(Event, Key, Held) && KeyDown(Key, Held);
+}
+
 void TQtValueListEditor::keyPressEvent(QKeyEvent* Event) {
-    const Qt::KeyboardModifiers Held =
-        Event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    // Without an open editor (one refused on leaving the grid is closed) the keys of the
-    // editor still act on the edited cell.
-    if (!FEditor && Held == 0 && currentItem() != nullptr) {
-        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-            Event->accept();
-            ValidateEdit();
-            return;
-        }
-        if (Event->key() == Qt::Key_Escape && Modified()) {
-            Event->accept();
-            EscapePressed();
-            return;
-        }
+    TGridKey Key;
+    TShiftState Held = 0;
+    if (KeyOf(*Event, Key, Held) && KeyDown(Key, Held)) {
+        Event->accept();
+        return;
     }
+    // Character input is a key's text without Ctrl, Alt or Meta held.
+    const Qt::KeyboardModifiers Modifiers = Event->modifiers();
+    if (!Event->text().isEmpty() &&
+        !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+        Typed(FromScreen(Event->text()))) {
+        Event->accept();
+        return;
+    }
+    // The rest is the toolkit's (copying the cell's text, passing a key on), which moves
+    // nothing.
     QTableWidget::keyPressEvent(Event);
 }
 
-void TQtValueListEditor::ReturnPressed() {
-    QLineEdit* Editor = FEditor;
-    if (!ValidateEdit() || Editor != FEditor)
-        return; // refused: the editor stays open with the typed text
-    commitData(Editor);
-    closeEditor(Editor, QAbstractItemDelegate::NoHint);
-}
-
-void TQtValueListEditor::EscapePressed() {
-    Revert();
-    if (QLineEdit* Editor = FEditor)
-        closeEditor(Editor, QAbstractItemDelegate::RevertModelCache);
+void TQtValueListEditor::focusInEvent(QFocusEvent* Event) {
+    QTableWidget::focusInEvent(Event);
+    if (FEditor)
+        FEditor->setFocus(Event->reason());
 }
 
 void TQtValueListEditor::mousePressEvent(QMouseEvent* Event) {
-    const QModelIndex Target = indexAt(Event->position().toPoint());
-    if (Target.isValid() && Target.column() == 0) {
-        Event->accept(); // keys are fixed: a click on one selects nothing
-        return;
-    }
-    if (Target.isValid() && Target != currentIndex() && !ValidateEdit()) {
-        Event->accept();
-        return;
-    }
-    QTableWidget::mousePressEvent(Event);
+    Event->accept();
+    TMouseButton Button;
+    int ACol = -1, ARow = -1;
+    CellAt(Event->position().toPoint(), ACol, ARow);
+    if (ButtonOf(Event->button(), Button))
+        CellPressed(Button, ACol, ARow, false);
+}
+
+void TQtValueListEditor::mouseDoubleClickEvent(QMouseEvent* Event) {
+    Event->accept();
+    TMouseButton Button;
+    int ACol = -1, ARow = -1;
+    CellAt(Event->position().toPoint(), ACol, ARow);
+    if (ButtonOf(Event->button(), Button))
+        CellPressed(Button, ACol, ARow, true);
 }
 
 void TQtValueListEditor::mouseMoveEvent(QMouseEvent* Event) {
-    // Dragging would move the current cell past the validation; the grid selects by click.
-    if (Event->buttons() != Qt::NoButton) {
-        Event->accept();
+    if (Event->buttons() == Qt::NoButton) {
+        QTableWidget::mouseMoveEvent(Event); // hovering
         return;
     }
-    QTableWidget::mouseMoveEvent(Event);
+    Event->accept();
+    int ACol = -1, ARow = -1;
+    CellAt(Event->position().toPoint(), ACol, ARow);
+    CellDragged(ACol, ARow);
 }
 
-void TQtValueListEditor::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
-    if (Editor == FEditor)
-        FEditor = nullptr;
-    QTableWidget::closeEditor(Editor, Hint);
+void TQtValueListEditor::mouseReleaseEvent(QMouseEvent* Event) {
+    Event->accept();
 }
 
 void TQtValueListEditor::FocusChanged(QWidget* Old, QWidget* Now) {
-    // Only a move to another control of the same form leaves the grid; another window
-    // (a message box, another program) taking the focus does not.
-    if (Validating() || !Modified() || !isVisible() || Old == nullptr || Now == nullptr ||
-        !Contains(Old) || Contains(Now) || Now->window() != window())
+    if (Old == nullptr || !Contains(Old) || (Now != nullptr && Contains(Now)))
         return;
-    if (!ValidateEdit())
-        setFocus(Qt::OtherFocusReason);
+    FocusLeft(Now != nullptr && isVisible() && Now->window() == window());
 }
 
 // ---- The text area -----------------------------------------------------------------------

@@ -42,17 +42,18 @@ QList<QKeySequence> KeySequencesOf(const TKeyChord& Chord) {
 } // namespace
 
 QWidget* WidgetOf(const TForm& Form) {
-    return dynamic_cast<QWidget*>(&Form.Backend());
+    return dynamic_cast<QWidget*>(&BackendOf(Form));
 }
 
 QWidget* WidgetOf(const TControl& Control) {
-    return dynamic_cast<QWidget*>(&Control.Backend());
+    return dynamic_cast<QWidget*>(&BackendOf(Control));
 }
 
 TQtForm::TQtForm(TForm& Form)
     : QWidget(nullptr), TFormBackend(Form),
       FFrameWidth(Form.Design().Width - Form.Design().ClientWidth),
-      FFrameHeight(Form.Design().Height - Form.Design().ClientHeight) {
+      FFrameHeight(Form.Design().Height - Form.Design().ClientHeight),
+      FPositionKnown(!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     const TFormDesign& Design = Form.Design();
     setWindowTitle(QString::fromStdString(Design.Caption));
     QFont Font(QString::fromStdString(Design.FontName));
@@ -66,15 +67,15 @@ TQtForm::TQtForm(TForm& Form)
 }
 
 void TQtForm::Built() {
-    const TFormDesign& Design = Form().Design();
+    const TFormDesign& Design = this->Design();
     ApplyMinimumSize();
     resize(Design.ClientWidth, Design.ClientHeight);
-    move(Design.Left, Design.Top);
+    Move(Design.Left, Design.Top);
     PlaceControls(width(), height(), 96);
 }
 
 void TQtForm::ApplyMinimumSize() {
-    const TFormDesign& Design = Form().Design();
+    const TFormDesign& Design = this->Design();
     if (Design.MinWidth > 0 || Design.MinHeight > 0)
         setMinimumSize(std::max(0, Design.MinWidth - FFrameWidth),
                        std::max(0, Design.MinHeight - FFrameHeight));
@@ -105,10 +106,14 @@ void TQtForm::SetCaption(const std::string& Caption) {
 }
 
 TRect TQtForm::Outer() const {
+    if (!FPositionKnown)
+        return {FLeft, FTop, width() + FFrameWidth, height() + FFrameHeight};
     return {x(), y(), width() + FFrameWidth, height() + FFrameHeight};
 }
 
 void TQtForm::Move(int Left, int Top) {
+    FLeft = Left;
+    FTop = Top;
     move(Left, Top);
 }
 
@@ -117,7 +122,7 @@ void TQtForm::Resize(int Width, int Height) {
            std::max(Height - FFrameHeight, minimumHeight()));
 }
 
-void TQtForm::Show(bool Centre, TControl* FirstFocus) {
+void TQtForm::Show(bool Centre) {
     if (Centre) {
         if (const QScreen* Screen = QGuiApplication::primaryScreen()) {
             const QRect Area = Screen->geometry();
@@ -128,16 +133,15 @@ void TQtForm::Show(bool Centre, TControl* FirstFocus) {
     }
     show();
     activateWindow();
-    if (FirstFocus != nullptr)
-        WidgetOf(*FirstFocus)->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void TQtForm::AddKey(const TKeyChord& Key, TControl& Control) {
+void TQtForm::AddKey(const TKeyChord& Key, std::size_t Index) {
     for (const QKeySequence& Sequence : KeySequencesOf(Key)) {
         auto* Shortcut = new QShortcut(Sequence, this);
         Shortcut->setContext(Qt::WindowShortcut);
+        // The toolkit tells a shortcut's repeats from its first press only by dropping them.
         Shortcut->setAutoRepeat(false);
-        connect(Shortcut, &QShortcut::activated, this, [&Control] { Control.Press(); });
+        connect(Shortcut, &QShortcut::activated, this, [this, Index] { KeyPressed(Index, false); });
     }
 }
 
@@ -172,7 +176,11 @@ void TQtForm::moveEvent(QMoveEvent* Event) {
 
 void TQtForm::closeEvent(QCloseEvent* Event) {
     Event->accept();
-    Closed(Form());
+    Closed();
+}
+
+bool TQtForm::focusNextPrevChild(bool Next) {
+    return TabPressed(!Next) || QWidget::focusNextPrevChild(Next);
 }
 
 } // namespace platform::qt

@@ -138,14 +138,6 @@ void DoubleClick(TControl& Control, int X, int Y) {
     QTest::mouseRelease(Target, Qt::LeftButton, {}, At);
 }
 
-TControl* FocusedControl(const TForm& Form) {
-    for (const TControlDesign& Design : Form.Design().Controls)
-        if (auto* Control = Form.FindComponent<TControl>(Design.Name);
-            Control && Control->Focused())
-            return Control;
-    return nullptr;
-}
-
 bool WaitForActive(TForm& Form) {
     return QTest::qWaitForWindowActive(qt::WidgetOf(Form));
 }

@@ -217,14 +217,6 @@ void DoubleClick(TControl& Control, int X, int Y) {
     Mouse(Control, WM_LBUTTONUP, 0, X, Y);
 }
 
-TControl* FocusedControl(const TForm& Form) {
-    for (const TControlDesign& Design : Form.Design().Controls)
-        if (auto* Control = Form.FindComponent<TControl>(Design.Name);
-            Control && Control->Focused())
-            return Control;
-    return nullptr;
-}
-
 bool WaitUntil(const std::function<bool()>& Done, double Seconds) {
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
     while (!Done()) {

@@ -1,7 +1,8 @@
 // The Win32 backend: forms and controls on the system's own windows, filling Backend.h.
 //
 // One window procedure per kind of window, one short handler per message; a window's
-// object is reached from its user data (forms, the grid) or its subclass data (the
+// object is reached from its user data (the window classes of our own: the application's
+// hidden window, the forms, the grid; see OwnWindowProc) or its subclass data (the
 // system's controls). Texts reach the W functions in UTF-16, converted from code page
 // 1251, so that Cyrillic shows right whatever the system's ANSI code page. The design's
 // pixel sizes are at 96 dots per inch and scale with the window's DPI (the program's
@@ -46,6 +47,9 @@ HWND HandleOf(const TControl& Control);
 // The DPI of Window (96 on systems that know no other).
 int DpiOf(HWND Window);
 
+// The modifiers held, as of the message being handled.
+TShiftState HeldKeys();
+
 // Runs Body as the dispatcher runs a handler: an exception it raises is shown by the
 // error display, and a halt ends the loop; nothing passes on to the system.
 template <class F> void Guarded(F&& Body) {
@@ -56,6 +60,32 @@ template <class F> void Guarded(F&& Body) {
         TApplication::Instance().Terminate();
     }
 }
+
+// The window procedure of a window class of our own. The object T of a window is its
+// creation parameter (CreateWindowExW's last argument): from WM_NCCREATE on, the window's
+// user data holds it and T::FHandle the window, and each message reaches T::OnMessage
+// through the dispatcher. The object lets its window go with ReleaseOwnWindow, which
+// empties the user data before it destroys the window, and the window's last message
+// empties it too: the messages of a window's destruction are the system's, and none
+// reaches an object that is going or gone.
+template <class T> LRESULT CALLBACK OwnWindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
+    if (Message == WM_NCCREATE) {
+        auto* Created = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
+        Created->FHandle = Window;
+        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Created));
+    }
+    auto* Self = reinterpret_cast<T*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
+    if (Self == nullptr)
+        return DefWindowProcW(Window, Message, W, L);
+    if (Message == WM_NCDESTROY)
+        SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+    LRESULT Result = 0;
+    Guarded([&] { Result = Self->OnMessage(Message, W, L); });
+    return Result;
+}
+
+// Cuts a window of OwnWindowProc's from its object, destroys it and forgets it.
+void ReleaseOwnWindow(HWND& Window);
 
 class TWinForm;
 
@@ -84,7 +114,8 @@ public:
     void Remove(TWinForm* Form);
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
+    template <class T> friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
+
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     TWinForm* FormOf(HWND Window) const;
 
@@ -107,10 +138,10 @@ public:
     void Resize(int Width, int Height) override;
     int ClientWidth() const override;
     int ClientHeight() const override;
-    void Show(bool Centre, TControl* FirstFocus) override;
+    void Show(bool Centre) override;
     bool Visible() const override { return IsWindowVisible(FHandle) != FALSE; }
     void Close() override;
-    void AddKey(const TKeyChord& Key, TControl& Control) override;
+    void AddKey(const TKeyChord& Key, std::size_t Index) override;
     void SetTabOrder(const std::vector<TControl*>& Order) override;
     std::unique_ptr<TValueListEditorBackend> MakeValueListEditor(TValueListEditor& Owner) override;
     std::unique_ptr<TMemoBackend> MakeMemo(TMemo& Owner) override;
@@ -123,18 +154,15 @@ public:
     // The keys of the form (TranslateAccelerator) for a message to one of its windows;
     // true when the message was one of them.
     bool TranslateKey(MSG& Message);
-    // Tab and Shift+Tab between the controls that take the focus; true when handled.
+    // Tab and Shift+Tab for a message to one of its windows, reported to the form; true
+    // when the form took it.
     bool TranslateTab(const MSG& Message);
 
     static void Register(HINSTANCE Instance);
 
 private:
-    struct TKeyBinding {
-        ACCEL Accel;
-        TControl* Control;
-    };
+    template <class T> friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
 
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     // False when the system's own handling is to follow.
     bool OnActivate(WPARAM W);
@@ -151,11 +179,10 @@ private:
     HFONT FFont = nullptr;
     HACCEL FKeys = nullptr;
     int FDpi = 96;
-    std::vector<TKeyBinding> FBindings;
-    std::vector<HWND> FTabOrder;
-    HWND FSavedFocus = nullptr; // the focus while another window is active
-    bool FKeyRepeat = false;    // the key being translated is the keyboard's repeat
-    bool FBuilt = false;        // the controls are there to place
+    std::vector<ACCEL> FAccelerators; // the form's keys; each command is its key's index
+    HWND FSavedFocus = nullptr;       // the focus while another window is active
+    bool FKeyRepeat = false;          // the key being translated is the keyboard's repeat
+    bool FBuilt = false;              // the controls are there to place
 };
 
 // What every control on a system window does alike. TSide is the neutral kind's backend.
@@ -163,10 +190,7 @@ template <class TSide> class TWinControl : public TSide {
 public:
     template <class... TOwner>
     explicit TWinControl(TWinForm& Form, TOwner&... Owner) : TSide(Owner...), FForm(Form) {}
-    ~TWinControl() override {
-        if (FHandle != nullptr)
-            DestroyWindow(FHandle);
-    }
+    ~TWinControl() override { Release(); }
 
     TRect BoundsRect() const override;
     void SetBoundsRect(const TRect& Bounds) override;
@@ -186,6 +210,9 @@ protected:
     void Subclass();
     // Window takes the place of the control's window, which goes.
     void Replace(HWND Window);
+    // Cuts the control's window from this object (its subclass or its user data) and
+    // destroys it.
+    void Release();
     virtual LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L);
     LRESULT Default(UINT Message, WPARAM W, LPARAM L);
 
@@ -202,26 +229,22 @@ private:
 };
 
 // A grid of our own window class: the title row, the rows of keys and values, the current
-// value cell, and an edit control over it while it is edited.
+// value cell, and an edit control over it while it is edited. It shows what the neutral
+// grid gives it and reports the mouse, the keys and the focus.
 class TWinGrid final : public TWinControl<TValueListEditorBackend> {
 public:
     TWinGrid(TWinForm& Form, TValueListEditor& Owner);
     ~TWinGrid() override;
 
     void SetTitle(int ACol, const std::string& Title) override;
-    std::string Title(int ACol) const override { return FTitles[Index(ACol)]; }
     void SetColWidth(int ACol, int Width) override;
     int ColWidth(int ACol) const override;
     void AddRow(const std::string& Key, const std::string& Value) override;
-    int DataRowCount() const override { return static_cast<int>(FRows.size()); }
-    std::string StoredText(int ACol, int ARow) const override;
-    void SetStoredText(int ACol, int ARow, const std::string& Text) override;
-    bool Editing() const override {
-        return FEditor != nullptr && (GetWindowLongPtrW(FEditor, GWL_STYLE) & WS_VISIBLE) != 0;
-    }
+    void ShowValue(int ARow, const std::string& Text) override;
+    void SelectRow(int ARow) override;
+    void OpenEditor(const std::string& Text) override;
     std::string EditorText() const override;
-    void SetEditorText(const std::string& Text) override;
-    int CurrentRow() const override { return FRow; }
+    void CloseEditor() override;
     TRect CellRect(int ACol, int ARow) const override;
 
     void FontChanged();
@@ -229,36 +252,33 @@ public:
     static void Register(HINSTANCE Instance);
 
 private:
+    template <class T> friend LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
+
     struct TRow {
         std::string Key, Value;
     };
 
     static std::size_t Index(int ACol) { return ACol == 0 ? 0 : 1; }
-    TRow& Current();
-    static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
     static LRESULT CALLBACK EditorProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR Id,
                                        DWORD_PTR Data);
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;
     LRESULT OnEditorMessage(UINT Message, WPARAM W, LPARAM L);
 
     void OnPaint();
-    void OnButtonDown(int X, int Y, bool Double);
-    bool OnKeyDown(WPARAM Key);
+    void OnButtonDown(TMouseButton Button, LPARAM At, bool Double);
     void OnChar(wchar_t Character);
     void OnLeaveCheck();
+    // A virtual key as the neutral grid knows it, reported; true when the grid took it.
+    bool ReportKey(WPARAM Key);
 
+    bool EditorOpen() const {
+        return FEditor != nullptr && (GetWindowLongPtrW(FEditor, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
     int RowHeight() const;
+    // The cell under a point of the client area; -1 where there is none.
     int RowAt(int Y) const;
-    // Moves the current cell to ARow, leaving (validating) the one it was on.
-    void MoveTo(int ARow);
-    // Opens the editor on the current cell: with its text (caret after it), or with
-    // Typed in its place.
-    void OpenEditor(const wchar_t* Typed);
-    // Closes the editor; Keep: its text becomes the cell's.
-    void CloseEditor(bool Keep);
+    int ColAt(int X) const;
     void PlaceEditor();
-    void Return();
-    void Escape();
     bool InGrid(HWND Window) const;
 
     std::string FTitles[2];

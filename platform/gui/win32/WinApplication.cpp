@@ -1,5 +1,6 @@
 #include "platform/gui/win32/Win32Backend.h"
 
+#include "platform/gui/MessageBox.h"
 #include "platform/os/win/WinText.h"
 
 #include <commctrl.h>
@@ -29,10 +30,10 @@ int SystemMessageBox(const std::string& Text, const std::string& Caption, unsign
     HWND Owner = GetActiveWindow();
     if (Owner == nullptr && GApplication != nullptr)
         Owner = GApplication->Handle();
-    const UINT Icon = (Type & 0xF0) == MB_ICONERROR ? MB_ICONERROR : 0;
+    const UINT Icon = (Type & 0xF0) == mbIconError ? MB_ICONERROR : 0;
     MessageBoxW(Owner, win::Wide(Text).c_str(), win::Wide(Caption).c_str(),
                 MB_OK | Icon | MB_SETFOREGROUND);
-    return IDOK;
+    return idOk;
 }
 
 namespace win32 {
@@ -58,6 +59,25 @@ std::wstring WindowText(HWND Window) {
     return Text;
 }
 
+TShiftState HeldKeys() {
+    TShiftState Shift = 0;
+    if (Held(VK_SHIFT))
+        Shift |= ssShift;
+    if (Held(VK_CONTROL))
+        Shift |= ssCtrl;
+    if (Held(VK_MENU))
+        Shift |= ssAlt;
+    return Shift;
+}
+
+void ReleaseOwnWindow(HWND& Window) {
+    if (Window == nullptr)
+        return;
+    SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+    DestroyWindow(Window);
+    Window = nullptr;
+}
+
 std::wstring LfLines(std::wstring_view Text) {
     std::wstring Lines;
     Lines.reserve(Text.size());
@@ -77,15 +97,15 @@ TWinApplication::TWinApplication() {
     HINSTANCE Instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW Class{};
     Class.cbSize = sizeof Class;
-    Class.lpfnWndProc = WindowProc;
+    Class.lpfnWndProc = OwnWindowProc<TWinApplication>;
     Class.hInstance = Instance;
     Class.lpszClassName = ApplicationClass;
     RegisterClassExW(&Class); // a second application object of the process finds it made
     TWinForm::Register(Instance);
     TWinGrid::Register(Instance);
-    FHandle = CreateWindowExW(0, ApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                              Instance, this);
-    if (FHandle == nullptr) {
+    if (CreateWindowExW(0, ApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance,
+                        this) == nullptr) {
+        FHandle = nullptr;
         const DWORD Error = GetLastError();
         if (FComStarted)
             CoUninitialize();
@@ -102,7 +122,7 @@ TWinApplication::~TWinApplication() {
     MSG Message;
     while (PeekMessageW(&Message, FHandle, WM_RUN_LATER, WM_RUN_LATER, PM_REMOVE))
         delete reinterpret_cast<std::function<void()>*>(Message.lParam);
-    DestroyWindow(FHandle);
+    ReleaseOwnWindow(FHandle);
     if (FComStarted)
         CoUninitialize();
 }
@@ -174,20 +194,6 @@ void TWinApplication::Deliver(MSG& Message) {
     }
     TranslateMessage(&Message);
     DispatchMessageW(&Message);
-}
-
-LRESULT CALLBACK TWinApplication::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_NCCREATE) {
-        auto* Create = reinterpret_cast<CREATESTRUCTW*>(L);
-        SetWindowLongPtrW(Window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
-    }
-    auto* Self = reinterpret_cast<TWinApplication*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    if (Self == nullptr || Self->FHandle != Window)
-        return DefWindowProcW(Window, Message, W, L);
-    LRESULT Result = 0;
-    Guarded([&] { Result = Self->OnMessage(Message, W, L); });
-    return Result;
 }
 
 LRESULT TWinApplication::OnMessage(UINT Message, WPARAM W, LPARAM L) {

@@ -76,13 +76,14 @@ void ChangeStyle(HWND Window, int Which, LONG_PTR Add, LONG_PTR Remove) {
 
 HWND HandleOf(const TControl& Control) {
     // Every control of this backend is a window; the kinds share nothing else.
-    if (auto* Grid = dynamic_cast<TWinGrid*>(&Control.Backend()))
+    TControlBackend& Backend = BackendOf(Control);
+    if (auto* Grid = dynamic_cast<TWinGrid*>(&Backend))
         return Grid->Handle();
-    if (auto* Memo = dynamic_cast<TWinMemo*>(&Control.Backend()))
+    if (auto* Memo = dynamic_cast<TWinMemo*>(&Backend))
         return Memo->Handle();
-    if (auto* Text = dynamic_cast<TWinStaticText*>(&Control.Backend()))
+    if (auto* Text = dynamic_cast<TWinStaticText*>(&Backend))
         return Text->Handle();
-    if (auto* Bar = dynamic_cast<TWinStatusBar*>(&Control.Backend()))
+    if (auto* Bar = dynamic_cast<TWinStatusBar*>(&Backend))
         return Bar->Handle();
     return nullptr;
 }
@@ -118,8 +119,7 @@ template <class TSide> bool TWinControl<TSide>::Focused() const {
 }
 
 template <class TSide> void TWinControl<TSide>::SetFocus() {
-    if (FFocusable)
-        ::SetFocus(FHandle);
+    ::SetFocus(FHandle);
 }
 
 template <class TSide> void TWinControl<TSide>::Subclass() {
@@ -129,12 +129,24 @@ template <class TSide> void TWinControl<TSide>::Subclass() {
 
 template <class TSide> void TWinControl<TSide>::Replace(HWND Window) {
     // The old window's last messages are its own, not the new one's.
-    if (FSubclassed)
-        RemoveWindowSubclass(FHandle, SubclassProc, 1);
-    DestroyWindow(FHandle);
+    const bool Subclassed = FSubclassed;
+    Release();
     FHandle = Window;
-    if (FSubclassed)
+    if (Subclassed)
         Subclass();
+}
+
+template <class TSide> void TWinControl<TSide>::Release() {
+    if (FHandle == nullptr)
+        return;
+    if (FSubclassed) {
+        RemoveWindowSubclass(FHandle, SubclassProc, 1);
+        FSubclassed = false;
+        DestroyWindow(FHandle);
+        FHandle = nullptr;
+    } else {
+        ReleaseOwnWindow(FHandle);
+    }
 }
 
 template <class TSide>

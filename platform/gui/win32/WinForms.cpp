@@ -15,13 +15,13 @@ constexpr WORD FirstKeyId = 1000; // the commands of the form's keys
 } // namespace
 
 HWND HandleOf(const TForm& Form) {
-    return static_cast<TWinForm&>(Form.Backend()).Handle();
+    return static_cast<TWinForm&>(BackendOf(Form)).Handle();
 }
 
 void TWinForm::Register(HINSTANCE Instance) {
     WNDCLASSEXW Class{};
     Class.cbSize = sizeof Class;
-    Class.lpfnWndProc = WindowProc;
+    Class.lpfnWndProc = OwnWindowProc<TWinForm>;
     Class.hInstance = Instance;
     // The program's icon is its first icon resource; the system's when it has none.
     Class.hIcon = static_cast<HICON>(
@@ -38,10 +38,10 @@ void TWinForm::Register(HINSTANCE Instance) {
 TWinForm::TWinForm(TForm& Form) : TFormBackend(Form) {
     const TFormDesign& Design = Form.Design();
     // Made at the designed outer bounds, hidden; Built() scales them to the window's DPI.
-    CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, win::WideFromUtf8(Design.Caption).c_str(),
-                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, Design.Left, Design.Top, Design.Width,
-                    Design.Height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    if (FHandle == nullptr)
+    if (CreateWindowExW(WS_EX_CONTROLPARENT, FormClass, win::WideFromUtf8(Design.Caption).c_str(),
+                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, Design.Left, Design.Top,
+                        Design.Width, Design.Height, nullptr, nullptr, GetModuleHandleW(nullptr),
+                        this) == nullptr)
         throw std::runtime_error("the window " + Design.Name +
                                  " cannot be made: " + win::SystemErrorText(GetLastError()));
     FDpi = DpiOf(FHandle);
@@ -55,13 +55,13 @@ TWinForm::~TWinForm() {
     if (FKeys != nullptr)
         DestroyAcceleratorTable(FKeys);
     // The controls are gone already (the neutral form deletes them first).
-    DestroyWindow(FHandle);
+    ReleaseOwnWindow(FHandle);
     if (FFont != nullptr)
         DeleteObject(FFont);
 }
 
 void TWinForm::MakeFont() {
-    const TFormDesign& Design = Form().Design();
+    const TFormDesign& Design = this->Design();
     LOGFONTW Font{};
     Font.lfHeight = -Scaled(Design.FontHeight, FDpi);
     Font.lfWeight = FW_NORMAL;
@@ -72,16 +72,13 @@ void TWinForm::MakeFont() {
 }
 
 void TWinForm::Built() {
-    const TFormDesign& Design = Form().Design();
+    const TFormDesign& Design = this->Design();
     if (FDpi != 96)
         SetWindowPos(FHandle, nullptr, 0, 0, Scaled(Design.Width, FDpi),
                      Scaled(Design.Height, FDpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!FBindings.empty()) {
-        std::vector<ACCEL> Table;
-        for (const TKeyBinding& Binding : FBindings)
-            Table.push_back(Binding.Accel);
-        FKeys = CreateAcceleratorTableW(Table.data(), static_cast<int>(Table.size()));
-    }
+    if (!FAccelerators.empty())
+        FKeys =
+            CreateAcceleratorTableW(FAccelerators.data(), static_cast<int>(FAccelerators.size()));
     FBuilt = true;
     OnSize();
 }
@@ -114,7 +111,7 @@ TRect TWinForm::Outer() const {
 }
 
 SIZE TWinForm::MinimumSize() const {
-    const TFormDesign& Design = Form().Design();
+    const TFormDesign& Design = this->Design();
     return {Scaled(Design.MinWidth, FDpi), Scaled(Design.MinHeight, FDpi)};
 }
 
@@ -140,7 +137,7 @@ int TWinForm::ClientHeight() const {
     return R.bottom;
 }
 
-void TWinForm::Show(bool Centre, TControl* FirstFocus) {
+void TWinForm::Show(bool Centre) {
     if (Centre) {
         MONITORINFO Monitor{};
         Monitor.cbSize = sizeof Monitor;
@@ -153,15 +150,13 @@ void TWinForm::Show(bool Centre, TControl* FirstFocus) {
     ShowWindow(FHandle, SW_SHOWNORMAL);
     SetForegroundWindow(FHandle);
     UpdateWindow(FHandle);
-    if (FirstFocus != nullptr)
-        ::SetFocus(HandleOf(*FirstFocus));
 }
 
 void TWinForm::Close() {
     SendMessageW(FHandle, WM_CLOSE, 0, 0);
 }
 
-void TWinForm::AddKey(const TKeyChord& Key, TControl& Control) {
+void TWinForm::AddKey(const TKeyChord& Key, std::size_t Index) {
     ACCEL Accel{};
     Accel.fVirt = FVIRTKEY;
     if (Key.Held & ssCtrl)
@@ -181,19 +176,17 @@ void TWinForm::AddKey(const TKeyChord& Key, TControl& Control) {
         Accel.key = static_cast<WORD>(Key.Character);
         break;
     }
-    Accel.cmd = static_cast<WORD>(FirstKeyId + FBindings.size());
-    FBindings.push_back({Accel, &Control});
+    Accel.cmd = static_cast<WORD>(FirstKeyId + Index);
+    FAccelerators.push_back(Accel);
 }
 
 void TWinForm::SetTabOrder(const std::vector<TControl*>& Order) {
-    FTabOrder.clear();
     HWND After = HWND_TOP;
     for (TControl* Control : Order) {
         HWND Handle = HandleOf(*Control);
         SetWindowLongPtrW(Handle, GWL_STYLE, GetWindowLongPtrW(Handle, GWL_STYLE) | WS_TABSTOP);
         SetWindowPos(Handle, After, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         After = Handle;
-        FTabOrder.push_back(Handle);
     }
 }
 
@@ -207,20 +200,11 @@ bool TWinForm::TranslateKey(MSG& Message) {
 
 bool TWinForm::TranslateTab(const MSG& Message) {
     if (Message.message != WM_KEYDOWN || Message.wParam != VK_TAB || Held(VK_CONTROL) ||
-        Held(VK_MENU) || FTabOrder.empty())
+        Held(VK_MENU))
         return false;
-    HWND Focus = GetFocus();
-    const auto Current = std::find_if(FTabOrder.begin(), FTabOrder.end(), [Focus](HWND Control) {
-        return Control == Focus || IsChild(Control, Focus);
-    });
-    const auto Count = static_cast<std::ptrdiff_t>(FTabOrder.size());
-    std::ptrdiff_t Next = 0;
-    if (Current != FTabOrder.end()) {
-        const std::ptrdiff_t At = Current - FTabOrder.begin();
-        Next = Held(VK_SHIFT) ? (At + Count - 1) % Count : (At + 1) % Count;
-    }
-    ::SetFocus(FTabOrder[static_cast<std::size_t>(Next)]);
-    return true;
+    bool Taken = false;
+    Guarded([&] { Taken = TabPressed(Held(VK_SHIFT)); });
+    return Taken;
 }
 
 std::unique_ptr<TValueListEditorBackend> TWinForm::MakeValueListEditor(TValueListEditor& Owner) {
@@ -234,22 +218,6 @@ std::unique_ptr<TStaticTextBackend> TWinForm::MakeStaticText(TStaticText& Owner)
 }
 std::unique_ptr<TStatusBarBackend> TWinForm::MakeStatusBar(TStatusBar&) {
     return std::make_unique<TWinStatusBar>(*this);
-}
-
-LRESULT CALLBACK TWinForm::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_NCCREATE) {
-        auto* Self = static_cast<TWinForm*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
-        Self->FHandle = Window;
-        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Self));
-    }
-    auto* Self = reinterpret_cast<TWinForm*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    if (Self == nullptr)
-        return DefWindowProcW(Window, Message, W, L);
-    if (Message == WM_NCDESTROY)
-        SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
-    LRESULT Result = 0;
-    Guarded([&] { Result = Self->OnMessage(Message, W, L); });
-    return Result;
 }
 
 LRESULT TWinForm::OnMessage(UINT Message, WPARAM W, LPARAM L) {
@@ -308,16 +276,13 @@ bool TWinForm::OnActivate(WPARAM W) {
 void TWinForm::OnClose() {
     // The window stays until the form is destroyed, which reads its geometry then.
     ShowWindow(FHandle, SW_HIDE);
-    Closed(Form());
+    Closed();
 }
 
 void TWinForm::OnCommand(WPARAM W) {
     if (HIWORD(W) != 1 || LOWORD(W) < FirstKeyId)
         return;
-    const std::size_t Index = LOWORD(W) - FirstKeyId;
-    // Held down, a key presses once.
-    if (Index < FBindings.size() && !FKeyRepeat)
-        FBindings[Index].Control->Press();
+    KeyPressed(LOWORD(W) - FirstKeyId, FKeyRepeat);
 }
 
 void TWinForm::OnDpiChanged(int NewDpi, const RECT& Suggested) {

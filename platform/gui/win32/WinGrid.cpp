@@ -21,7 +21,7 @@ void TWinGrid::Register(HINSTANCE Instance) {
     WNDCLASSEXW Class{};
     Class.cbSize = sizeof Class;
     Class.style = CS_DBLCLKS;
-    Class.lpfnWndProc = WindowProc;
+    Class.lpfnWndProc = OwnWindowProc<TWinGrid>;
     Class.hInstance = Instance;
     Class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
     Class.lpszClassName = GridClass;
@@ -29,24 +29,24 @@ void TWinGrid::Register(HINSTANCE Instance) {
 }
 
 TWinGrid::TWinGrid(TWinForm& Form, TValueListEditor& Owner) : TWinControl(Form, Owner) {
-    CreateWindowExW(WS_EX_CLIENTEDGE, GridClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0,
-                    0, Form.Handle(), nullptr, GetModuleHandleW(nullptr), this);
-    if (FHandle == nullptr)
+    if (CreateWindowExW(WS_EX_CLIENTEDGE, GridClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
+                        0, 0, Form.Handle(), nullptr, GetModuleHandleW(nullptr), this) == nullptr) {
+        FHandle = nullptr;
         throw std::runtime_error("the grid cannot be made: " +
                                  win::SystemErrorText(GetLastError()));
+    }
 }
 
 TWinGrid::~TWinGrid() {
-    // The editor goes while the grid that it reports to is whole; the grid's own messages
-    // from here on are the system's.
-    if (FEditor != nullptr)
+    // The editor goes while the grid that it reports to is whole, cut from it first.
+    if (FEditor != nullptr) {
+        RemoveWindowSubclass(FEditor, EditorProc, 2);
         DestroyWindow(FEditor);
-    FEditor = nullptr;
-    if (FHandle != nullptr)
-        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+        FEditor = nullptr;
+    }
 }
 
-// ---- Rows and cells ----------------------------------------------------------------------
+// ---- What it shows -----------------------------------------------------------------------
 
 void TWinGrid::SetTitle(int ACol, const std::string& Title) {
     FTitles[Index(ACol)] = Title;
@@ -77,31 +77,15 @@ void TWinGrid::AddRow(const std::string& Key, const std::string& Value) {
     InvalidateRect(FHandle, nullptr, FALSE);
 }
 
-std::string TWinGrid::StoredText(int ACol, int ARow) const {
-    const TRow& Row = FRows[static_cast<std::size_t>(ARow - 1)];
-    return ACol == 0 ? Row.Key : Row.Value;
-}
-
-void TWinGrid::SetStoredText(int ACol, int ARow, const std::string& Text) {
-    TRow& Row = FRows[static_cast<std::size_t>(ARow - 1)];
-    (ACol == 0 ? Row.Key : Row.Value) = Text;
+void TWinGrid::ShowValue(int ARow, const std::string& Text) {
+    FRows[static_cast<std::size_t>(ARow - 1)].Value = Text;
     InvalidateRect(FHandle, nullptr, FALSE);
 }
 
-std::string TWinGrid::EditorText() const {
-    return FEditor != nullptr ? win::Narrow(WindowText(FEditor)) : std::string();
-}
-
-void TWinGrid::SetEditorText(const std::string& Text) {
-    if (FEditor == nullptr)
-        return;
-    FSettingText = true;
-    SetWindowTextW(FEditor, win::Wide(Text).c_str());
-    FSettingText = false;
-}
-
-TWinGrid::TRow& TWinGrid::Current() {
-    return FRows[static_cast<std::size_t>(FRow - 1)];
+void TWinGrid::SelectRow(int ARow) {
+    FRow = ARow;
+    PlaceEditor();
+    InvalidateRect(FHandle, nullptr, FALSE);
 }
 
 int TWinGrid::RowHeight() const {
@@ -109,7 +93,17 @@ int TWinGrid::RowHeight() const {
 }
 
 int TWinGrid::RowAt(int Y) const {
-    return Y < 0 ? -1 : Y / (RowHeight() + 1);
+    const int Row = Y < 0 ? -1 : Y / (RowHeight() + 1);
+    return Row <= static_cast<int>(FRows.size()) ? Row : -1;
+}
+
+int TWinGrid::ColAt(int X) const {
+    // A cell's grid line belongs to it.
+    if (X < 0)
+        return -1;
+    if (X <= ColWidth(0))
+        return 0;
+    return X <= ColWidth(0) + 1 + ColWidth(1) ? 1 : -1;
 }
 
 TRect TWinGrid::CellRect(int ACol, int ARow) const {
@@ -130,7 +124,7 @@ bool TWinGrid::InGrid(HWND Window) const {
 
 // ---- The editor --------------------------------------------------------------------------
 
-void TWinGrid::OpenEditor(const wchar_t* Typed) {
+void TWinGrid::OpenEditor(const std::string& Text) {
     if (FEditor == nullptr) {
         FEditor = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, FHandle,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -141,10 +135,8 @@ void TWinGrid::OpenEditor(const wchar_t* Typed) {
         SetWindowSubclass(FEditor, EditorProc, 2, reinterpret_cast<DWORD_PTR>(this));
     }
     FSettingText = true;
-    SetWindowTextW(FEditor, Typed != nullptr ? Typed : win::Wide(Current().Value).c_str());
+    SetWindowTextW(FEditor, win::Wide(Text).c_str());
     FSettingText = false;
-    if (Typed != nullptr)
-        NoteTyped();
     PlaceEditor();
     const auto End = static_cast<WPARAM>(GetWindowTextLengthW(FEditor));
     SendMessageW(FEditor, EM_SETSEL, End, static_cast<LPARAM>(End));
@@ -155,11 +147,13 @@ void TWinGrid::OpenEditor(const wchar_t* Typed) {
     InvalidateRect(FHandle, nullptr, FALSE);
 }
 
-void TWinGrid::CloseEditor(bool Keep) {
-    if (!Editing())
+std::string TWinGrid::EditorText() const {
+    return EditorOpen() ? win::Narrow(WindowText(FEditor)) : std::string();
+}
+
+void TWinGrid::CloseEditor() {
+    if (!EditorOpen())
         return;
-    if (Keep)
-        Current().Value = EditorText();
     const bool HadFocus = GetFocus() == FEditor;
     // Hidden first: the grid, which passes its focus on to an open editor, keeps it then.
     ShowWindow(FEditor, SW_HIDE);
@@ -171,8 +165,6 @@ void TWinGrid::CloseEditor(bool Keep) {
 void TWinGrid::PlaceEditor() {
     if (FEditor == nullptr)
         return;
-    RECT Client;
-    GetClientRect(FHandle, &Client);
     const int Top = FRow * (RowHeight() + 1);
     const int Left = ColWidth(0) + 1;
     SetWindowPos(FEditor, nullptr, Left + 1, Top + 2, ColWidth(1) - 2, RowHeight() - 3,
@@ -188,99 +180,55 @@ void TWinGrid::FontChanged() {
 
 // ---- What the user does ------------------------------------------------------------------
 
-void TWinGrid::MoveTo(int ARow) {
-    if (ARow < 1 || ARow > DataRowCount() || ARow == FRow)
-        return;
-    if (!ValidateEdit())
-        return; // refused: the selection stays
-    CloseEditor(true);
-    FRow = ARow;
-    InvalidateRect(FHandle, nullptr, FALSE);
+void TWinGrid::OnButtonDown(TMouseButton Button, LPARAM At, bool Double) {
+    CellPressed(Button, ColAt(GET_X_LPARAM(At)), RowAt(GET_Y_LPARAM(At)), Double);
 }
 
-void TWinGrid::Return() {
-    if (!ValidateEdit())
-        return; // refused: an open editor stays open with the typed text
-    CloseEditor(true);
-}
-
-void TWinGrid::Escape() {
-    Revert();
-    CloseEditor(false);
-    InvalidateRect(FHandle, nullptr, FALSE);
-}
-
-void TWinGrid::OnButtonDown(int X, int Y, bool Double) {
-    if (!InGrid(GetFocus()))
-        ::SetFocus(FHandle);
-    const int Row = RowAt(Y);
-    // The title row and the keys select nothing: the keys are fixed.
-    if (Row < 1 || Row > DataRowCount() || X <= ColWidth(0))
-        return;
-    if (Row != FRow)
-        MoveTo(Row);
-    else if (Double && !Editing())
-        OpenEditor(nullptr);
-}
-
-bool TWinGrid::OnKeyDown(WPARAM Key) {
-    const bool Plain = !Held(VK_CONTROL) && !Held(VK_MENU);
+bool TWinGrid::ReportKey(WPARAM Key) {
+    TGridKey Grid;
     switch (Key) {
-    case VK_UP:
-        MoveTo(FRow - 1);
-        return true;
-    case VK_DOWN:
-        MoveTo(FRow + 1);
-        return true;
-    case VK_PRIOR:
-        MoveTo(1);
-        return true;
-    case VK_NEXT:
-        MoveTo(DataRowCount());
-        return true;
-    case VK_F2:
-        if (!Editing())
-            OpenEditor(nullptr);
-        return true;
-    case VK_RETURN:
-        if (!Plain)
-            return false;
-        Return();
-        return true;
+    case VK_RETURN: // the keypad's Enter too
+        Grid = TGridKey::Return;
+        break;
     case VK_ESCAPE:
-        if (!Plain)
-            return false;
-        if (Modified() || Editing())
-            Escape();
-        return true;
+        Grid = TGridKey::Escape;
+        break;
+    case VK_F2:
+        Grid = TGridKey::F2;
+        break;
+    case VK_UP:
+        Grid = TGridKey::Up;
+        break;
+    case VK_DOWN:
+        Grid = TGridKey::Down;
+        break;
+    case VK_PRIOR:
+        Grid = TGridKey::PageUp;
+        break;
+    case VK_NEXT:
+        Grid = TGridKey::PageDown;
+        break;
     default:
         return false;
     }
+    return KeyDown(Grid, HeldKeys());
 }
 
 void TWinGrid::OnChar(wchar_t Character) {
-    // Control characters (a key held with Ctrl, Return, Escape, Tab) type nothing.
-    if (Character < 0x20 || Character == 0x7F)
-        return;
-    if (Editing()) {
+    // While it is open, the editor takes the grid's keys.
+    if (EditorOpen()) {
         SendMessageW(FEditor, WM_CHAR, Character, 0);
         return;
     }
-    const wchar_t Typed[] = {Character, L'\0'};
-    OpenEditor(Typed);
+    Typed(win::Narrow(std::wstring(1, Character)));
 }
 
 void TWinGrid::OnLeaveCheck() {
     // Posted when the focus went: by now it is where it went, unless it came back.
     HWND Focus = GetFocus();
-    if (InGrid(Focus) || Validating())
+    if (InGrid(Focus))
         return;
-    // Another window (a message box, another program) taking the focus leaves nothing.
-    if (Focus == nullptr || GetAncestor(Focus, GA_ROOT) != Form().Handle())
-        return;
-    CloseEditor(true);
-    if (Modified() && !ValidateEdit())
-        ::SetFocus(FHandle);
+    FocusLeft(Focus != nullptr && GetAncestor(Focus, GA_ROOT) == Form().Handle());
 }
 
 // ---- Painting ----------------------------------------------------------------------------
@@ -295,15 +243,16 @@ void TWinGrid::OnPaint() {
     SetBkMode(Dc, TRANSPARENT);
     const int Height = RowHeight();
     const int Widths[2] = {ColWidth(0), ColWidth(1)};
-    const bool Focus = Focused() && !Editing();
-    for (int Row = 0; Row <= DataRowCount(); ++Row) {
+    const bool Editing = EditorOpen();
+    const bool Focus = Focused() && !Editing;
+    for (int Row = 0; Row <= static_cast<int>(FRows.size()); ++Row) {
         const int Top = Row * (Height + 1);
         if (Top >= Client.bottom)
             break;
         int Left = 0;
         for (int Col = 0; Col < 2; ++Col) {
             const RECT Cell{Left, Top, Left + Widths[Col], Top + Height};
-            const bool Current = Row == FRow && Col == 1 && !Editing();
+            const bool Current = Row == FRow && Col == 1 && !Editing;
             const bool Fixed = Row == 0 || Col == 0;
             FillRect(Dc, &Cell,
                      GetSysColorBrush(Current ? COLOR_HIGHLIGHT
@@ -335,20 +284,6 @@ void TWinGrid::OnPaint() {
 
 // ---- Messages ----------------------------------------------------------------------------
 
-LRESULT CALLBACK TWinGrid::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_NCCREATE) {
-        auto* Self = static_cast<TWinGrid*>(reinterpret_cast<CREATESTRUCTW*>(L)->lpCreateParams);
-        Self->FHandle = Window;
-        SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Self));
-    }
-    auto* Self = reinterpret_cast<TWinGrid*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    if (Self == nullptr)
-        return DefWindowProcW(Window, Message, W, L);
-    LRESULT Result = 0;
-    Guarded([&] { Result = Self->OnMessage(Message, W, L); });
-    return Result;
-}
-
 LRESULT TWinGrid::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     switch (Message) {
     case WM_PAINT:
@@ -358,17 +293,29 @@ LRESULT TWinGrid::OnMessage(UINT Message, WPARAM W, LPARAM L) {
         return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        OnButtonDown(GET_X_LPARAM(L), GET_Y_LPARAM(L), Message == WM_LBUTTONDBLCLK);
+        OnButtonDown(TMouseButton::mbLeft, L, Message == WM_LBUTTONDBLCLK);
+        return 0;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+        OnButtonDown(TMouseButton::mbRight, L, Message == WM_RBUTTONDBLCLK);
+        return 0;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        OnButtonDown(TMouseButton::mbMiddle, L, Message == WM_MBUTTONDBLCLK);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (W & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))
+            CellDragged(ColAt(GET_X_LPARAM(L)), RowAt(GET_Y_LPARAM(L)));
         return 0;
     case WM_KEYDOWN:
-        if (OnKeyDown(W))
+        if (ReportKey(W))
             return 0;
         break;
     case WM_CHAR:
         OnChar(static_cast<wchar_t>(W));
         return 0;
     case WM_SETFOCUS:
-        if (Editing())
+        if (EditorOpen())
             ::SetFocus(FEditor);
         InvalidateRect(FHandle, nullptr, FALSE);
         return 0;
@@ -382,7 +329,7 @@ LRESULT TWinGrid::OnMessage(UINT Message, WPARAM W, LPARAM L) {
         return 0;
     case WM_COMMAND:
         if (reinterpret_cast<HWND>(L) == FEditor && HIWORD(W) == EN_CHANGE && !FSettingText)
-            NoteTyped();
+            EditorChanged();
         return 0;
     case WM_SETFONT:
         FontChanged();
@@ -414,22 +361,10 @@ LRESULT CALLBACK TWinGrid::EditorProc(HWND Window, UINT Message, WPARAM W, LPARA
 }
 
 LRESULT TWinGrid::OnEditorMessage(UINT Message, WPARAM W, LPARAM L) {
-    const bool Plain = !Held(VK_CONTROL) && !Held(VK_MENU);
     switch (Message) {
     case WM_KEYDOWN:
-        if (Plain && W == VK_RETURN) {
-            Return();
+        if (ReportKey(W))
             return 0;
-        }
-        if (Plain && W == VK_ESCAPE) {
-            Escape();
-            return 0;
-        }
-        // The keys that move between cells move from the editor too.
-        if (W == VK_UP || W == VK_DOWN || W == VK_PRIOR || W == VK_NEXT) {
-            OnKeyDown(W);
-            return 0;
-        }
         break;
     case WM_CHAR:
         // Return, Escape, Tab and Ctrl+Return are the grid's and the form's, not text.

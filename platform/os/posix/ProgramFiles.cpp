@@ -72,9 +72,11 @@ TProgramFiles ProgramFilesOf(const std::string& ExePath) {
         Files.Table = (Exists(Own) ? Own : Shipped).string();
         Files.Settings = (Config / "tarabar.ZQIni").string();
         Files.Log = (State / "tarabar.Log").string();
+        Files.Messages = (Folder / ".." / "share" / "locale").lexically_normal().string();
         return Files;
     }
     Files.Table = (Folder / "table.txt").string();
+    Files.Messages = (Folder / "locale").string();
     return Files;
 }
 

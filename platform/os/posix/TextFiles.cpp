@@ -1,9 +1,13 @@
 #include "platform/os/TextFiles.h"
 
+#include "platform/os/Messages.h"
+
 #include <atomic>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,10 +15,26 @@ namespace platform {
 
 namespace {
 
+// The system's text for ErrorNumber in the language of the messages, UTF-8 whatever the
+// locale's character set (strerror would give it in that set, or "?" in the C one).
+std::string SystemText(int ErrorNumber) {
+    static const locale_t Utf8 = [] {
+        const locale_t Ctype = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        const char* Messages = std::setlocale(LC_MESSAGES, nullptr);
+        const locale_t Both =
+            Ctype ? ::newlocale(LC_MESSAGES_MASK, Messages ? Messages : "C", Ctype) : locale_t{};
+        if (!Both && Ctype)
+            ::freelocale(Ctype);
+        return Both;
+    }();
+    return Utf8 ? ::strerror_l(ErrorNumber, Utf8) : std::strerror(ErrorNumber);
+}
+
+// The operation and the system's text in the language of the messages.
 std::string Describe(std::string_view Operation, const std::string& FileName, int ErrorNumber) {
-    std::string Text(Operation);
-    Text.append(" \"").append(FileName).append("\": ").append(std::strerror(ErrorNumber));
-    return Text;
+    std::string Text = Tr(std::string(Operation).c_str());
+    Text.append(" \"").append(FileName).append("\": ");
+    return Text.append(SystemText(ErrorNumber));
 }
 
 // Closes on every path; the result of an explicit Close is checked by the caller.

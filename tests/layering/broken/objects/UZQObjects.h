@@ -1,2 +1,2 @@
-// The toolkit outside platform/gui.
+// The toolkit outside its backend in platform/gui.
 #include <QString>

@@ -1,0 +1,44 @@
+// The words on their way to standard output: one a line, in UTF-8 or (--raw) in code page
+// 1251, gathered into large blocks, a long word in pieces, so that memory stays constant
+// whatever the length and the count.
+#pragma once
+
+#include "generator/UWordGenerator.h"
+#include "words/UWordsConsole.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarabar {
+
+class TWordsOutput {
+public:
+    // Thrown when the console refuses a block; what was gathered is dropped.
+    struct EWriteFailed {};
+    // Thrown after a whole line when the console reports Ctrl+C; the lines gathered so far
+    // stay for Flush().
+    struct EInterrupted {};
+
+    TWordsOutput(TWordsConsole& Console, bool Raw);
+
+    // Draws the rest of the word begun in Stream and writes it and its line end, in pieces
+    // of at most 65,536 letters.
+    void Word(TWordStream& Stream);
+
+    // Writes a word drawn whole (code page 1251) and its line end.
+    void Word(std::string_view Word);
+
+    // Hands what is gathered to the console. Throws EWriteFailed.
+    void Flush();
+
+private:
+    void EndWord();
+
+    TWordsConsole& FConsole;
+    bool FRaw;
+    std::vector<char> FPiece; // a piece of letters on its way to UTF-8
+    std::string FBuffer;
+};
+
+} // namespace tarabar
