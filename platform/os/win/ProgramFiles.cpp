@@ -1,3 +1,5 @@
+// The layout on Windows. The library's names stay code page 1251; the system is asked in
+// UTF-16.
 #include "platform/os/ProgramFiles.h"
 
 #include "platform/os/ExePath.h"
@@ -15,14 +17,14 @@ namespace platform {
 
 namespace {
 
-// The library's names stay code page 1251; the system is asked in UTF-16.
+// Path up to and including its last separator ("" without one).
 std::string FolderOf(const std::string& Path) {
     const std::size_t Separator = Path.find_last_of("\\/");
     return Path.substr(0, Separator == std::string::npos ? 0 : Separator + 1);
 }
 
 // Path as the system spells it for a comparison: full, long names, "\" throughout, without
-// a separator at the end. A path that does not exist keeps its long form unresolved.
+// a separator at the end. The short names of a path that does not exist stay as they are.
 std::wstring Canonical(const std::wstring& Path) {
     std::wstring Full(MAX_PATH, L'\0');
     for (;;) {
@@ -95,9 +97,8 @@ std::string UserFolder(REFKNOWNFOLDERID Id) {
     return Folder;
 }
 
-bool FileExists(const std::string& Name) {
-    const DWORD Attributes = GetFileAttributesW(win::Wide(Name).c_str());
-    return Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+bool Exists(const std::string& Name) {
+    return GetFileAttributesW(win::Wide(Name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void MakeFolder(const std::string& Folder) {
@@ -105,8 +106,7 @@ void MakeFolder(const std::string& Folder) {
     for (std::string At = Folder; !At.empty();) {
         while (!At.empty() && (At.back() == '\\' || At.back() == '/'))
             At.pop_back();
-        if (At.empty() || At.back() == ':' ||
-            GetFileAttributesW(win::Wide(At).c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (At.empty() || At.back() == ':' || Exists(At))
             break;
         Missing.push_back(At);
         At = FolderOf(At);
@@ -131,7 +131,7 @@ TProgramFiles ProgramFilesOf(const std::string& ExePath) {
     const std::string Local = UserFolder(FOLDERID_LocalAppData);
     if (!Roaming.empty()) {
         Files.Settings = Roaming + "tarabar.ZQIni";
-        if (FileExists(Roaming + "table.txt"))
+        if (Exists(Roaming + "table.txt"))
             Files.Table = Roaming + "table.txt";
     }
     if (!Local.empty())
