@@ -217,20 +217,23 @@ if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
         { cat "$Work/localedef.txt"; Fail "no ru_RU.UTF-8 locale could be made"; }
     Russian+=(LOCPATH="$Work/locales")
 fi
-Messages() { # LANGUAGE... -- what tarabar writes on standard error for a bad option, without a display
+Messages() { # LANGUAGE... -- what the programs write on standard error: a bad option, no display
     local Language=()
     while [ "$1" != -- ]; do Language+=("$1"); shift; done
     "${AsUser[@]}" "${UserEnv[@]}" "${Language[@]}" tarabar -x 2>&1 || true
     "${AsUser[@]}" "${UserEnv[@]}" "${Language[@]}" tarabar 2>&1 || true
+    "${AsUser[@]}" "${UserEnv[@]}" "${Language[@]}" tarabar-words -x 2>&1 || true
 }
 Ru=$(Messages "${Russian[@]}" --)
 En=$(Messages LANG=C.UTF-8 --)
 for Line in "tarabar: неизвестный параметр '-x'" "Использование: tarabar [--help] [--version]" \
-    "tarabar: нет дисплея, на котором открыть окно: не заданы ни DISPLAY, ни WAYLAND_DISPLAY."; do
+    "tarabar: нет дисплея, на котором открыть окно: не заданы ни DISPLAY, ни WAYLAND_DISPLAY." \
+    "tarabar-words: неизвестный параметр '-x'"; do
     grep -qxF "$Line" <<<"$Ru" || Fail "ru_RU.UTF-8: no line \"$Line\" in: $Ru"
 done
 for Line in "tarabar: unknown option '-x'" "Usage: tarabar [--help] [--version]" \
-    "tarabar: there is no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set."; do
+    "tarabar: there is no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY is set." \
+    "tarabar-words: unknown option '-x'"; do
     grep -qxF "$Line" <<<"$En" || Fail "C.UTF-8: no line \"$Line\" in: $En"
 done
 echo "$Ru" | head -1

@@ -4,19 +4,20 @@
 #include "generator/UWordParameters.h"
 #include "platform/os/Console.h"
 #include "platform/os/FullStop.h"
+#include "platform/os/Messages.h"
 #include "words/UTerminalText.h"
 
 namespace tarabar {
 
 namespace {
 
-constexpr std::string_view Usage =
+// Marked for the catalogue, shown through platform::Tr.
+constexpr const char* Usage = platform::TrLater(
     "Usage: tarabar-words [-l LENGTH|MIN-MAX] [-n COUNT] [-t TABLE] [-s SEED | --secure]\n"
-    "                     [--unique] [--exclude FILE] [--entropy] [--raw] [--help] "
-    "[--version]\n";
+    "                     [--unique] [--exclude FILE] [--entropy] [--raw] [--help] [--version]\n");
 
-// The help, in two parts around the table used without -t.
-constexpr std::string_view Help =
+// The help after the usage; %s is the table used without -t.
+constexpr const char* Help = platform::TrLater(
     "Invents pronounceable nonsense words from a table of two-letter syllables and writes\n"
     "them one per line.\n"
     "\n"
@@ -24,9 +25,7 @@ constexpr std::string_view Help =
     "                       word's length from MIN to MAX, every length equally likely\n"
     "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
     "  -t, --table TABLE    the syllable table, code page 1251\n"
-    "                       (default: ";
-constexpr std::string_view HelpAfterTable =
-    ")\n"
+    "                       (default: %s)\n"
     "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
     "                       (default: the milliseconds of the day, UTC)\n"
     "      --secure         draw from the system's cryptographic source instead, for\n"
@@ -45,7 +44,7 @@ constexpr std::string_view HelpAfterTable =
     "Without --secure the words are no passwords: the seed alone decides all of them.\n"
     "Exit status: 0 done; 1 the table or FILE is missing, unreadable or malformed, the words\n"
     "could not be written, the secure source failed, or --unique or --exclude left too few\n"
-    "words; 2 a bad command line.\n";
+    "words; 2 a bad command line.\n");
 
 // The window's own text for a refused parameter, as its error display shows it (a full
 // stop added after a last byte above "."), for a terminal.
@@ -78,7 +77,7 @@ TRefusal TakeLengths(std::string_view Text, TWordsOptions& O) {
     if (Result != TParameterResult::Accepted)
         return Refusal(Result);
     if (Max < Min)
-        return "the longest length is below the shortest";
+        return platform::Tr("the longest length is below the shortest");
     O.Lengths = {Min, Max};
     return std::nullopt;
 }
@@ -98,7 +97,7 @@ TRefusal TakeSeed(std::string_view Text, TWordsOptions& O) {
 // An empty name would silently mean the default table, or no file at all.
 TRefusal TakeFileName(std::string_view Text, std::optional<std::string>& Name) {
     if (Text.empty())
-        return "no file name";
+        return platform::Tr("no file name");
     Name = platform::FileNameFromUtf8(Text);
     return std::nullopt;
 }
@@ -181,35 +180,32 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         const TValued* Option = FindValued(Arg, Value);
         if (!Option) {
             if (Arg.starts_with("-"))
-                return Bad("unknown option '" + std::string(Arg) + "'");
-            return Bad("unexpected argument '" + std::string(Arg) + "'");
+                return Bad(platform::Fill(platform::Tr("unknown option '%s'"), {Arg}));
+            return Bad(platform::Fill(platform::Tr("unexpected argument '%s'"), {Arg}));
         }
         if (!Value) {
             if (I + 1 >= Args.size())
-                return Bad("option '" + std::string(Arg) + "' needs a value");
+                return Bad(platform::Fill(platform::Tr("option '%s' needs a value"), {Arg}));
             Value = Args[++I];
         }
         if (const TRefusal Refusal = Option->Take(*Value, O))
             return Bad(std::string(Option->Shown) + " '" + std::string(*Value) + "': " + *Refusal);
     }
     if (O.Secure && O.Seed)
-        return Bad("--secure takes no seed (-s): its draws cannot be made again");
+        return Bad(platform::Tr("--secure takes no seed (-s): its draws cannot be made again"));
     if (O.Entropy && (O.Unique || O.Exclude))
-        return Bad("--entropy gives the figures of the table and the rule; it takes no "
-                   "--unique or --exclude, which change them in ways it does not count");
+        return Bad(platform::Tr("--entropy gives the figures of the table and the rule; it takes "
+                                "no --unique or --exclude, which change them in ways it does not "
+                                "count"));
     return Line;
 }
 
 std::string UsageText() {
-    return std::string(Usage);
+    return platform::Tr(Usage);
 }
 
 std::string HelpText(std::string_view DefaultTable) {
-    std::string Text(Usage);
-    Text += Help;
-    Text += DefaultTable;
-    Text += HelpAfterTable;
-    return Text;
+    return UsageText() + platform::Fill(platform::Tr(Help), {DefaultTable});
 }
 
 std::string VersionText() {

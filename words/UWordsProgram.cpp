@@ -2,6 +2,7 @@
 
 #include "generator/UExcludedWords.h"
 #include "platform/os/Console.h"
+#include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
 #include "words/UTerminalText.h"
 #include "words/UWordFilter.h"
@@ -41,7 +42,7 @@ private:
 
 int TProgram::WriteEntropy() {
     if (!FConsole.Write(EntropyText(FGenerator, FOptions))) {
-        Fail("cannot write the figures to standard output");
+        Fail(platform::Tr("cannot write the figures to standard output"));
         return ExitFailed;
     }
     return ExitDone;
@@ -64,13 +65,29 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count);
     const uint64_t Possible = Filter.Possible();
     const std::string List = O.Exclude ? platform::FileNameToUtf8(*O.Exclude) : "";
-    const std::string Outside = O.Exclude ? " outside '" + List + "'" : "";
     const auto Exact = [&] {
-        Fail((O.Unique ? "--unique: the table makes only " + std::to_string(Possible) +
-                             " different words of " + LengthsText(O.Lengths) + Outside +
-                             " (counted exactly), and all of them were written"
-                       : "--exclude: every word of " + LengthsText(O.Lengths) +
-                             " the table makes stands in '" + List + "' (counted exactly)"));
+        const std::string Lengths = LengthsText(O.Lengths);
+        const std::string Count = std::to_string(Possible);
+        using platform::Fill;
+        using platform::TrN;
+        if (!O.Unique)
+            Fail(Fill(platform::Tr("--exclude: every word of %s the table makes stands in '%s' "
+                                   "(counted exactly)"),
+                      {Lengths, List}));
+        else if (!O.Exclude)
+            Fail(Fill(TrN("--unique: the table makes only %s different word of %s (counted "
+                          "exactly), and it was written",
+                          "--unique: the table makes only %s different words of %s (counted "
+                          "exactly), and all of them were written",
+                          Possible),
+                      {Count, Lengths}));
+        else
+            Fail(Fill(TrN("--unique: the table makes only %s different word of %s outside '%s' "
+                          "(counted exactly), and it was written",
+                          "--unique: the table makes only %s different words of %s outside '%s' "
+                          "(counted exactly), and all of them were written",
+                          Possible),
+                      {Count, Lengths, List}));
         return ExitFailed;
     };
     if (Possible == 0 && O.Count > 0)
@@ -91,10 +108,12 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             if (!Filter.GivesUp())
                 continue;
             Output.Flush();
-            Fail((O.Unique ? "--unique: " : "--exclude: ") +
-                 std::to_string(TWordFilter::FruitlessLimit) +
-                 " draws in a row gave no word to write; stopped after " + std::to_string(Count) +
-                 " words");
+            Fail(platform::Fill(
+                platform::TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
+                              "%s: %s draws in a row gave no word to write; stopped after %s words",
+                              static_cast<std::uint64_t>(Count)),
+                {O.Unique ? "--unique" : "--exclude", std::to_string(TWordFilter::FruitlessLimit),
+                 std::to_string(Count)}));
             return ExitFailed;
         }
         Output.Word(std::string_view(Word));
@@ -117,7 +136,8 @@ int TProgram::Run(const std::string& Table) {
     }
     try {
         if (O.Exclude && !FExcluded.Load(*O.Exclude)) {
-            Fail("cannot read the word list '" + platform::FileNameToUtf8(*O.Exclude) + "'");
+            Fail(platform::Fill(platform::Tr("cannot read the word list '%s'"),
+                                {platform::FileNameToUtf8(*O.Exclude)}));
             return ExitFailed;
         }
         if (O.Entropy)
@@ -126,7 +146,7 @@ int TProgram::Run(const std::string& Table) {
         Fail(E.what());
         return ExitFailed;
     } catch (const std::bad_alloc&) {
-        Fail("out of memory");
+        Fail(platform::Tr("out of memory"));
         return ExitFailed;
     }
 
@@ -153,13 +173,13 @@ int TProgram::Run(const std::string& Table) {
         Fail(E.what());
         return ExitFailed;
     } catch (const TWordsOutput::EWriteFailed&) {
-        Fail("cannot write the words to standard output");
+        Fail(platform::Tr("cannot write the words to standard output"));
         return ExitFailed;
     } catch (const std::system_error& E) {
-        Fail(std::string("the system's random source failed: ") + E.what());
+        Fail(platform::Fill(platform::Tr("the system's random source failed: %s"), {E.what()}));
         return ExitFailed;
     } catch (const std::bad_alloc&) {
-        Fail("out of memory");
+        Fail(platform::Tr("out of memory"));
         return ExitFailed;
     }
     return ExitDone;
@@ -180,7 +200,8 @@ int RunWordsProgram(const std::vector<std::string>& Args, const std::string& Def
     case TCommandLine::TAction::Refused:
         Console.WriteError("tarabar-words: " + Line.Refusal + "\n");
         Console.WriteError(UsageText());
-        Console.WriteError("Try 'tarabar-words --help' for more.\n");
+        Console.WriteError(std::string(platform::Tr("Try 'tarabar-words --help' for more.")) +
+                           "\n");
         return ExitUsage;
     case TCommandLine::TAction::Run:
         break;

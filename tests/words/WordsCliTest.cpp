@@ -14,6 +14,7 @@
 
 #ifndef _WIN32
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RussianLocale.h"
 
 #include <chrono>
 #include <csignal>
@@ -177,3 +178,49 @@ TEST_F(WordsCli, AFailedWriteEndsWithOneAndSaysSo) {
     EXPECT_EQ(R.ExitStatus, 1);
     EXPECT_EQ(R.Err, "tarabar-words: cannot write the words to standard output\n");
 }
+
+#ifndef _WIN32
+// The program's own messages follow LANG (the catalogue beside it, in the build folder's
+// locale/): Russian in a Russian locale, English in any other; the window's refusals, its
+// texts, stay Russian in both; the figures keep "." in both.
+TEST_F(WordsCli, OwnMessagesAreInTheUsersLanguage) {
+    const auto Russian = testing_support::RussianEnvironment();
+    if (!Russian)
+        GTEST_SKIP() << "no ru_RU.UTF-8 locale can be had (make test installs locales)";
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Env;
+        std::vector<std::string> Expected; // -x, -l 1 and --entropy: how each begins
+    };
+    const Case Cases[] = {
+        {"C.UTF-8",
+         {{"LANG", "C.UTF-8"}},
+         {"tarabar-words: unknown option '-x'\nUsage: tarabar-words",
+          "tarabar-words: -l '1': Не хами, вводи больше двух.\nUsage:",
+          "one word of 8 letters: 27.98 bits\nthe seed decides every word of a run: 21 words"}},
+        {"ru_RU.UTF-8",
+         *Russian,
+         {"tarabar-words: неизвестный параметр '-x'\nИспользование: tarabar-words",
+          "tarabar-words: -l '1': Не хами, вводи больше двух.\nИспользование:",
+          "одно слово из 8 букв: 27.98 бит\nначальное число решает все слова запуска: 21 слово"}},
+    };
+    const std::vector<std::vector<std::string>> Commands{
+        {"-x"}, {"-l", "1"}, {"--entropy", "-n", "21"}};
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        for (std::size_t I = 0; I < Commands.size(); ++I) {
+            platform::ChildProcess Child;
+            platform::ChildProcess::Options Opts;
+            Opts.Env = C.Env;
+            Opts.Unset = {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "LOCPATH", "LANG"};
+            Opts.StdoutFile = Opts.StderrFile = (Dir / "said.txt").string();
+            std::vector<std::string> Argv{TARABAR_WORDS_EXE};
+            Argv.insert(Argv.end(), Commands[I].begin(), Commands[I].end());
+            ASSERT_TRUE(Child.Start(TARABAR_WORDS_EXE, Argv, Opts));
+            ASSERT_TRUE(Child.WaitFor(15000));
+            const std::string Said = testing_support::ReadAll(Dir / "said.txt");
+            EXPECT_EQ(Said.rfind(C.Expected[I], 0), 0u) << Said;
+        }
+    }
+}
+#endif

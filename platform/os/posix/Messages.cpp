@@ -1,5 +1,6 @@
 #include "platform/os/Messages.h"
 
+#include <climits>
 #include <clocale>
 #include <libintl.h>
 
@@ -19,6 +20,13 @@ void StartMessages(const std::string& Folder) {
 
 const char* Tr(const char* English) {
     return ::dgettext(Domain, English);
+}
+
+const char* TrN(const char* One, const char* Many, std::uint64_t N) {
+    // Beyond unsigned long, the same last six digits choose the same form.
+    const unsigned long Form = N > ULONG_MAX ? static_cast<unsigned long>(N % 1000000 + 1000000)
+                                             : static_cast<unsigned long>(N);
+    return ::dngettext(Domain, One, Many, Form);
 }
 
 } // namespace platform

@@ -9,4 +9,8 @@ const char* Tr(const char* English) {
     return English;
 }
 
+const char* TrN(const char* One, const char* Many, std::uint64_t N) {
+    return N == 1 ? One : Many;
+}
+
 } // namespace platform
