@@ -8,9 +8,9 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev get
                 librsvg2-bin
 # What the tests, the other builds and the package need besides (make test).
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
-                 valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper file lintian \
-                 desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
-                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine wixl msitools
+                 clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
+                 file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
+                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev wixl msitools
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 
@@ -33,7 +33,7 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench bench-windows fuzz fuzz-smoke memcheck screenshot \
         screenshot-windows update-screenshots clean package test-package package-windows \
-        update-po
+        update-po format
 
 all: build
 
@@ -66,6 +66,11 @@ test: test-main test-asan test-clang-asan test-windows
 
 test-main: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Lays out the tracked C++ sources as .clang-format says; the main build's ctest checks
+# that they are (Format.TrackedSourcesFollowClangFormat).
+format: deps
+	git ls-files -z -- '*.cpp' '*.h' | xargs -0 $$(command -v clang-format-14 || echo clang-format) -i
 
 # The Debian package, made by debian/ from the files git tracks (scripts/build-deb.sh): the
 # source package and the binary ones in $(DEB_OUT), the package itself copied to $(DEB).
@@ -119,6 +124,7 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@JOBS=$(JOBS) bench/words.sh $(BENCH_BUILD)
 
 # The Windows window's press beside a bare edit control, under Wine on a virtual display.
 bench-windows: deps
@@ -142,7 +148,7 @@ fuzz-smoke: fuzz
 # whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
 # the tests of the 80-bit range are left to the others; under it the process's resident
 # memory is valgrind's, so the test of the press estimate too.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Presses/PressGrowthTest.*
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Utils.StrToExtendedTakesTheNearestSubnormalInEveryBinade:ExtendedMpfr.*:Presses/PressGrowthTest.*
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 

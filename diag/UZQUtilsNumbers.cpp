@@ -2,6 +2,7 @@
 // report instead of throwing, and the one 23-character text form of floats.
 #include "diag/UZQUtils.h"
 
+#include "diag/UZQExactDecimal.h"
 #include "diag/UZQGlobals.h"
 #include "platform/os/LongDoubleText.h"
 
@@ -11,9 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <locale>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <type_traits>
 
@@ -108,13 +107,18 @@ std::optional<FloatText> ParseFloatText(std::string_view Text) {
 }
 
 // Decimal exponent of the leading non-zero digit (value in [10^d, 10^(d+1))); only
-// called for a value the parser found out of range, hence never zero.
+// called for a value that is not zero.
 std::int64_t DecimalMagnitude(const FloatText& F) {
     const auto Lead = F.IntDigits.find_first_not_of('0');
     if (Lead != std::string_view::npos)
         return static_cast<std::int64_t>(F.IntDigits.size() - Lead - 1) + F.Exponent;
     const auto FracLead = F.FracDigits.find_first_not_of('0');
     return -static_cast<std::int64_t>(FracLead + 1) + F.Exponent;
+}
+
+bool IsZero(const FloatText& F) {
+    return F.IntDigits.find_first_not_of('0') == std::string_view::npos &&
+           F.FracDigits.find_first_not_of('0') == std::string_view::npos;
 }
 
 template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
@@ -127,16 +131,17 @@ template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
     return Result.ptr == End ? Result.ec : std::errc::invalid_argument;
 }
 
-// Extended values below the smallest normal one. from_chars takes their underflow for a
-// range error and drops the value; the classic-locale stream reads them with the same
-// correctly rounding parse (to the nearest subnormal, or to zero below half the smallest),
-// rounding the text once.
-Extended ReadSubnormal(const FloatText& F) {
-    std::istringstream In{std::string(F.Body)};
-    In.imbue(std::locale::classic());
-    Extended Value = 0;
-    In >> Value;
-    return In.fail() ? 0 : Value;
+// Extended values from 10^-4932 down: from_chars would round some of them twice (glibc's
+// strtold, below the smallest normal value at about 3.36E-4932), so exact arithmetic of our
+// own finds the nearest subnormal, or normal value of the lowest binades, or zero.
+constexpr std::int64_t TinyMagnitude = -4932;
+
+Extended ReadTiny(const FloatText& F) {
+    std::string Digits;
+    Digits.reserve(F.IntDigits.size() + F.FracDigits.size());
+    Digits.append(F.IntDigits).append(F.FracDigits);
+    const std::int64_t Exponent10 = F.Exponent - static_cast<std::int64_t>(F.FracDigits.size());
+    return ExtendedOf(NearestX87(Digits, Exponent10), false);
 }
 
 // Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
@@ -250,12 +255,11 @@ Extended StrToExtended(std::string_view Text) {
         ReportConversion("StrToExtended", 4);
         return 0;
     }
-    if (FromChars(F->Body, Value) == std::errc::result_out_of_range) {
-        if (DecimalMagnitude(*F) > 0) {
-            ReportConversion("StrToExtended", 4);
-            return 0;
-        }
-        Value = ReadSubnormal(*F);
+    if (!IsZero(*F) && DecimalMagnitude(*F) <= TinyMagnitude)
+        Value = ReadTiny(*F);
+    else if (FromChars(F->Body, Value) == std::errc::result_out_of_range) {
+        ReportConversion("StrToExtended", 4); // beyond the largest Extended
+        return 0;
     }
     return F->Negative ? -Value : Value;
 }

@@ -26,7 +26,7 @@ trap cleanup EXIT
 # the window, and the build folder's own settings stay as they are.
 cp "$build/tarabar.exe" "$build/table.txt" "$scratch/"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }

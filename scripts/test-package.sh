@@ -173,12 +173,13 @@ Settings="$Home/.config/tarabar/tarabar.ZQIni"
 Log="$Home/.local/state/tarabar/tarabar.Log"
 "${AsUser[@]}" "${UserEnv[@]}" QT_QPA_PLATFORM=offscreen tarabar >"$Work/tarabar.out" 2>&1 &
 Pid=$!
+# The log, in a home of its own, is this run's: the signals are watched before it is made,
+# and one that comes before the window is up is acted on once it is.
 for _ in $(seq 150); do
     [ -f "$Log" ] && break
     kill -0 $Pid 2>/dev/null || break
     sleep 0.1
 done
-sleep 0.5
 kill -TERM $Pid 2>/dev/null || true
 Status=0
 wait $Pid || Status=$?

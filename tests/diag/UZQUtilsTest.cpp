@@ -251,6 +251,46 @@ TEST_F(Utils, StrToExtendedRoundsSubnormalTextsOnce) {
     EXPECT_FALSE(HasLastError());
 }
 
+// The exact decimal text of (M + Quarters / 4) * 2^-16445: a subnormal, or a point a
+// quarter, a half or three quarters of the way to the next one.
+std::string ExactSubnormalText(std::uint64_t M, unsigned Quarters) {
+    static const auto Pow5 = testing_support::BigNat::Pow5(16447);
+    testing_support::BigNat Value(M); // (4M + Quarters) * 5^16447 * 10^-16447
+    Value.MulAdd(4, Quarters);
+    Value *= Pow5;
+    return Value.ToDecimal() + "E-16447";
+}
+
+// Between two subnormals the nearer one is taken, and the even one at a tie: in the top
+// binade too, where the C library rounds three quarters down (2^62 + 3/4 gave 2^62).
+TEST_F(Utils, StrToExtendedTakesTheNearestSubnormalInEveryBinade) {
+    std::mt19937_64 Random(16445);
+    std::vector<std::uint64_t> Significands = {std::uint64_t{1} << 62,
+                                               (std::uint64_t{1} << 63) - 1,
+                                               (std::uint64_t{1} << 63) - 2,
+                                               1,
+                                               2,
+                                               3};
+    for (int Binade = 0; Binade < 63; Binade += 7)
+        Significands.push_back((Random() >> (63 - Binade)) | (std::uint64_t{1} << Binade));
+    for (int I = 0; I < 4; ++I)
+        Significands.push_back((Random() >> 2) | (std::uint64_t{1} << 62));
+    for (const std::uint64_t M : Significands) {
+        for (unsigned Quarters = 1; Quarters < 4; ++Quarters) {
+            const std::string Text = ExactSubnormalText(M, Quarters);
+            const std::uint64_t Nearest = M + (Quarters > 2 || (Quarters == 2 && M % 2 == 1));
+            const Extended Expected =
+                std::ldexp(static_cast<Extended>(Nearest),
+                           static_cast<int>(testing_support::ExtendedMinExponent));
+            const Extended Read = StrToExtended(Text);
+            if (!SameBits(Read, Expected))
+                ADD_FAILURE() << "significand " << M << " + " << Quarters << "/4: read "
+                              << std::ldexp(Read, 16445) << ", nearest " << Nearest;
+        }
+    }
+    EXPECT_FALSE(HasLastError());
+}
+
 TEST_F(Utils, StrToExtendedReportsOverflowAndReadsSubnormals) {
     EXPECT_EQ(StrToExtended("1e5000"), 0.0L);
     EXPECT_EQ(TakeLastError(), Conversion("StrToExtended", 4));

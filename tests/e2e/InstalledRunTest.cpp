@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -91,9 +90,11 @@ protected:
             return {};
         }
         if (Log) {
-            EXPECT_TRUE(faults::WaitUntil([&] { return fs::exists(*Log) || !Child.Running(); }, 15))
+            // The signals are watched before the log is made, and one that comes before the
+            // window is up is acted on once it is.
+            EXPECT_TRUE(testing_support::WaitUntil(
+                [&] { return fs::exists(*Log) || !Child.Running(); }, 15))
                 << "no log " << *Log;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
             Child.SendSignal(SIGTERM);
         }
         if (!Child.WaitFor(15000)) {

@@ -9,6 +9,7 @@
 #include "tests/generator/WordRule.h"
 #include "tests/support/Process.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowsProgram.h"
 
 #include <gtest/gtest.h>
@@ -225,7 +226,7 @@ TEST_F(MsiPackage, WindowKeepsItsFilesInTheUsersFolders) {
         const std::wstring Text = TextOf(Words);
         return std::count(Text.begin(), Text.end(), L'\n');
     };
-    ASSERT_TRUE(WaitUntil([&] { return Lines() == 20; })) << Lines() << " lines";
+    ASSERT_TRUE(WaitUntil([&] { return Lines() == 20; }, 20)) << Lines() << " lines";
     tarabar::TWordGenerator Shipped;
     ASSERT_EQ(Shipped.LoadSyllableTable(TARABAR_TABLE), tarabar::TTableResult::Success);
     const std::wstring Shown = TextOf(Words);

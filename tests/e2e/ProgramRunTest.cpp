@@ -5,20 +5,19 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RussianLocale.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -26,21 +25,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 using testing_support::ReadAll;
+using testing_support::WaitUntil;
 using testing_support::WriteAll;
-
-// Polls Done every 20 ms for at most Seconds.
-bool WaitUntil(const std::function<bool()>& Done, double Seconds) {
-    const auto Deadline = Clock::now() + std::chrono::duration<double>(Seconds);
-    while (!Done()) {
-        if (Clock::now() >= Deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // The key lines of section Name in a written settings file, key -> "Type@value".
 std::map<std::string, std::string> SectionOf(const std::string& File, const std::string& Name) {
@@ -68,12 +56,43 @@ std::string GeometrySection(int Left, int Top, int Width, int Height) {
            "\r\nWidth=Integer@" + std::to_string(Width) + "\r\n";
 }
 
-// Whether an X server holds display :N (its lock, its socket file or its abstract socket).
-bool DisplayInUse(int N) {
-    const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
-    return fs::exists("/tmp/.X" + std::to_string(N) + "-lock") || fs::exists(Socket) ||
-           ReadAll("/proc/net/unix").find(Socket + "\n") != std::string::npos;
-}
+// A display number that no X server serves while this lives: its lock file is ours, made
+// the way an X server makes it (its pid, 10 digits and a line end), so that a server
+// started meanwhile refuses the number. Numbers with a socket are passed over: a server
+// whose lock lies elsewhere (another /tmp) may still hold one.
+class TUnservedDisplay {
+public:
+    TUnservedDisplay() {
+        for (int N = 59000; N < 59100 && FNumber < 0; ++N) {
+            const std::string Lock = "/tmp/.X" + std::to_string(N) + "-lock";
+            std::FILE* File = std::fopen(Lock.c_str(), "wx");
+            if (File == nullptr)
+                continue;
+            std::fprintf(File, "%10d\n", static_cast<int>(::getpid()));
+            std::fclose(File);
+            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
+            if (fs::exists(Socket) ||
+                ReadAll("/proc/net/unix").find(Socket + "\n") != std::string::npos) {
+                std::remove(Lock.c_str());
+                continue;
+            }
+            FNumber = N;
+            FLock = Lock;
+        }
+    }
+    ~TUnservedDisplay() {
+        if (FNumber >= 0)
+            std::remove(FLock.c_str());
+    }
+    TUnservedDisplay(const TUnservedDisplay&) = delete;
+    TUnservedDisplay& operator=(const TUnservedDisplay&) = delete;
+
+    int Number() const { return FNumber; } // -1 when none could be had
+
+private:
+    int FNumber = -1;
+    std::string FLock;
+};
 
 struct TOutcome {
     int ExitCode = -1;
@@ -106,21 +125,25 @@ protected:
         return Started;
     }
 
-    // The log exists once start-up has watched the signals and opened the log; the short
-    // pause lets the window come up, which a signal must not overtake anyway.
+    // Until the program watches the ending signals, one would end it by its default
+    // action. From then on a signal is acted on once the window is up and its loop runs (or
+    // a box's), so it is sent at once: no pause that a busy machine could outlast.
     void WaitForStart(platform::ChildProcess& Child) {
-        EXPECT_TRUE(WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
-            << "no log file";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
+            },
+            15))
+            << "the ending signals are not watched";
     }
 
-    // A fault box of the program: announced on standard error before it shows.
+    // A fault box of the program: announced on standard error before it shows; a signal
+    // sent before it shows closes it once it does.
     void WaitForFault(platform::ChildProcess& Child) {
         EXPECT_TRUE(WaitUntil(
             [&] { return ReadAll(Err).find("tarabar:") != std::string::npos || !Child.Running(); },
             15))
             << "no fault reported";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 
     TOutcome Finish(platform::ChildProcess& Child) {
@@ -339,10 +362,8 @@ TEST_F(ProgramRun, LogNotCreatableIsShownAndTheProgramEnds) {
 // Without a display the program says so in its own words and ends at once with status 3,
 // before library start-up: the settings file stays as it was and no log is made.
 TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
-    std::random_device Rd;
-    int Unserved = 600 + static_cast<int>(Rd() % 300);
-    while (DisplayInUse(Unserved))
-        ++Unserved;
+    const TUnservedDisplay Unserved;
+    ASSERT_GE(Unserved.Number(), 0) << "no display number could be reserved in /tmp";
     struct Case {
         const char* Name;
         std::vector<std::pair<std::string, std::string>> Env;
@@ -351,7 +372,7 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoAndEndsWithThree) {
     const Case Cases[] = {
         {"none named", {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
         {"an X display nobody serves",
-         {{"DISPLAY", ":" + std::to_string(Unserved)}},
+         {{"DISPLAY", ":" + std::to_string(Unserved.Number())}},
          "none of them opened"},
     };
     const std::string Settings = GeometrySection(10, 20, 500, 600);
@@ -596,7 +617,9 @@ protected:
             },
             15))
             << "openbox did not come up on " << Display << ":\n"
-            << ReadAll(Dir / "openbox.txt") << ReadAll(Dir / "query-err.txt");
+            << ReadAll(Dir / "openbox.txt") << ReadAll(Dir / "query-err.txt") << "Xvfb "
+            << (Server.Running() ? "runs" : "ended") << ":\n"
+            << ReadAll(Dir / "xvfb.txt");
     }
     void TearDown() override {
         for (platform::ChildProcess* Child : {&Wm, &Server}) {
@@ -607,35 +630,31 @@ protected:
         }
     }
 
-    // A display number of our own: the first one from a random start whose server comes up.
+    // A display of our own: the server takes a free number itself and writes it (to our
+    // file, as its standard output) once it takes clients. Without -noreset it would start
+    // afresh whenever its last client leaves, dropping a client that is still connecting:
+    // a query that ends while openbox connects would take openbox with it.
     bool StartServer() {
-        std::random_device Rd;
-        const int First = 200 + static_cast<int>(Rd() % 400);
-        for (int N = First; N < First + 20; ++N) {
-            if (DisplayInUse(N))
-                continue;
-            platform::ChildProcess::Options Opts;
-            Opts.StdoutFile = Opts.StderrFile = (Dir / "xvfb.txt").string();
-            Display = ":" + std::to_string(N);
-            if (!Server.Start(Tools["Xvfb"],
-                              {"Xvfb", Display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                              Opts))
-                return false;
-            const std::string Socket = "/tmp/.X11-unix/X" + std::to_string(N);
-            // The socket comes before the server takes clients: wait until one is served.
-            if (WaitUntil(
-                    [&] {
-                        return !Server.Running() ||
-                               (fs::exists(Socket) &&
-                                Query("xwininfo", {"-root"}).find("Width:") != std::string::npos);
-                    },
-                    10) &&
-                Server.Running())
-                return true;
-            Server.SendSignal(SIGKILL);
-            Server.WaitFor(5000);
+        const fs::path Number = Dir / "display.txt";
+        platform::ChildProcess::Options Opts;
+        Opts.StdoutFile = Number.string();
+        Opts.StderrFile = (Dir / "xvfb.txt").string();
+        if (!Server.Start(Tools["Xvfb"],
+                          {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24",
+                           "-nolisten", "tcp"},
+                          Opts))
+            return false;
+        if (!WaitUntil(
+                [&] {
+                    return ReadAll(Number).find('\n') != std::string::npos || !Server.Running();
+                },
+                30) ||
+            !Server.Running()) {
+            ADD_FAILURE() << "Xvfb:\n" << ReadAll(Dir / "xvfb.txt");
+            return false;
         }
-        return false;
+        Display = ":" + ReadAll(Number).substr(0, ReadAll(Number).find('\n'));
+        return true;
     }
 
     // What an X tool prints about our display.
@@ -799,17 +818,22 @@ TEST_F(ProgramUnderWayland, WindowIsAWaylandClientThatKeepsTheStoredPosition) {
             WriteAll(Ini, C.Stored);
         platform::ChildProcess Child;
         ASSERT_TRUE(Start(Child));
-        // Shown once it has answered the compositor's first configure.
+        // Shown once it has answered the compositor's first configure, titled and named.
+        // A Wayland client from then on, it makes no window on the X server after.
+        const char* Title = ".set_title(\"Тарабар [ Версия ";
+        const char* AppId = ".set_app_id(\"example.tarabar.Tarabar\")";
         EXPECT_TRUE(WaitUntil(
             [&] {
-                return ReadAll(Err).find(".ack_configure(") != std::string::npos ||
+                const std::string Said = ReadAll(Err);
+                return (Said.find(".ack_configure(") != std::string::npos &&
+                        Said.find(Title) != std::string::npos &&
+                        Said.find(AppId) != std::string::npos) ||
                        !Child.Running();
             },
             15));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string Said = ReadAll(Err);
-        EXPECT_NE(Said.find(".set_title(\"Тарабар [ Версия "), std::string::npos);
-        EXPECT_NE(Said.find(".set_app_id(\"example.tarabar.Tarabar\")"), std::string::npos);
+        EXPECT_NE(Said.find(Title), std::string::npos);
+        EXPECT_NE(Said.find(AppId), std::string::npos);
         EXPECT_EQ(Query("xprop", {"-root", "_NET_CLIENT_LIST"}).find("0x"), std::string::npos)
             << "a window on the X server";
         Child.SendSignal(SIGTERM);

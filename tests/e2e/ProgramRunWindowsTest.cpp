@@ -3,6 +3,7 @@
 // refused table's box answered, and the end of the session announced as Windows does.
 #include "tests/diag/CatalogueEntries.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowsProgram.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,9 +23,13 @@ using testing_support::ChildOfClass;
 using testing_support::ClassOf;
 using testing_support::ReadAll;
 using testing_support::TextOf;
-using testing_support::WaitUntil;
 using testing_support::WindowsOf;
 using testing_support::WriteAll;
+
+// A window or a text of the program under Wine comes within this many seconds.
+bool WaitUntil(const std::function<bool()>& Done) {
+    return testing_support::WaitUntil(Done, 20);
+}
 
 // The key lines of section Name in a written settings file, key -> "Type@value".
 std::map<std::string, std::string> SectionOf(const std::string& File, const std::string& Name) {

@@ -1,17 +1,16 @@
 // The real program, run as an unprivileged user in a folder of its own, when it may not
-// write its settings file or the folder that holds it: it starts and ends, tells the user
-// that the settings were not saved, naming the file, ends with status 1, and the previous
-// file stays whole.
+// write its settings file or the folder that holds it: it reads the file all the same,
+// starts and ends, tells the user that the settings were not saved, naming the file, ends
+// with status 1, and the previous file stays whole.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/faults/FaultSupport.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -62,23 +61,27 @@ protected:
     };
 
     // One run of the program, ended as a session ends it. With a fault at the end, the
-    // second signal closes the box that tells of it, as its OK button would.
+    // second signal closes the box that tells of it, as its OK button would. Each signal is
+    // sent as soon as the program can take it (the signals watched, the fault announced):
+    // one that comes before the window or the box is up is acted on once it is.
     Outcome Run(bool ExpectFault) {
         platform::ChildProcess Child;
         EXPECT_TRUE(Start(Child, {Exe.string()}));
-        EXPECT_TRUE(faults::WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+        EXPECT_TRUE(testing_support::WaitUntil(
+            [&] {
+                return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
+            },
+            15))
             << "the program did not start";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Child.SendSignal(SIGTERM);
         if (ExpectFault) {
-            EXPECT_TRUE(faults::WaitUntil(
+            EXPECT_TRUE(testing_support::WaitUntil(
                 [&] {
                     return testing_support::ReadAll(Err).find("tarabar:") != std::string::npos ||
                            !Child.Running();
                 },
                 15))
                 << "no fault reported";
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             Child.SendSignal(SIGTERM);
         }
         if (!Child.WaitFor(15000)) {
@@ -93,7 +96,6 @@ protected:
     testing_support::TempFolder Folder;
     const fs::path Exe = Folder / "tarabar";
     const fs::path Ini = Folder / "tarabar.ZQIni";
-    const fs::path Log = Folder / "tarabar.Log";
     const fs::path Err = Folder / "stderr.txt";
     const fs::path Runtime = Folder / "runtime";
 };
@@ -136,6 +138,40 @@ TEST_F(ProgramFaults, SettingsNotWritableIsShownAndThePreviousFileStays) {
         fs::permissions(Folder.Path(), P::owner_all | P::others_read | P::others_exec);
         fs::permissions(Ini, P::owner_read | P::owner_write | P::others_read);
     }
+}
+
+// A settings file that the user may read but not write is used all the same: the window
+// opens at its stored size. The file is made writable again once the program has started,
+// so that what it stores at the end tells the size it had.
+TEST_F(ProgramFaults, ReadOnlySettingsAreUsedAtStart) {
+    const Outcome First = Run(false);
+    ASSERT_EQ(First.ExitCode, 0) << First.Stderr;
+    testing_support::WriteAll(Ini, "[Form_Form1]\r\nDesign=Boolean@True\r\nHeight=Integer@500\r\n"
+                                   "Left=Integer@10\r\nTop=Integer@20\r\nWidth=Integer@400\r\n");
+    fs::permissions(Ini, P::owner_read | P::others_read);
+    ASSERT_FALSE(UserCanAppend(Ini));
+
+    // The log is made once the settings file has been read.
+    const fs::path Log = Folder / "tarabar.Log";
+    fs::remove(Log);
+    platform::ChildProcess Child;
+    ASSERT_TRUE(Start(Child, {Exe.string()}));
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+        << "the program did not start";
+    fs::permissions(Ini, P::owner_read | P::owner_write | P::others_read);
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] {
+            return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
+        },
+        15));
+    Child.SendSignal(SIGTERM);
+    ASSERT_TRUE(Child.WaitFor(15000));
+    EXPECT_EQ(Child.ExitCode(), 0) << testing_support::ReadAll(Err);
+    const std::string Written = testing_support::ReadAll(Ini);
+    EXPECT_NE(Written.find("\r\nHeight=Integer@500\r\n"), std::string::npos)
+        << Written.substr(0, 900);
+    EXPECT_NE(Written.find("\r\nWidth=Integer@400\r\n"), std::string::npos)
+        << Written.substr(0, 900);
 }
 
 } // namespace

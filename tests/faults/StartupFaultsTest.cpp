@@ -85,4 +85,48 @@ TEST_F(StartupFaults, FolderWithoutWritePermission) {
 #endif
 }
 
+// A log that is read-only is not written over, as a read-only settings file is not: start-up
+// fails naming it, and it keeps its lines. On Windows the attribute binds an administrator
+// too (Wine run as root); on POSIX the file's mode binds an unprivileged user.
+TEST_F(StartupFaults, ReadOnlyLogIsNotWrittenOver) {
+    const std::string Old = "Log begin\r\nwhat the last run wrote\r\n";
+    testing_support::WriteAll(Log, Old);
+    using P = faults::fs::perms;
+    const auto Body = [&] {
+#ifndef _WIN32
+        if (std::FILE* F = std::fopen(Log.c_str(), "a")) {
+            std::fclose(F);
+            return static_cast<int>(FaultNotMade);
+        }
+#endif
+        int Outcome = Started;
+        try {
+            zq::InitializeLibrary({Ini, Log});
+        } catch (const platform::IoError& E) {
+            Outcome = E.FileName() == Log ? Named : OtherError;
+        }
+        try {
+            zq::FinalizeLibrary();
+        } catch (...) {
+            return static_cast<int>(ShutdownFailed);
+        }
+        return Outcome;
+    };
+#ifdef _WIN32
+    faults::fs::permissions(Log, P::owner_read);
+    EXPECT_EQ(Body(), Named);
+#else
+    std::string Why;
+    if (!faults::CanRunUnprivileged(Why))
+        GTEST_SKIP() << Why;
+    faults::GiveToUnprivileged(Folder.Path());
+    faults::GiveToUnprivileged(Log);
+    faults::fs::permissions(Log, P::owner_read | P::group_read | P::others_read);
+    EXPECT_EQ(faults::RunInChild({.Unprivileged = true}, Body), Named);
+#endif
+    EXPECT_EQ(testing_support::ReadAll(Log), Old);
+    EXPECT_EQ(faults::fs::status(Log).permissions() & P::owner_write, P::none) << "still read-only";
+    faults::fs::permissions(Log, P::owner_read | P::owner_write);
+}
+
 } // namespace

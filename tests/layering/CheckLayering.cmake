@@ -1,7 +1,13 @@
 # Checks the includes of generator/, app/, words/, store/, diag/, objects/, platform/ and
 # tests/support/ against the layers of the tree and the targets of the build:
-#   - a file includes only headers of its own layer or of a layer below it;
-#   - only platform/gui includes the window toolkit, only platform/ the operating system;
+#   - a file includes only headers of its own layer or of a layer below it; a project
+#     folder in angle brackets (<store/UZQIniFile.h>) counts as in quotes;
+#   - a window toolkit's headers stand only in its backend's folder (platform/gui/qt/,
+#     platform/gui/win32/, platform/gui/web/): each backend is a layer of its own above the
+#     neutral platform/gui, which never includes a backend;
+#   - besides the project's own headers, platform/os/ includes the operating system's, a
+#     backend its toolkit's, and every other layer only the C++ standard library's (the
+#     list below: whatever is not on it is refused, not only the names one thought of);
 #   - a target reaches every header its files include through what it links, and its
 #     headers every header they include through what it links PUBLIC;
 #   - a target links PUBLIC only what its headers include, and nothing its files never
@@ -9,14 +15,16 @@
 # Run by ctest: cmake -DROOT=<source tree> -DTARGETS=<targets.cmake> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# The layer of a file, by its path below ROOT; the first match wins. The layers are named
-# after the targets that build them.
+# The layer of a file, by its path below ROOT; the first match wins. A new file whose path
+# matches none is refused until its layer is named here. The layers are named after the
+# targets that build them.
 set(LAYER_PATTERNS
     "^platform/os/" platform_os
     "^platform/gui/([a-z0-9]+/)?UserInput\\." platform_gui_input
     "^platform/gui/qt/" platform_gui_qt
     "^platform/gui/win32/" platform_gui_win32
-    "^platform/gui/" platform_gui
+    "^platform/gui/web/" platform_gui_web
+    "^platform/gui/[^/]+$" platform_gui
     "^diag/UZQ(ErrorCatalogue|Library)\\." diag_top
     "^diag/" diag_base
     "^objects/" objects
@@ -32,12 +40,15 @@ set(LAYER_PATTERNS
 # What each layer may include besides itself: the layers below it. The diag base (error
 # reporting, utilities, log) is the bottom of the library and its top (catalogue,
 # start-up) sits above everything else; the word generator and tarabar-words use the
-# operating-system part of the platform only.
+# operating-system part of the platform only. A backend sits above the neutral window
+# layer; only the user's input for the tests reaches into one.
 set(BELOW_platform_os "")
 set(BELOW_platform_gui platform_os)
 set(BELOW_platform_gui_qt platform_gui platform_os)
 set(BELOW_platform_gui_win32 platform_gui platform_os)
-set(BELOW_platform_gui_input platform_gui_qt platform_gui_win32 platform_gui platform_os)
+set(BELOW_platform_gui_web platform_gui platform_os)
+set(BELOW_platform_gui_input platform_gui_qt platform_gui_win32 platform_gui_web platform_gui
+                             platform_os)
 set(BELOW_diag_base platform_os)
 set(BELOW_objects diag_base platform_os)
 set(BELOW_store objects diag_base platform_os)
@@ -50,19 +61,42 @@ set(BELOW_tarabar_window generator platform_gui diag_top store objects diag_base
 set(BELOW_tarabar tarabar_window ${BELOW_tarabar_window})
 set(BELOW_test_support ANY)
 
-# The window toolkit and its target. app/ and the neutral part of platform/gui are one
-# source for every window, so no toolkit header may stand there; the Qt backend and the
-# test input have them.
-set(TOOLKIT_HEADER "^(Q[A-Za-z0-9]*|Qt[A-Za-z]*/.*|q[a-z0-9_]*\\.h)$")
-set(TOOLKIT_TARGET Qt6::Widgets)
-set(TOOLKIT_LAYERS platform_gui_qt platform_gui_input)
 # The seam between the neutral window layer and its backends: only the window layer itself
 # reaches a backend.
 set(BACKEND_HEADER "^platform/gui/Backend\\.h$")
-set(BACKEND_LAYERS platform_gui platform_gui_qt platform_gui_win32 platform_gui_input)
-# Headers of the operating system (POSIX, Windows), which only the platform layer includes.
-set(SYSTEM_HEADER "^((sys|netinet|arpa)/.*|(unistd|fcntl|poll|spawn|pthread|dlfcn|pwd|grp|termios|signal|windows|windowsx|winsock2|ws2tcpip|shellapi|commctrl|objbase|oleacc)\\.h)$")
-set(SYSTEM_LAYERS platform_os platform_gui_win32 platform_gui_input test_support)
+set(BACKEND_LAYERS platform_gui platform_gui_qt platform_gui_win32 platform_gui_web
+                   platform_gui_input)
+
+# The project's folders: in angle brackets too, a header of one is the project's.
+set(PROJECT_FOLDERS generator app words store diag objects platform tests)
+
+# The window toolkits, each only in its backend's folder platform/gui/<backend>/ (the
+# backend's own input for the tests included), and the operating system's headers a backend
+# needs beside its toolkit. The Win32 API is both: windows.h and COM serve platform/os too,
+# while the controls, their messages and accessibility are the window's alone.
+set(BACKENDS qt win32 web)
+set(TOOLKIT_qt "^(Q[A-Za-z0-9]*|Qt[A-Za-z]*/.*|q[a-z0-9_]*\\.h)$")
+set(TOOLKIT_win32 "^(windowsx|commctrl|commdlg|oleacc|uxtheme|dwmapi|shellscalingapi)\\.h$")
+set(TOOLKIT_web "^emscripten(\\.h|/.*)$")
+set(SYSTEM_qt "")
+set(SYSTEM_win32 "^(windows|objbase)\\.h$")
+set(SYSTEM_web "")
+# The target whose usage requirements bring a toolkit's headers ("": the system's own).
+set(TOOLKIT_TARGET_qt Qt6::Widgets)
+
+# The C++20 standard library's headers: those of C++ (deprecated ones left out) and those
+# for the C library's facilities. Above platform/ nothing else from outside is included.
+set(STANDARD_HEADERS
+    algorithm any array atomic barrier bit bitset charconv chrono compare complex concepts
+    condition_variable coroutine deque exception execution filesystem format forward_list
+    fstream functional future initializer_list iomanip ios iosfwd iostream istream iterator
+    latch limits list locale map memory memory_resource mutex new numbers numeric optional
+    ostream queue random ranges ratio regex scoped_allocator semaphore set shared_mutex
+    source_location span sstream stack stdexcept stop_token streambuf string string_view
+    syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map
+    unordered_set utility valarray variant vector version
+    cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp csignal
+    cstdarg cstddef cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype)
 
 include(${TARGETS})
 
@@ -84,6 +118,27 @@ function(layer_of FILE OUT)
     set(${OUT} "${Layer}" PARENT_SCOPE)
 endfunction()
 
+# The backend whose folder holds FILE; "" outside every backend.
+function(backend_of FILE OUT)
+    set(Backend "")
+    if(FILE MATCHES "^platform/gui/([a-z0-9]+)/")
+        set(Backend ${CMAKE_MATCH_1})
+    endif()
+    set(${OUT} "${Backend}" PARENT_SCOPE)
+endfunction()
+
+# The backend whose toolkit INCLUDED belongs to; "" for none.
+function(toolkit_of INCLUDED OUT)
+    set(Toolkit "")
+    foreach(Backend IN LISTS BACKENDS)
+        if(INCLUDED MATCHES "${TOOLKIT_${Backend}}")
+            set(Toolkit ${Backend})
+            break()
+        endif()
+    endforeach()
+    set(${OUT} "${Toolkit}" PARENT_SCOPE)
+endfunction()
+
 # ---- the files, their layers and their includes ----------------------------------------
 
 file(GLOB_RECURSE FILES RELATIVE ${ROOT}
@@ -97,6 +152,8 @@ if(NOT FILES)
     message(FATAL_ERROR "No source files below ${ROOT}")
 endif()
 
+# QUOTED_<file>: the project's headers it includes, as paths below ROOT; SYSTEM_<file>:
+# the others, as written between the angle brackets.
 foreach(File IN LISTS FILES)
     layer_of(${File} Layer)
     set(LAYER_OF_${File} ${Layer})
@@ -104,10 +161,10 @@ foreach(File IN LISTS FILES)
     set(QUOTED_${File} "")
     set(SYSTEM_${File} "")
     file(STRINGS ${ROOT}/${File} Lines REGEX "^[ \t]*#[ \t]*include")
+    get_filename_component(Folder ${File} DIRECTORY)
     foreach(Line IN LISTS Lines)
         if(Line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
             set(Included ${CMAKE_MATCH_1})
-            get_filename_component(Folder ${File} DIRECTORY)
             if(EXISTS ${ROOT}/${Included})
                 list(APPEND QUOTED_${File} ${Included})
             elseif(EXISTS ${ROOT}/${Folder}/${Included})
@@ -117,7 +174,15 @@ foreach(File IN LISTS FILES)
                 fault("${File}: includes \"${Included}\", which is not in the tree")
             endif()
         elseif(Line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
-            list(APPEND SYSTEM_${File} ${CMAKE_MATCH_1})
+            set(Included ${CMAKE_MATCH_1})
+            string(REGEX MATCH "^[^/]+" First "${Included}")
+            if(NOT Included MATCHES "/" OR NOT First IN_LIST PROJECT_FOLDERS)
+                list(APPEND SYSTEM_${File} ${Included})
+            elseif(EXISTS ${ROOT}/${Included})
+                list(APPEND QUOTED_${File} ${Included})
+            else()
+                fault("${File}: includes <${Included}>, which is not in the tree")
+            endif()
         endif()
     endforeach()
 endforeach()
@@ -144,11 +209,28 @@ foreach(File IN LISTS FILES)
             fault("${File}: includes ${Included} of the layer ${Below}, which is not below its own layer ${Layer}")
         endif()
     endforeach()
+    if(BELOW_${Layer} STREQUAL "ANY")
+        continue()
+    endif()
+    backend_of(${File} Backend)
     foreach(Included IN LISTS SYSTEM_${File})
-        if(Included MATCHES "${TOOLKIT_HEADER}" AND NOT Layer IN_LIST TOOLKIT_LAYERS)
-            fault("${File}: includes the toolkit header <${Included}> outside its backend in platform/gui")
-        elseif(Included MATCHES "${SYSTEM_HEADER}" AND NOT Layer IN_LIST SYSTEM_LAYERS)
-            fault("${File}: includes the operating-system header <${Included}> outside platform/")
+        toolkit_of(${Included} Toolkit)
+        if(Included IN_LIST STANDARD_HEADERS)
+            continue()
+        elseif(File STREQUAL "generator/UWordEngineX86.cpp" AND Included STREQUAL "immintrin.h")
+            # The compiler's own x86 intrinsics, for the word engine's lanes on the
+            # instruction sets chosen at run time (docs/decisions.md).
+            continue()
+        elseif(Toolkit)
+            if(NOT Toolkit STREQUAL Backend)
+                fault("${File}: includes the toolkit header <${Included}> outside platform/gui/${Toolkit}/")
+            endif()
+        elseif(Backend)
+            if(SYSTEM_${Backend} STREQUAL "" OR NOT Included MATCHES "${SYSTEM_${Backend}}")
+                fault("${File}: includes <${Included}>, which the layer ${Layer} may not include: only the standard library, its toolkit and the project's headers")
+            endif()
+        elseif(NOT Layer STREQUAL "platform_os")
+            fault("${File}: includes <${Included}>, which the layer ${Layer} may not include: only the C++ standard library and the project's headers")
         endif()
     endforeach()
 endforeach()
@@ -175,15 +257,23 @@ endfunction()
 
 # The target whose headers Included is (the toolkit's target for a toolkit header).
 function(owner_of Included Quoted OUT)
+    set(Owner "")
     if(Quoted)
         layer_of(${Included} Owner)
-    elseif(Included MATCHES "${TOOLKIT_HEADER}")
-        set(Owner ${TOOLKIT_TARGET})
     else()
-        set(Owner "")
+        toolkit_of(${Included} Toolkit)
+        if(Toolkit AND DEFINED TOOLKIT_TARGET_${Toolkit})
+            set(Owner ${TOOLKIT_TARGET_${Toolkit}})
+        endif()
     endif()
     set(${OUT} "${Owner}" PARENT_SCOPE)
 endfunction()
+set(TOOLKIT_TARGETS "")
+foreach(Backend IN LISTS BACKENDS)
+    if(DEFINED TOOLKIT_TARGET_${Backend})
+        list(APPEND TOOLKIT_TARGETS ${TOOLKIT_TARGET_${Backend}})
+    endif()
+endforeach()
 
 # What this build compiles. A source it compiles for no target is the other platform's (the
 # POSIX or the Windows side of platform/os, the Qt or the Win32 backend of platform/gui), and
@@ -268,7 +358,7 @@ foreach(Target IN LISTS TARGETS_BUILT)
     endforeach()
 
     foreach(Linked IN LISTS TARGET_${Target}_LINK)
-        if(NOT Linked IN_LIST TARGETS_BUILT AND NOT Linked STREQUAL TOOLKIT_TARGET)
+        if(NOT Linked IN_LIST TARGETS_BUILT AND NOT Linked IN_LIST TOOLKIT_TARGETS)
             continue() # outside the tree: GoogleTest and the like
         endif()
         if(Linked IN_LIST TARGETS_BUILT AND NOT FILES_OF_${Linked} MATCHES "\\.h(;|$)")

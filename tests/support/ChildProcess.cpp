@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <initializer_list>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -64,6 +65,14 @@ bool ChildProcess::Start(const std::string& Program, const std::vector<std::stri
                          const Options& Opts) {
     if (FPid > 0)
         return false;
+    for (const std::string* File : {&Opts.StdoutFile, &Opts.StderrFile}) {
+        if (File->empty())
+            continue;
+        const int Fd = ::open(File->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (Fd < 0)
+            return false;
+        ::close(Fd);
+    }
     std::vector<std::string> Copies = Args;
     std::vector<char*> Argv;
     for (std::string& Arg : Copies)
@@ -104,6 +113,22 @@ bool ChildProcess::SendSignal(int Signal) {
 
 bool ChildProcess::Running() {
     return FPid > 0 && !Reap(false);
+}
+
+bool ChildProcess::Catches(std::initializer_list<int> Signals) {
+    if (!Running())
+        return false;
+    std::ifstream Status("/proc/" + std::to_string(FPid) + "/status");
+    for (std::string Line; std::getline(Status, Line);) {
+        if (Line.rfind("SigCgt:", 0) != 0)
+            continue;
+        const unsigned long long Caught = std::stoull(Line.substr(7), nullptr, 16);
+        for (const int Signal : Signals)
+            if (Signal < 1 || Signal > 64 || ((Caught >> (Signal - 1)) & 1u) == 0)
+                return false;
+        return true;
+    }
+    return false;
 }
 
 bool ChildProcess::WaitFor(int Milliseconds) {

@@ -3,6 +3,7 @@
 // signals, waited for with a bound.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ public:
 
     // Runs Program (a path) with Args (Program itself is argument 0). False when the
     // process cannot be made; a program that cannot be executed ends with exit code 127.
+    // The output files are empty when it returns, so that what is read from them after
+    // is this run's, never an earlier one's.
     bool Start(const std::string& Program, const std::vector<std::string>& Args,
                const Options& Opts);
 
@@ -38,6 +41,10 @@ public:
     // Waits at most Milliseconds for the child to end; true when it has ended.
     bool WaitFor(int Milliseconds);
     bool Running();
+
+    // Whether the running child has a handler of its own for each of Signals (its caught
+    // signals in /proc): from then on they no longer end it by their default action.
+    bool Catches(std::initializer_list<int> Signals);
 
     // After the end: the exit code (-1 when it ended by a signal) and the ending signal
     // (0 when it exited). A core dump counts as ending by its signal.

@@ -1,19 +1,8 @@
 #include "tests/support/WindowsProgram.h"
 
-#include <chrono>
-#include <thread>
+#include "tests/support/WaitUntil.h"
 
 namespace testing_support {
-
-bool WaitUntil(const std::function<bool()>& Done, double Seconds) {
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-    while (!Done()) {
-        if (std::chrono::steady_clock::now() >= Deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 std::wstring ClassOf(HWND Window) {
     wchar_t Name[64] = {};
@@ -72,12 +61,14 @@ bool TWindowsProgram::Start(const std::filesystem::path& Exe, const std::filesys
 
 HWND TWindowsProgram::WaitForWindow(const wchar_t* Class) const {
     HWND Found = nullptr;
-    WaitUntil([&] {
-        for (HWND Window : WindowsOf(FProcess.dwProcessId))
-            if (ClassOf(Window) == Class && IsWindowVisible(Window))
-                Found = Window;
-        return Found != nullptr;
-    });
+    WaitUntil(
+        [&] {
+            for (HWND Window : WindowsOf(FProcess.dwProcessId))
+                if (ClassOf(Window) == Class && IsWindowVisible(Window))
+                    Found = Window;
+            return Found != nullptr;
+        },
+        20);
     return Found;
 }
 

@@ -6,14 +6,10 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
-
-// Polls Done every 20 ms for at most Seconds; whether it came true.
-bool WaitUntil(const std::function<bool()>& Done, double Seconds = 20);
 
 std::wstring ClassOf(HWND Window);
 // The text of Window (a caption, an edit control's text), asked for with a time limit, so

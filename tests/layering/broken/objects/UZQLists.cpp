@@ -1,0 +1,2 @@
+// A header of a layer above, named in angle brackets.
+#include <store/UZQIniFile.h>

@@ -1,0 +1,2 @@
+// A toolkit's type in the neutral window layer.
+#include <QWidget>

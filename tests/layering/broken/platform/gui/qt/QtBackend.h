@@ -1,0 +1,2 @@
+// A backend's header: its toolkit belongs here.
+#include <QWidget>
