@@ -20,6 +20,7 @@ CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD  ?= build-win
+WASM_BUILD ?= build-wasm
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
@@ -33,7 +34,7 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench bench-windows fuzz fuzz-smoke memcheck screenshot \
         screenshot-windows update-screenshots clean package test-package package-windows \
-        update-po format
+        update-po format wasm test-wasm
 
 all: build
 
@@ -58,7 +59,7 @@ run: deps-run
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan test-clang-asan test-windows
+test: test-main test-asan test-clang-asan test-windows test-wasm
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -120,6 +121,16 @@ package-windows: windows
 test-windows: windows
 	@scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
 
+# The library for WebAssembly with Debian's emscripten (cmake/emscripten-wasm32.cmake): its
+# suites in $(WASM_BUILD), each a .js beside its .wasm, run under Node.
+wasm: deps
+	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-wasm32.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DTARABAR_GUI=OFF
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+
+test-wasm: wasm
+	ctest --test-dir $(WASM_BUILD) --output-on-failure -j $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -178,4 +189,5 @@ update-po: build
 	cmake --build $(BUILD) --target update-po
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) \
+	    $(WASM_BUILD)

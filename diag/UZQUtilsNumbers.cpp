@@ -4,6 +4,7 @@
 
 #include "diag/UZQExactDecimal.h"
 #include "diag/UZQGlobals.h"
+#include "platform/os/FloatText.h"
 #include "platform/os/LongDoubleText.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -127,7 +129,7 @@ template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
     if constexpr (std::is_same_v<T, long double>)
         Result = platform::FromCharsLongDouble(Body.data(), End, Value);
     else
-        Result = std::from_chars(Body.data(), End, Value, std::chars_format::general);
+        Result = platform::FromCharsFloat(Body.data(), End, Value);
     return Result.ptr == End ? Result.ec : std::errc::invalid_argument;
 }
 
@@ -142,6 +144,52 @@ Extended ReadTiny(const FloatText& F) {
     Digits.append(F.IntDigits).append(F.FracDigits);
     const std::int64_t Exponent10 = F.Exponent - static_cast<std::int64_t>(F.FracDigits.size());
     return ExtendedOf(NearestX87(Digits, Exponent10), false);
+}
+
+// The sign of the text's value minus Value, both positive, computed exactly: on the digits
+// of the text and on every digit of Value, which printf writes exactly (musl's, with
+// -sPRINTF_LONG_DOUBLE=1). Only where long double is wider than the x87 format.
+int CompareExactly(const FloatText& F, Extended Value) {
+    // A value d1 d2 d3 ... * 10^Scale with d1 not zero, the digits without trailing zeros.
+    struct Decimal {
+        std::string Digits;
+        std::int64_t Scale = 0;
+    };
+    const auto Trimmed = [](std::string Digits, std::int64_t Scale) {
+        Digits.erase(Digits.find_last_not_of('0') + 1);
+        return Decimal{std::move(Digits), Scale};
+    };
+    std::string TextDigits = std::string(F.IntDigits) + std::string(F.FracDigits);
+    const std::size_t Lead = TextDigits.find_first_not_of('0');
+    if (Lead == std::string::npos)
+        return -1;
+    const Decimal Text =
+        Trimmed(TextDigits.substr(Lead), static_cast<std::int64_t>(F.IntDigits.size()) -
+                                             static_cast<std::int64_t>(Lead) + F.Exponent);
+    // A binary128 value between two x87 ones has at most 11,500 significant digits.
+    std::string Printed(11'800, '\0');
+    const int Length = std::snprintf(Printed.data(), Printed.size(), "%.11700Le", Value);
+    Printed.resize(static_cast<std::size_t>(Length > 0 ? Length : 0));
+    const std::size_t E = Printed.find('e');
+    if (E == std::string::npos || E < 2)
+        return 0;
+    const Decimal Exact = Trimmed(Printed.substr(0, 1) + Printed.substr(2, E - 2),
+                                  std::stoll(Printed.substr(E + 1)) + 1);
+    if (Text.Scale != Exact.Scale)
+        return Text.Scale < Exact.Scale ? -1 : 1;
+    const int Order = Text.Digits.compare(Exact.Digits);
+    return Order < 0 ? -1 : Order > 0 ? 1 : 0;
+}
+
+// Value, read from Text with the correct rounding of long double, rounded to the x87
+// format: where long double is wider, a result halfway between two x87 values is decided
+// by the text itself, so that the text is rounded once.
+Extended RoundedOnce(Extended Value, std::string_view Text) {
+    if (!IsHalfwayBetweenExtendeds(Value))
+        return RoundToExtended(Value);
+    const auto F = ParseFloatText(Text);
+    const int Side = F ? CompareExactly(*F, std::fabs(Value)) : 0;
+    return RoundToExtended(Value, Value < 0 ? -Side : Side);
 }
 
 // Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
@@ -249,7 +297,7 @@ float StrToSingle(std::string_view Text) {
 Extended StrToExtended(std::string_view Text) {
     Extended Value = 0;
     if (ReadWrittenForm(Text, Value))
-        return Value;
+        return RoundedOnce(Value, Text);
     const auto F = ParseFloatText(Text);
     if (!F) {
         ReportConversion("StrToExtended", 4);
@@ -261,7 +309,14 @@ Extended StrToExtended(std::string_view Text) {
         ReportConversion("StrToExtended", 4); // beyond the largest Extended
         return 0;
     }
-    return F->Negative ? -Value : Value;
+    // Where long double is wider, a value beyond the x87's largest comes back from the
+    // reading and overflows here.
+    Value = RoundedOnce(F->Negative ? -Value : Value, Text);
+    if (std::isinf(Value)) {
+        ReportConversion("StrToExtended", 4);
+        return 0;
+    }
+    return Value;
 }
 
 Currency StrToCurrency(std::string_view Text) {
@@ -317,6 +372,7 @@ std::string Int64ToStr(std::int64_t Value) {
 }
 
 std::string ExtendedToStr(Extended Value) {
+    Value = RoundToExtended(Value); // the text of the value that a cell stores
     if (std::isnan(Value))
         return RightAligned("Nan");
     if (std::isinf(Value))
@@ -326,8 +382,7 @@ std::string ExtendedToStr(Extended Value) {
     // d.dddddddddddddde[+-]x..x, correctly rounded (exact ties to even); a carry such as
     // 9.999999999999999E+02 already shows in the exponent.
     char Buf[40];
-    const auto Res =
-        std::to_chars(Buf, Buf + sizeof Buf, std::fabs(Value), std::chars_format::scientific, 14);
+    const auto Res = platform::ToCharsScientific(Buf, Buf + sizeof Buf, std::fabs(Value), 14);
     char Digits[15];
     Digits[0] = Buf[0];
     std::copy(Buf + 2, Buf + 16, Digits + 1);

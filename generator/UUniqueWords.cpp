@@ -47,9 +47,18 @@ template <class T> TUniqueWords::TSlots<T>::TSlots(uint64_t Count) {
         throw std::bad_alloc();
 }
 
+// The standard spelling, the one g++ takes; clang 14 warns that it cannot check the lookup
+// of a dependent nested name here.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdtor-name"
+#endif
 template <class T> TUniqueWords::TSlots<T>::~TSlots() {
     platform::FreeZeroedPages(FSlots, FBytes);
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 TUniqueWords::TUniqueWords(uint64_t Most, const TWordEngine* Engine)
     : FEngine(Engine), FFirstCapacity(CapacityFor(std::min(Most, SizedAtOnce))) {}
@@ -128,7 +137,8 @@ bool TUniqueWords::Add(std::string_view Word, uint64_t Hash, uint32_t SeedBefore
 
 bool TUniqueWords::SameLong(const TLong& Slot, std::string_view Word) const {
     if (FEngine == nullptr)
-        return std::string_view(FLetters).substr(FStarts[Slot.A], Slot.Length) == Word;
+        return std::string_view(FLetters).substr(static_cast<std::size_t>(FStarts[Slot.A]),
+                                                 Slot.Length) == Word;
     // Drawn again from its source, in pieces, and compared piece by piece.
     TWordText Text(*FEngine, {static_cast<int32_t>(Slot.Length), static_cast<int32_t>(Slot.Length)},
                    Slot.A, 1);

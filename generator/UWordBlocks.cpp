@@ -20,8 +20,8 @@ namespace tarabar {
 
 namespace {
 
-constexpr size_t BlockBytes = 1 << 18; // the text of one block, about
-constexpr unsigned MostThreads = 4;
+constexpr size_t BlockBytes = 1 << 18;               // the text of one block, about
+[[maybe_unused]] constexpr unsigned MostThreads = 4; // none where there are no threads
 
 } // namespace
 

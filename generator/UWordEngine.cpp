@@ -402,7 +402,7 @@ void TWordText::Planned(uint64_t UpTo) {
 uint64_t TWordText::Newlines(uint64_t From) {
     if (!FRanged) {
         if (!FPhaseMasks.empty())
-            return FPhaseMasks[FPhase];
+            return FPhaseMasks[static_cast<std::size_t>(FPhase)];
         const uint64_t Distance = static_cast<uint64_t>(FLengths.Min) - FPhase;
         return Distance < 64 ? uint64_t{1} << Distance : 0;
     }
@@ -447,7 +447,7 @@ void TWordText::DrawLetters() {
     const auto Length = static_cast<uint64_t>(FLengths.Min);
     for (size_t G = 0; G < Groups; ++G) {
         if (!FStartMasks.empty())
-            Starts[G] = FStartMasks[FStartPhase];
+            Starts[G] = FStartMasks[static_cast<std::size_t>(FStartPhase)];
         else if (FStartPhase == 0)
             Starts[G] = 1;
         else

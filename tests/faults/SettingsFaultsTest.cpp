@@ -17,6 +17,7 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/LibraryState.h"
 
 #ifdef _WIN32
@@ -141,6 +142,7 @@ struct PermissionCase {
 
 // The file is read all the same, whatever may not be written.
 TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
 #else
@@ -188,6 +190,7 @@ TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
 }
 
 TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "a full disc is made with a POSIX resource limit (RLIMIT_FSIZE)";
 #else
@@ -201,6 +204,7 @@ TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
 }
 
 TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "the saving child is made by fork, which is POSIX only";
 #else

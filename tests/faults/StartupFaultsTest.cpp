@@ -9,6 +9,7 @@
 #include "diag/UZQLibrary.h"
 #include "platform/os/TextFiles.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Capabilities.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class StartupFaults : public ::testing::Test {
 protected:
     // Starts and stops the library in a child; LockedFolder: the child may not write in
     // the folder at all, so shutdown must refuse the settings file too, naming it. Without
-    // fork (Windows) an unlocked run is made in this process: shutdown resets the library.
+    // fork (Windows, WebAssembly) an unlocked run is made in this process: shutdown resets
+    // the library.
     int StartAndStop(bool LockedFolder) {
         const auto Body = [&] {
             if (LockedFolder) {
@@ -52,7 +54,7 @@ protected:
             }
             return Outcome;
         };
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
         return LockedFolder ? -1 : Body();
 #else
         return faults::RunInChild({.Unprivileged = LockedFolder}, Body);
@@ -72,6 +74,7 @@ TEST_F(StartupFaults, LogNameTakenByAFolder) {
 }
 
 TEST_F(StartupFaults, FolderWithoutWritePermission) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
 #else

@@ -16,6 +16,7 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/diag/CatalogueEntries.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/ProcessIds.h"
 #include "tests/support/TestFiles.h"
 
@@ -233,6 +234,7 @@ TEST_F(IniFile, SectionsByExactName) {
 }
 
 TEST_F(IniFile, GetSectionIsOneStepForConcurrentCallers) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoSecondThread);
     TZQIniFile Ini(Path);
     std::vector<std::thread> Threads;
     std::vector<std::vector<TZQStringMap*>> Seen(8);
@@ -443,6 +445,7 @@ TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
 }
 
 TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoFileSizeLimit);
     const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
     Write(Previous);
 #ifdef _WIN32
@@ -587,6 +590,7 @@ public:
 // While another exception unwinds the stack, a save that fails, with any error, gives way
 // to it and leaves the file as it was.
 TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoFileSizeLimit);
     const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
     struct Case {
         const char* Name;
