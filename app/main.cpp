@@ -86,7 +86,7 @@ std::string HelpText() {
 
 // Writes Text to standard output; the exit status: 0, or 1 when it could not be written.
 int Answer(const std::string& Text) {
-    if (platform::WriteText(platform::TStdStream::Output, Text))
+    if (platform::WriteText(platform::TStdStream::Output, Text) == platform::TWriteResult::Written)
         return 0;
     std::fprintf(stderr, "tarabar: %s\n", platform::Tr("the answer could not be written"));
     return ExitFailed;

@@ -213,6 +213,43 @@ TEST_F(ProgramRunWindows, EndOfTheSessionEndsTheProgramTheNormalWay) {
     EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
 }
 
+// A settings file that cannot be written at the end: the box that says so is shown and waits
+// for OK, whether the window was closed or the session ended, and the exit status is 1.
+TEST_F(ProgramRunWindows, RefusedSaveAtTheEndShowsItsBoxAndWaitsForOK) {
+    for (const bool SessionEnds : {false, true}) {
+        SCOPED_TRACE(SessionEnds ? "the session ends" : "the window is closed");
+        WriteAll(Ini, "");
+        ASSERT_TRUE(SetFileAttributesW(Ini.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+        Start();
+        HWND Window = WaitForMainWindow();
+        ASSERT_NE(Window, nullptr);
+        if (SessionEnds) {
+            // Sent from another thread: the program answers only once its box is closed.
+            std::thread([Application = ApplicationWindow()] {
+                DWORD_PTR Answer = 0;
+                SendMessageTimeoutW(Application, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 30000,
+                                    &Answer);
+            }).detach();
+        } else {
+            PostMessageW(Window, WM_CLOSE, 0, 0);
+        }
+        HWND Box = WaitForWindow(L"#32770");
+        ASSERT_NE(Box, nullptr) << "no box at the end";
+        EXPECT_EQ(TextOf(Box), L"Тарабар");
+        const std::wstring Text = TextOf(GetDlgItem(Box, 0xFFFF));
+        EXPECT_EQ(Text.rfind(L"The settings were not saved:\r\n", 0), 0u) << Text.size();
+        EXPECT_NE(Text.find(L"tarabar.ZQIni"), std::wstring::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        DWORD Status = 0;
+        ASSERT_TRUE(GetExitCodeProcess(Process.hProcess, &Status));
+        EXPECT_EQ(Status, STILL_ACTIVE) << "the box waits for OK";
+        EXPECT_TRUE(IsWindowVisible(Box));
+        PostMessageW(Box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(Finish(), 1);
+        SetFileAttributesW(Ini.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
 // A close sent to every window of the program, as taskkill without /F sends it, leaves the
 // hidden application window in place and ends the program the normal way through its form.
 TEST_F(ProgramRunWindows, CloseSentToEveryWindowEndsTheProgramTheNormalWay) {

@@ -163,9 +163,10 @@ LRESULT CALLBACK TWinControl<TSide>::SubclassProc(HWND Window, UINT Message, WPA
 }
 
 template <class TSide> LRESULT TWinControl<TSide>::OnMessage(UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_GETOBJECT && !FAccessibleName.empty())
-        if (const LRESULT Answer =
-                AnswerGetObject(FHandle, W, L, TAccessibleKind::Plain, FAccessibleName, nullptr))
+    // A control without a name and a role of its own is as the system describes it.
+    if (Message == WM_GETOBJECT &&
+        (!FAccessibleName.empty() || AccessibleKind() != TAccessibleKind::Plain))
+        if (const LRESULT Answer = AnswerGetObject(W, L, FAccessible, *this))
             return Answer;
     return Default(Message, W, L);
 }
@@ -334,18 +335,18 @@ LRESULT TWinStaticText::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_MBUTTONUP:
         OnButton(Message, W, L);
         return 0;
+    case WM_SIZE:
+        // It draws its own edges, which a change of size moves: the system would keep the
+        // old ones and paint only what the window gained (the class has no CS_HREDRAW).
+        InvalidateRect(FHandle, nullptr, FALSE);
+        break;
     case WM_PRESS_LATER:
         Control().Press();
         return 0;
-    case WM_GETOBJECT:
-        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::PushButton,
-                                                   AccessibleName(), &Control()))
-            return Answer;
-        break;
     default:
         break;
     }
-    return Default(Message, W, L);
+    return TWinControl::OnMessage(Message, W, L);
 }
 
 void TWinStaticText::OnPaint() {
@@ -444,13 +445,13 @@ void TWinStatusBar::ApplyPanels() {
 }
 
 LRESULT TWinStatusBar::OnMessage(UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_GETOBJECT)
-        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::StatusBar,
-                                                   AccessibleName(), nullptr))
-            return Answer;
-    const LRESULT Result = Default(Message, W, L);
+    const LRESULT Result = TWinControl::OnMessage(Message, W, L);
     if (Message == WM_SETFONT) // the form's font changes with its DPI
         ApplyPanels();
+    // Placed by the form (not by itself along its parent), it would keep its size grip
+    // where it was and paint only what it gained: all of it is painted anew.
+    if (Message == WM_SIZE)
+        InvalidateRect(FHandle, nullptr, TRUE);
     return Result;
 }
 
