@@ -10,10 +10,12 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -241,7 +243,7 @@ TEST_F(ProgramRunWindows, RefusedSaveAtTheEndShowsItsBoxAndWaitsForOK) {
         EXPECT_NE(Text.find(L"tarabar.ZQIni"), std::wstring::npos);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         DWORD Status = 0;
-        ASSERT_TRUE(GetExitCodeProcess(Process.hProcess, &Status));
+        ASSERT_TRUE(GetExitCodeProcess(Program.Handle(), &Status));
         EXPECT_EQ(Status, STILL_ACTIVE) << "the box waits for OK";
         EXPECT_TRUE(IsWindowVisible(Box));
         PostMessageW(Box, WM_COMMAND, IDOK, 0);

@@ -30,6 +30,8 @@ public:
     // Starts Exe, without arguments, in the folder Folder; false when it cannot start.
     bool Start(const std::filesystem::path& Exe, const std::filesystem::path& Folder);
     DWORD Id() const { return FProcess.dwProcessId; }
+    // The process, while it runs (nullptr before Start and once it has ended).
+    HANDLE Handle() const { return FProcess.hProcess; }
     // The first visible window of the program of class Class; nullptr when none shows
     // within 20 s.
     HWND WaitForWindow(const wchar_t* Class) const;
