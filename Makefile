@@ -6,7 +6,9 @@
 # CMake, Qt with its Wayland platform, gettext's msgfmt, rsvg-convert for the icons.
 RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev gettext \
                 librsvg2-bin
-# What the tests, the other builds and the package need besides (make test).
+# What building the Debian package needs besides (make package).
+DEB_PACKAGES := dpkg-dev debhelper
+# What the tests, the other builds and the package's check need besides (make test).
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
                  clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
                  file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
@@ -75,7 +77,8 @@ format: deps
 
 # The Debian package, made by debian/ from the files git tracks (scripts/build-deb.sh): the
 # source package and the binary ones in $(DEB_OUT), the package itself copied to $(DEB).
-package: deps
+package:
+	@scripts/deps.sh $(RUN_PACKAGES) $(DEB_PACKAGES)
 	scripts/build-deb.sh $(DEB_OUT) $(JOBS)
 	cp $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).deb $(DEB)
 
@@ -83,7 +86,7 @@ package: deps
 # again at another path (byte for byte the same), one version everywhere, then installed
 # with apt-get, both programs run as an ordinary user (the window under Wayland too, and in
 # Russian and in English), and removed again.
-test-package: package
+test-package: deps package
 	@scripts/test-package.sh $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).changes $(JOBS)
 
 # The library, the window program and their tests (Qt offscreen; the program itself on a

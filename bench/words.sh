@@ -31,7 +31,7 @@ if [ ! -x "$OLD" ]; then
     git -C "$ROOT" archive "$BASE_COMMIT" | tar -x -C "$BASE/src"
     cmake -S "$BASE/src" -B "$BASE/build" -DCMAKE_BUILD_TYPE=Release -DTARABAR_GUI=OFF \
         -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$BASE/build" --target tarabar-words -j "${JOBS:-4}" >/dev/null
+    cmake --build "$BASE/build" --target tarabar-words -j "${JOBS:-4}" >/dev/null 2>&1
 fi
 
 # Milliseconds of one run of the command line given (a shell command).
