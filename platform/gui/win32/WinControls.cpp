@@ -24,8 +24,40 @@ HWND MakeChild(TWinForm& Form, const wchar_t* Class, const wchar_t* Text, DWORD 
     return Child;
 }
 
-// The text area's edit control.
+// While it lives, the edit controls made get a device context of their own: the system's
+// edit class carries CS_OWNDC, which counts only when a window is made, and gets its own
+// style back afterwards. The class is reached through a message-only edit window; without
+// one nothing changes.
+class TOwnDeviceContext {
+public:
+    TOwnDeviceContext()
+        : FProbe(CreateWindowExW(0, L"EDIT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr)) {
+        if (FProbe == nullptr)
+            return;
+        FStyle = static_cast<LONG_PTR>(GetClassLongPtrW(FProbe, GCL_STYLE));
+        SetClassLongPtrW(FProbe, GCL_STYLE, FStyle | CS_OWNDC);
+    }
+    ~TOwnDeviceContext() {
+        if (FProbe == nullptr)
+            return;
+        SetClassLongPtrW(FProbe, GCL_STYLE, FStyle);
+        DestroyWindow(FProbe);
+    }
+    TOwnDeviceContext(const TOwnDeviceContext&) = delete;
+    TOwnDeviceContext& operator=(const TOwnDeviceContext&) = delete;
+
+private:
+    HWND FProbe;
+    LONG_PTR FStyle = 0;
+};
+
+// The text area's edit control, with a device context of its own: the control asks for one
+// for every line it lays out, and under Wine one from the system's cache costs about as
+// much as laying out the line (a third of a big press, bench_window_windows). The other
+// edit controls (the grid's editor) keep the system's class style.
 HWND MakeEdit(TWinForm& Form, DWORD Style, DWORD ExStyle) {
+    const TOwnDeviceContext Own;
     HWND Edit = MakeChild(Form, L"EDIT", L"", Style, ExStyle);
     // An edit control holds 32K characters unless told otherwise; 0 lifts the limit to
     // what memory allows.
