@@ -134,7 +134,9 @@ wasm: deps
 test-wasm: wasm
 	ctest --test-dir $(WASM_BUILD) --output-on-failure -j $(JOBS)
 
+# bench/words.sh reads the programs' peak memory with GNU time.
 bench: deps
+	@scripts/deps.sh time
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
