@@ -9,6 +9,10 @@ Module['thisProgram'] = '/usr/bin/tarabar.js';
 var TarabarFolders = ['/home/web_user/.config/tarabar', '/home/web_user/.local/state/tarabar'];
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
+    // ?seed=N fixes the first press's seed, as tarabar-words -s N does (platform/os/Clock.h).
+    var Seed = new URLSearchParams(location.search).get('seed');
+    if (Seed !== null)
+        ENV['TARABAR_PAGE_SEED'] = Seed;
     // The module itself beside the program, where the version block is read from.
     FS.mkdirTree('/usr/bin');
     if (Module['tarabarModuleBytes'])
