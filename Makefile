@@ -36,7 +36,7 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench fuzz fuzz-smoke memcheck screenshot screenshot-windows \
         update-screenshots clean package test-package package-windows update-po format \
-        wasm test-wasm web run-web test-web
+        wasm test-wasm web run-web test-web screenshot-web
 
 all: build
 
@@ -142,6 +142,14 @@ web: deps
 run-web: web
 	@echo "Тарабар is on http://localhost:8000/ (Ctrl+C stops the server)"
 	cd $(WEB_BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
+
+# docs/screenshot-web.png anew: the page in headless Chromium after one press of seed 0.
+screenshot-web: web
+	mkdir -p $(WEB_BUILD)/npm
+	cp tests/web/package.json $(WEB_BUILD)/npm/
+	npm install --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules \
+	    node tests/web/screenshot.cjs docs/screenshot-web.png
 
 # The page in Debian's headless Chromium through playwright-core (tests/web/, Node's own
 # test runner), against tarabar-words of the main build for the seeded words.
