@@ -7,6 +7,7 @@
 // IndexedDB.
 Module['thisProgram'] = '/usr/bin/tarabar.js';
 var TarabarFolders = ['/home/web_user/.config/tarabar', '/home/web_user/.local/state/tarabar'];
+var TarabarSettings = TarabarFolders[0] + '/tarabar.ZQIni';
 
 Module['preRun'] = (Module['preRun'] || []).concat([function () {
     // ?seed=N fixes the first press's seed, as tarabar-words -s N does (platform/os/Clock.h).
@@ -61,6 +62,25 @@ Module['tarabarMessageBox'] = function (Text, Caption, Error) {
 
 Module['tarabarDialogOpen'] = function () {
     return document.getElementById('tarabar-box').open;
+};
+
+// The settings file as the page has it stored, to download (a Blob, code page 1251).
+Module['tarabarSettingsFile'] = function () {
+    return new Blob([FS.readFile(TarabarSettings)], { type: 'application/octet-stream' });
+};
+
+// An edited settings file put back (Bytes: its content) takes effect at the next start, as
+// a file edited while the program is not running: it is stored, the page's end writes
+// nothing over it (tarabarReplaced), and the page starts anew.
+Module['tarabarReplaced'] = false;
+Module['tarabarReplaceSettings'] = function (Bytes) {
+    Module['tarabarReplaced'] = true;
+    FS.writeFile(TarabarSettings, Bytes);
+    FS.syncfs(false, function (Error) {
+        if (Error)
+            console.error('tarabar: the settings file could not be stored', Error);
+        location.reload();
+    });
 };
 
 // The settings file or the log was written: into IndexedDB with them.

@@ -104,6 +104,23 @@ test('the settings file survives a reload, with a fresh log', async () => {
     await Context.close();
 });
 
+test('the settings file downloads, and an edited one put back is read at the next start', async () => {
+    const { Context, Page } = await FreshPage();
+    const [Download] = await Promise.all([Page.waitForEvent('download'), Page.click('#download')]);
+    const Original = require('node:fs').readFileSync(await Download.path());
+    assert.match(Original.toString('latin1'), /\[Form_Form1\]/);
+    // Reworded in code page 1251, as a user would in an editor.
+    const Edited = Buffer.concat([Original, Buffer.from('\r\n[Mine]\r\nNote=String@\xcf\xf0\xe8\xe2\xe5\xf2\r\n', 'latin1')]);
+    const Reloaded = Page.waitForEvent('load');
+    await Page.setInputFiles('#upload', { name: 'tarabar.ZQIni', mimeType: 'application/octet-stream', buffer: Edited });
+    await Reloaded;
+    await Page.waitForSelector('.form', { state: 'visible' });
+    const [Again] = await Promise.all([Page.waitForEvent('download'), Page.click('#download')]);
+    const Read = require('node:fs').readFileSync(await Again.path()).toString('latin1');
+    assert.match(Read, /\[Mine\]\r\nNote=String@\xcf\xf0\xe8\xe2\xe5\xf2\r\n/);
+    await Context.close();
+});
+
 test('a press of 100,000 words fills the text area', async () => {
     const { Context, Page } = await FreshPage('?seed=3');
     await ValueCell(Page, 2).click();

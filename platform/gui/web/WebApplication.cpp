@@ -78,6 +78,9 @@ bool TWebApplication::OnEvent(int What, const val&) {
         Checkpoint(TApplication::Instance());
         val::module_property("tarabarStored")();
     } else if (What == PageHide && !FEnded) {
+        // A settings file put back in the program's place is the next start's to read.
+        if (val::module_property("tarabarReplaced").as<bool>())
+            return false;
         FEnded = true;
         EndSession(TApplication::Instance());
         val::module_property("tarabarStored")();
