@@ -49,15 +49,39 @@ Module['tarabarTextSize'] = function (Area) {
 };
 
 // The message box: a modal dialog with the caption, the error icon, the text and one OK,
-// which takes Return.
+// which takes Return; with the icon, an alert to assistive technology, as on the desktop.
 Module['tarabarMessageBox'] = function (Text, Caption, Error) {
     var Box = document.getElementById('tarabar-box');
+    if (!Box.tarabarClosing) {
+        // Right after the box closed (its close event would come a task later, after what
+        // the user does next, maybe).
+        Box.tarabarClosing = new MutationObserver(function () {
+            var To = Module['tarabarFocusAfterBox'];
+            if (!Box.open && To) {
+                Module['tarabarFocusAfterBox'] = null;
+                To.focus();
+            }
+        });
+        Box.tarabarClosing.observe(Box, { attributes: true, attributeFilter: ['open'] });
+    }
+    Box.setAttribute('role', Error ? 'alertdialog' : 'dialog');
     Box.querySelector('.caption').textContent = Caption;
     Box.querySelector('.icon').hidden = !Error;
     Box.querySelector('.text').textContent = Text;
     if (!Box.open)
         Box.showModal();
     Box.querySelector('button').focus();
+};
+
+// The focus for a control. While the box is up the rest of the page is inert, and the
+// program, which goes on under it, asks in vain: the control gets the focus once the box
+// closes, as on the desktop, where the program asks only after the box's own loop ends.
+Module['tarabarFocusAfterBox'] = null;
+Module['tarabarFocus'] = function (Element) {
+    if (document.getElementById('tarabar-box').open)
+        Module['tarabarFocusAfterBox'] = Element;
+    else
+        Element.focus();
 };
 
 Module['tarabarDialogOpen'] = function () {

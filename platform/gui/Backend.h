@@ -105,6 +105,10 @@ public:
     // the key. The keyboard's repeats of a held key may be dropped by the toolkit or
     // reported as repeats.
     virtual void AddKey(const TKeyChord& Key, std::size_t Index) = 0;
+    // False where the form is a part of a page whose own elements come before and after it
+    // in the order of Tab (the browser's): Tab past the last control and Shift+Tab before
+    // the first are then the page's (TabPressed answers false), instead of going round.
+    virtual bool TabGoesRound() const { return true; }
     // The toolkit's own order of the controls that take the focus, first to last (for
     // what it does itself, such as the focus of a window activated afresh). Tab and
     // Shift+Tab are reported (TabPressed), not followed through this order.
@@ -288,8 +292,8 @@ class TStaticTextBackend : public TControlBackend {
 public:
     virtual std::string Caption() const = 0;
     virtual void SetCaption(const std::string& Caption) = 0;
-    // Shows the border at once (a handler that runs long follows) and tells assistive
-    // technology whether the button now looks pressed.
+    // Shows the border at once (a handler that runs long follows) and, where a push button
+    // has a pressed state for it, tells assistive technology whether it now looks pressed.
     virtual void ShowBorder(TStaticBorderStyle Style) = 0;
     // The flat line around the control (bkFlat) or none (bkNone).
     virtual void SetBevel(bool Flat) = 0;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -298,6 +299,25 @@ TEST_P(MachineTest, StepsAndWhatFollows) {
             EXPECT_EQ(Shows.Values[static_cast<std::size_t>(ARow - 1)], Grid.Cells(1, ARow))
                 << "row " << ARow;
         }
+    }
+}
+
+// A form that is a part of a page goes not round: at its ends Tab is the page's.
+TEST_F(MachineTest, OnAPageTabLeavesTheFormAtItsEnds) {
+    fake::FakeOf(*Form).GoesRound = false;
+    const struct {
+        TStep Step;
+        bool Taken;
+        TFocusAt After;
+    } Steps[] = {
+        {Tab, true, TFocusAt::Memo},
+        {Tab, false, TFocusAt::Memo}, // the page's toolkit moves it on
+        {ShiftTab, true, TFocusAt::Grid},
+        {ShiftTab, false, TFocusAt::Grid},
+    };
+    for (std::size_t I = 0; I < std::size(Steps); ++I) {
+        EXPECT_EQ(Run(Steps[I].Step), Steps[I].Taken) << "step " << I;
+        EXPECT_EQ(Form->Memo1->Focused(), Steps[I].After == TFocusAt::Memo) << "step " << I;
     }
 }
 

@@ -63,6 +63,7 @@ public:
     bool Visible() const override { return FVisible; }
     void Close() override;
     void AddKey(const platform::TKeyChord& Key, std::size_t Index) override;
+    bool TabGoesRound() const override { return GoesRound; }
     void SetTabOrder(const std::vector<platform::TControl*>& Order) override;
     std::unique_ptr<platform::TValueListEditorBackend>
     MakeValueListEditor(platform::TValueListEditor& Owner) override;
@@ -77,6 +78,8 @@ public:
     bool Tab(bool Backward) { return TabPressed(Backward); }
 
     std::size_t KeyCount() const { return FKeys; }
+    // False: the form is a part of a page (see TFormBackend::TabGoesRound).
+    bool GoesRound = true;
     const std::vector<platform::TControl*>& TabOrder() const { return FTabOrder; }
 
 private:

@@ -67,10 +67,12 @@ test('Ctrl+Return presses, and typing after one click edits the cell', async () 
     const { Context, Page } = await FreshPage('?seed=1');
     await ValueCell(Page, 1).click();
     await Page.keyboard.type('5');
+    await Page.locator('[role=status]').click(); // takes no focus: the edit goes on
+    await Page.keyboard.type('0');
     await Page.keyboard.press('Enter');
-    assert.equal(await ValueCell(Page, 1).textContent(), '5');
+    assert.equal(await ValueCell(Page, 1).textContent(), '50');
     await Page.keyboard.press('Control+Enter');
-    assert.deepEqual(await Shown(Page), Words('-s', '1', '-l', '5'));
+    assert.deepEqual(await Shown(Page), Words('-s', '1', '-l', '50'));
     await Context.close();
 });
 

@@ -81,6 +81,7 @@ public:
     bool Visible() const override { return FVisible; }
     void Close() override;
     void AddKey(const TKeyChord& Key, std::size_t Index) override;
+    bool TabGoesRound() const override { return false; } // the page's link follows
     void SetTabOrder(const std::vector<TControl*>&) override {}
     std::unique_ptr<TValueListEditorBackend> MakeValueListEditor(TValueListEditor& Owner) override;
     std::unique_ptr<TMemoBackend> MakeMemo(TMemo& Owner) override;
