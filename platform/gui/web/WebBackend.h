@@ -5,9 +5,11 @@
 // element with role status, the message box a modal dialog element.
 //
 // The browser's loop is the page's own: Run() returns at once and the loop goes on after
-// main (TApplicationBackend::LoopOutlivesRun). The page's end (pagehide) ends the program
-// through the session's end steps; the program's state is stored once the window is up and
-// whenever the page is hidden (the checkpoint steps), since a page has no reliable end.
+// main (TApplicationBackend::LoopOutlivesRun). The page's end (pagehide, unless the page is
+// kept for the way back) ends the program through the session's end steps; the program's
+// state is stored once the window is up, whenever the page is hidden and when it goes into
+// the back-forward cache (the checkpoint steps), since a page has no reliable end: what
+// IndexedDB is given while the page unloads never arrives.
 //
 // Events come from the page's script (web/pre.js: tarabarListen) to tarabarEvent, which
 // hands them, through the dispatcher, to the node that asked for them.
