@@ -113,6 +113,10 @@ protected:
 
     // Starts the program headless; false (and a test failure) when it cannot be started.
     bool Start(platform::ChildProcess& Child, long long FileSizeLimit = 0) {
+        // A log left by an earlier run would tell WaitForStart nothing.
+        std::error_code Ignored;
+        if (fs::is_regular_file(Log, Ignored))
+            fs::remove(Log, Ignored);
         platform::ChildProcess::Options Opts;
         Opts.WorkDir = Dir.Path().string();
         Opts.Env = Env;
@@ -125,16 +129,15 @@ protected:
         return Started;
     }
 
-    // Until the program watches the ending signals, one would end it by its default
-    // action. From then on a signal is acted on once the window is up and its loop runs (or
-    // a box's), so it is sent at once: no pause that a busy machine could outlast.
+    // The program has started once this run's log exists: start-up makes it last, after
+    // the ending signals are watched and the settings file is read. A signal from then on
+    // is acted on once the window is up and its loop runs (or a box's), so it is sent at
+    // once: no pause that a busy machine could outlast.
     void WaitForStart(platform::ChildProcess& Child) {
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
-            },
-            15))
-            << "the ending signals are not watched";
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+            << "no log file";
+        EXPECT_TRUE(!Child.Running() || Child.Catches({SIGTERM, SIGINT, SIGHUP}))
+            << "the log is there, but the ending signals are not watched";
     }
 
     // A fault box of the program: announced on standard error before it shows; a signal
