@@ -10,7 +10,7 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev get
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
                  clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
                  file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
-                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine
+                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 
@@ -20,6 +20,7 @@ CLANG_ASAN_BUILD ?= build-clang-asan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD  ?= build-win
+WASM_BUILD ?= build-wasm
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
@@ -32,7 +33,8 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench fuzz fuzz-smoke memcheck screenshot screenshot-windows \
-        update-screenshots clean package test-package package-windows update-po format
+        update-screenshots clean package test-package package-windows update-po format \
+        wasm test-wasm
 
 all: build
 
@@ -57,7 +59,7 @@ run: deps-run
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan test-clang-asan test-windows
+test: test-main test-asan test-clang-asan test-windows test-wasm
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -118,10 +120,21 @@ package-windows: windows
 test-windows: windows
 	@scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
 
+# The library for WebAssembly with Debian's emscripten (cmake/emscripten-wasm32.cmake): its
+# suites in $(WASM_BUILD), each a .js beside its .wasm, run under Node.
+wasm: deps
+	cmake -S . -B $(WASM_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-wasm32.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DTARABAR_GUI=OFF
+	cmake --build $(WASM_BUILD) -j $(JOBS)
+
+test-wasm: wasm
+	ctest --test-dir $(WASM_BUILD) --output-on-failure -j $(JOBS)
+
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@JOBS=$(JOBS) bench/words.sh $(BENCH_BUILD)
 
 # Fuzz targets (libFuzzer, clang) under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps
@@ -137,7 +150,7 @@ fuzz-smoke: fuzz
 # whole; only Qt's own leaks are suppressed. Valgrind computes long double in 64 bits, so
 # the tests of the 80-bit range are left to the others; under it the process's resident
 # memory is valgrind's, so the test of the press estimate too.
-MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Presses/PressGrowthTest.*
+MEMCHECK_SKIP ?= Utils.ExtendedWrittenIn23Characters:Utils.WrittenFloatsReadBack:Utils.StrToExtendedWrittenFormIsCorrectlyRounded:Utils.StrToExtendedRoundsSubnormalTextsOnce:Utils.StrToExtendedTakesTheNearestSubnormalInEveryBinade:ExtendedMpfr.*:Presses/PressGrowthTest.*
 memcheck: build
 	@scripts/memcheck.sh $(BUILD) $(MEMCHECK_SKIP)
 
@@ -167,4 +180,5 @@ update-po: build
 	cmake --build $(BUILD) --target update-po
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) \
+	    $(WASM_BUILD)

@@ -3,6 +3,7 @@
 #include "diag/UZQUtils.h"
 
 #include "diag/UZQGlobals.h"
+#include "platform/os/Cpp20.h"
 #include "platform/os/Files.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ namespace {
 
 // A zero-filled block of Size bytes that starts with the Used bytes at Bytes.
 HeapCell NewCell(const void* Bytes, std::size_t Used, std::size_t Size) {
-    HeapCell Cell{std::make_unique_for_overwrite<std::byte[]>(Size), Size};
+    HeapCell Cell{platform::MakeUniqueForOverwrite<std::byte[]>(Size), Size};
     if (Used > 0)
         std::memcpy(Cell.Data.get(), Bytes, Used);
     for (std::size_t I = Used; I < Size; ++I) // the terminating zero of a string, at most
@@ -159,7 +160,6 @@ HeapCell NewCell(const void* Bytes, std::size_t Used, std::size_t Size) {
 } // namespace
 
 static_assert(sizeof(double) == 8 && sizeof(std::int64_t) == 8);
-static_assert(std::numeric_limits<Extended>::digits == 64, "Extended must be the x87 80-bit type");
 
 HeapCell NewStrBuffer(std::string_view Text) {
     return NewCell(Text.data(), Text.size(), Text.size() + 1);
@@ -175,7 +175,8 @@ HeapCell NewCurrencyCell(Currency Value) {
     return NewCell(&Value.Scaled, 8, 8);
 }
 HeapCell NewExtendedCell(Extended Value) {
-    return NewCell(&Value, ExtendedSize, ExtendedSize);
+    const ExtendedBytes Bytes = ExtendedToBytes(Value);
+    return NewCell(Bytes.data(), ExtendedSize, ExtendedSize);
 }
 
 } // namespace zq

@@ -30,6 +30,7 @@
 // NaN and infinities are written right-aligned as "Nan", "+Inf", "-Inf" (not read back).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,8 +39,39 @@
 
 namespace zq {
 
-using Extended = long double; // x87 80-bit on x86-64: the first 10 bytes are the value
+// Extended is the x87 80-bit float. On x86-64 that is long double itself, whose first 10
+// bytes are the value. On wasm32 long double is IEEE binary128, which holds every x87
+// value exactly (the same exponent range, 49 more bits of significand): there the
+// library keeps its Extended values on the x87 grid, rounding once wherever a value comes
+// in (read from text, written to a cell or to text), so that values, stored bytes and
+// texts are those of x86-64.
+using Extended = long double;
 inline constexpr std::size_t ExtendedSize = 10;
+// The x87 format's own limits: its largest finite, smallest normal and smallest subnormal
+// value.
+inline constexpr Extended ExtendedMax = 0x1.fffffffffffffffep16383L;
+inline constexpr Extended ExtendedMinNormal = 0x1p-16382L;
+inline constexpr Extended ExtendedDenormMin = 0x1p-16445L;
+
+// The stored form of an Extended, the x87's own: the 64-bit significand with its explicit
+// integer bit, then the sign bit and the 15-bit exponent, little-endian.
+using ExtendedBytes = std::array<std::byte, ExtendedSize>;
+// The stored form of RoundToExtended(Value).
+ExtendedBytes ExtendedToBytes(Extended Value);
+// The value of 10 stored bytes. On x86-64 the bytes are the value as they stand. Where
+// long double is wider, the value is exact, and the encodings that the x87 refuses as
+// operands (an unnormal, a pseudo-infinity, a pseudo-NaN) read as a quiet NaN of their
+// sign, a pseudo-denormal as the value the x87 gives it.
+Extended ExtendedFromBytes(const void* Bytes);
+// Value rounded once to the x87 format: Value itself on x86-64. Where long double is
+// wider: to the nearest x87 value, ties to even, infinity beyond the largest; NaN and the
+// infinities stay. Side tells a Value that was itself rounded from an exact value which
+// way that lay (the sign of exact minus Value; 0: Value is exact), which decides a Value
+// that lies halfway between two x87 values.
+Extended RoundToExtended(Extended Value, int Side = 0);
+// Whether Value lies exactly halfway between two neighbouring x87 values (never on
+// x86-64).
+bool IsHalfwayBetweenExtendeds(Extended Value);
 
 // Four fixed decimals: the value times 10000 as a signed 64-bit integer.
 struct Currency {

@@ -2,7 +2,9 @@
 // report instead of throwing, and the one 23-character text form of floats.
 #include "diag/UZQUtils.h"
 
+#include "diag/UZQExactDecimal.h"
 #include "diag/UZQGlobals.h"
+#include "platform/os/FloatText.h"
 #include "platform/os/LongDoubleText.h"
 
 #include <algorithm>
@@ -10,10 +12,9 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
-#include <locale>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <type_traits>
 
@@ -108,7 +109,7 @@ std::optional<FloatText> ParseFloatText(std::string_view Text) {
 }
 
 // Decimal exponent of the leading non-zero digit (value in [10^d, 10^(d+1))); only
-// called for a value the parser found out of range, hence never zero.
+// called for a value that is not zero.
 std::int64_t DecimalMagnitude(const FloatText& F) {
     const auto Lead = F.IntDigits.find_first_not_of('0');
     if (Lead != std::string_view::npos)
@@ -117,26 +118,78 @@ std::int64_t DecimalMagnitude(const FloatText& F) {
     return -static_cast<std::int64_t>(FracLead + 1) + F.Exponent;
 }
 
+bool IsZero(const FloatText& F) {
+    return F.IntDigits.find_first_not_of('0') == std::string_view::npos &&
+           F.FracDigits.find_first_not_of('0') == std::string_view::npos;
+}
+
 template <typename T> std::errc FromChars(std::string_view Body, T& Value) {
     const char* const End = Body.data() + Body.size();
     std::from_chars_result Result;
     if constexpr (std::is_same_v<T, long double>)
         Result = platform::FromCharsLongDouble(Body.data(), End, Value);
     else
-        Result = std::from_chars(Body.data(), End, Value, std::chars_format::general);
+        Result = platform::FromCharsFloat(Body.data(), End, Value);
     return Result.ptr == End ? Result.ec : std::errc::invalid_argument;
 }
 
-// Extended values below the smallest normal one. from_chars takes their underflow for a
-// range error and drops the value; the classic-locale stream reads them with the same
-// correctly rounding parse (to the nearest subnormal, or to zero below half the smallest),
-// rounding the text once.
-Extended ReadSubnormal(const FloatText& F) {
-    std::istringstream In{std::string(F.Body)};
-    In.imbue(std::locale::classic());
-    Extended Value = 0;
-    In >> Value;
-    return In.fail() ? 0 : Value;
+// Extended values from 10^-4932 down: from_chars would round some of them twice (glibc's
+// strtold, below the smallest normal value at about 3.36E-4932), so exact arithmetic of our
+// own finds the nearest subnormal, or normal value of the lowest binades, or zero.
+constexpr std::int64_t TinyMagnitude = -4932;
+
+Extended ReadTiny(const FloatText& F) {
+    std::string Digits;
+    Digits.reserve(F.IntDigits.size() + F.FracDigits.size());
+    Digits.append(F.IntDigits).append(F.FracDigits);
+    const std::int64_t Exponent10 = F.Exponent - static_cast<std::int64_t>(F.FracDigits.size());
+    return ExtendedOf(NearestX87(Digits, Exponent10), false);
+}
+
+// The sign of the text's value minus Value, both positive, computed exactly: on the digits
+// of the text and on every digit of Value, which printf writes exactly (musl's, with
+// -sPRINTF_LONG_DOUBLE=1). Only where long double is wider than the x87 format.
+int CompareExactly(const FloatText& F, Extended Value) {
+    // A value d1 d2 d3 ... * 10^Scale with d1 not zero, the digits without trailing zeros.
+    struct Decimal {
+        std::string Digits;
+        std::int64_t Scale = 0;
+    };
+    const auto Trimmed = [](std::string Digits, std::int64_t Scale) {
+        Digits.erase(Digits.find_last_not_of('0') + 1);
+        return Decimal{std::move(Digits), Scale};
+    };
+    std::string TextDigits = std::string(F.IntDigits) + std::string(F.FracDigits);
+    const std::size_t Lead = TextDigits.find_first_not_of('0');
+    if (Lead == std::string::npos)
+        return -1;
+    const Decimal Text =
+        Trimmed(TextDigits.substr(Lead), static_cast<std::int64_t>(F.IntDigits.size()) -
+                                             static_cast<std::int64_t>(Lead) + F.Exponent);
+    // A binary128 value between two x87 ones has at most 11,500 significant digits.
+    std::string Printed(11'800, '\0');
+    const int Length = std::snprintf(Printed.data(), Printed.size(), "%.11700Le", Value);
+    Printed.resize(static_cast<std::size_t>(Length > 0 ? Length : 0));
+    const std::size_t E = Printed.find('e');
+    if (E == std::string::npos || E < 2)
+        return 0;
+    const Decimal Exact = Trimmed(Printed.substr(0, 1) + Printed.substr(2, E - 2),
+                                  std::stoll(Printed.substr(E + 1)) + 1);
+    if (Text.Scale != Exact.Scale)
+        return Text.Scale < Exact.Scale ? -1 : 1;
+    const int Order = Text.Digits.compare(Exact.Digits);
+    return Order < 0 ? -1 : Order > 0 ? 1 : 0;
+}
+
+// Value, read from Text with the correct rounding of long double, rounded to the x87
+// format: where long double is wider, a result halfway between two x87 values is decided
+// by the text itself, so that the text is rounded once.
+Extended RoundedOnce(Extended Value, std::string_view Text) {
+    if (!IsHalfwayBetweenExtendeds(Value))
+        return RoundToExtended(Value);
+    const auto F = ParseFloatText(Text);
+    const int Side = F ? CompareExactly(*F, std::fabs(Value)) : 0;
+    return RoundToExtended(Value, Value < 0 ? -Side : Side);
 }
 
 // Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
@@ -244,20 +297,26 @@ float StrToSingle(std::string_view Text) {
 Extended StrToExtended(std::string_view Text) {
     Extended Value = 0;
     if (ReadWrittenForm(Text, Value))
-        return Value;
+        return RoundedOnce(Value, Text);
     const auto F = ParseFloatText(Text);
     if (!F) {
         ReportConversion("StrToExtended", 4);
         return 0;
     }
-    if (FromChars(F->Body, Value) == std::errc::result_out_of_range) {
-        if (DecimalMagnitude(*F) > 0) {
-            ReportConversion("StrToExtended", 4);
-            return 0;
-        }
-        Value = ReadSubnormal(*F);
+    if (!IsZero(*F) && DecimalMagnitude(*F) <= TinyMagnitude)
+        Value = ReadTiny(*F);
+    else if (FromChars(F->Body, Value) == std::errc::result_out_of_range) {
+        ReportConversion("StrToExtended", 4); // beyond the largest Extended
+        return 0;
     }
-    return F->Negative ? -Value : Value;
+    // Where long double is wider, a value beyond the x87's largest comes back from the
+    // reading and overflows here.
+    Value = RoundedOnce(F->Negative ? -Value : Value, Text);
+    if (std::isinf(Value)) {
+        ReportConversion("StrToExtended", 4);
+        return 0;
+    }
+    return Value;
 }
 
 Currency StrToCurrency(std::string_view Text) {
@@ -313,6 +372,7 @@ std::string Int64ToStr(std::int64_t Value) {
 }
 
 std::string ExtendedToStr(Extended Value) {
+    Value = RoundToExtended(Value); // the text of the value that a cell stores
     if (std::isnan(Value))
         return RightAligned("Nan");
     if (std::isinf(Value))
@@ -322,8 +382,7 @@ std::string ExtendedToStr(Extended Value) {
     // d.dddddddddddddde[+-]x..x, correctly rounded (exact ties to even); a carry such as
     // 9.999999999999999E+02 already shows in the exponent.
     char Buf[40];
-    const auto Res =
-        std::to_chars(Buf, Buf + sizeof Buf, std::fabs(Value), std::chars_format::scientific, 14);
+    const auto Res = platform::ToCharsScientific(Buf, Buf + sizeof Buf, std::fabs(Value), 14);
     char Digits[15];
     Digits[0] = Buf[0];
     std::copy(Buf + 2, Buf + 16, Digits + 1);

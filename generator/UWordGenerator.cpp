@@ -1,6 +1,7 @@
 #include "generator/UWordGenerator.h"
 
 #include "generator/USecureRandom.h"
+#include "generator/UWordEngine.h"
 #include "platform/os/Clock.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/FileBytes.h"
@@ -254,12 +255,39 @@ void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
                                    const TWordSink& Output) const {
     if (WordCount <= 0)
         return;
-    TWordStream Stream(*this, {WordLength, WordLength}, TDrawSource::Seeded);
-    std::string Word(static_cast<size_t>(WordLength > 0 ? WordLength : 0), '\0');
-    for (int32_t W = 0; W < WordCount; ++W) {
-        Stream.BeginWord();
-        Stream.NextLetters(Word.data(), Word.size());
-        Output(Word);
+    if (WordLength <= 0 || FSyllableLines.empty()) {
+        // No letters to draw, or the list error at the first one: the stream says how.
+        TWordStream Stream(*this, {WordLength, WordLength}, TDrawSource::Seeded);
+        std::string Word(static_cast<size_t>(WordLength > 0 ? WordLength : 0), '\0');
+        for (int32_t W = 0; W < WordCount; ++W) {
+            Stream.BeginWord();
+            Stream.NextLetters(Word.data(), Word.size());
+            Output(Word);
+        }
+        return;
+    }
+    const TWordEngine Engine(*this);
+    TWordText Text(Engine, {WordLength, WordLength}, RandomSeed, static_cast<uint64_t>(WordCount));
+    // The source as it stands after each word, as the stream leaves it before handing it out.
+    const uint32_t WordA = JumpSeed(1, 2 * static_cast<uint64_t>(WordLength)) -
+                           JumpSeed(0, 2 * static_cast<uint64_t>(WordLength));
+    const uint32_t WordC = JumpSeed(0, 2 * static_cast<uint64_t>(WordLength));
+    std::string Block(1 << 16, '\0');
+    std::string Pending; // a word that began in an earlier block
+    while (const size_t Size = Text.Read(Block.data(), Block.size())) {
+        std::string_view Rest(Block.data(), Size);
+        for (size_t End; (End = Rest.find('\n')) != std::string_view::npos;
+             Rest.remove_prefix(End + 1)) {
+            RandomSeed = WordA * RandomSeed + WordC;
+            if (Pending.empty()) {
+                Output(Rest.substr(0, End));
+            } else {
+                Pending.append(Rest.substr(0, End));
+                Output(Pending);
+                Pending.clear();
+            }
+        }
+        Pending.append(Rest);
     }
 }
 
@@ -267,10 +295,16 @@ void TWordGenerator::GenerateWords(int32_t WordLength, int32_t WordCount,
                                    std::string& Output) const {
     // Room for every word at once: growing by doubling would copy the text and, for a
     // moment, hold it twice.
-    if (WordCount > 0 && !FSyllableLines.empty())
-        Output.reserve(Output.size() +
-                       static_cast<size_t>(WordCount) *
-                           (static_cast<size_t>(WordLength > 0 ? WordLength : 0) + 1));
+    if (WordCount > 0 && !FSyllableLines.empty() && WordLength > 0) {
+        const TWordEngine Engine(*this);
+        TWordText Text(Engine, {WordLength, WordLength}, RandomSeed,
+                       static_cast<uint64_t>(WordCount));
+        const size_t At = Output.size();
+        Output.resize(At + static_cast<size_t>(Text.BytesLeft()));
+        Text.Read(Output.data() + At, Output.size() - At);
+        RandomSeed = Text.SeedAfter();
+        return;
+    }
     GenerateWords(WordLength, WordCount, [&Output](std::string_view Word) {
         Output.append(Word);
         Output += '\n';

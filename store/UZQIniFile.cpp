@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/os/CodePage1251.h"
+#include "platform/os/Files.h"
 #include "platform/os/TextFiles.h"
 
 namespace zq {
@@ -170,10 +171,15 @@ LineError StoreValue(TZQStringMap& Section, std::string_view Key, TZQDataType Ty
 // first line, or without it. A text that is well-formed UTF-8 with non-ASCII characters is
 // taken for UTF-8, since text in code page 1251 practically never is (and the writer makes
 // sure its own never is). Either is read in code page 1251, a character it lacks as "?".
+// After a mark, text that is no UTF-8 is code page 1251 under a mark put there by mistake:
+// its bytes are kept.
 std::string In1251(std::string Bytes) {
     const std::string_view Text = Bytes;
-    if (Text.starts_with(Utf8Mark))
-        return platform::Utf8ToCp1251(Text.substr(Utf8Mark.size()));
+    if (Text.starts_with(Utf8Mark)) {
+        platform::TUtf8Conversion Converted =
+            platform::ConvertUtf8ToCp1251(Text.substr(Utf8Mark.size()));
+        return Converted.Malformed ? Bytes.substr(Utf8Mark.size()) : std::move(Converted.Text);
+    }
     if (platform::IsNonAsciiUtf8(Text))
         return platform::Utf8ToCp1251(Text);
     return Bytes;
@@ -204,7 +210,9 @@ std::string WithCrLfEndings(std::string_view Text) {
 TZQIniFile::TZQIniFile(std::string_view FileName) : FVersion("1.01") {
     FFileName =
         FileName.empty() ? ChangeExt(platform::ExecutablePath(), ".ZQIni") : std::string(FileName);
-    if (FileExists(FFileName))
+    platform::RemoveLeftoverCopies(FFileName);
+    // Whatever its mode: a file we may not write is still ours to read (its save is refused).
+    if (platform::CanOpenForReading(FFileName))
         Load();
 }
 

@@ -5,8 +5,9 @@
 // takes a lone LF). A file saved in UTF-8 by an editor is read in code page 1251, each
 // character that 1251 lacks as "?": one that starts with the byte-order mark EF BB BF (which
 // is not part of its first line), and one without it that is well-formed UTF-8 throughout
-// and holds non-ASCII characters, which 1251 text practically never is. The writer writes
-// 1251 only; when that text happens to be well-formed UTF-8 (its non-ASCII bytes all in
+// and holds non-ASCII characters, which 1251 text practically never is. A mark followed by
+// text that is not well-formed UTF-8 is dropped and the text read as the 1251 it is. The writer
+// writes 1251 only; when that text happens to be well-formed UTF-8 (its non-ASCII bytes all in
 // valid sequences), header line 4 is written in 1251 Cyrillic, so it reads back as written.
 // Each line is trimmed of leading and trailing bytes of code 32 or less:
 //   empty, or first byte ";"       ignored
@@ -38,9 +39,12 @@ namespace zq {
 class TZQIniFile {
 public:
     // FileName empty: the running executable's path with its extension replaced by
-    // ".ZQIni". Loads the file when it can be opened for reading and writing; otherwise
-    // starts empty and reports nothing. An input/output error while reading propagates
-    // as platform::IoError.
+    // ".ZQIni". First removes the new copies that saves of this file left beside it when
+    // their process was killed midway (FileName + ".tmp<process id>_<n>", of processes
+    // that no longer run). Then loads the file when it can be opened for reading, whatever
+    // its mode (a read-only file, a read-only mount: its save at the end is refused);
+    // otherwise starts empty and reports nothing. An input/output error while reading
+    // propagates as platform::IoError.
     explicit TZQIniFile(std::string_view FileName = {});
 
     // Writes the file anew (Save) and frees every section. An input/output error
@@ -86,7 +90,8 @@ public:
     // line and the header of the section they stood in: each line's bytes, ended with CR LF
     // as every written line is (a lone LF, or no line break at the end, gives one). The new
     // file replaces the old one only once it is wholly on disc; an input/output error
-    // propagates as platform::IoError and leaves the old file whole.
+    // propagates as platform::IoError, names FileName() and leaves the old file whole.
+    // A settings file that is a symbolic link stays one: the file it leads to is replaced.
     void Save();
 
     // Registers the catalogue entries of group "TZQIniFile": "InvalidParam" with its seven

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 
+#include "platform/os/Cpp20.h"
 #include "store/UZQStringMapData.h"
 
 namespace zq {
@@ -39,13 +39,11 @@ std::string_view CutAtNul(std::string_view Text) {
 }
 
 template <typename T> T CellValue(const TZQData& Data) {
-    return std::bit_cast<T>(CellBytes<sizeof(T)>(Data));
+    return platform::BitCast<T>(CellBytes<sizeof(T)>(Data));
 }
 
 Extended ExtendedValue(const TZQData& Data) {
-    Extended Value = 0; // the six padding bytes stay zero
-    std::memcpy(&Value, CellBytes<ExtendedSize>(Data).data(), ExtendedSize);
-    return Value;
+    return ExtendedFromBytes(CellBytes<ExtendedSize>(Data).data());
 }
 
 std::string StringValue(const TZQData& Data) {
@@ -53,7 +51,7 @@ std::string StringValue(const TZQData& Data) {
 }
 
 float SingleValue(const TZQData& Data) {
-    return std::bit_cast<float>(WordBits(Data));
+    return platform::BitCast<float>(WordBits(Data));
 }
 
 TZQData CellData(HeapCell Cell) {
@@ -71,7 +69,7 @@ TZQData IntegerData(std::int32_t Value) {
 }
 
 TZQData SingleData(float Value) {
-    return WordData(std::bit_cast<std::uint32_t>(Value));
+    return WordData(platform::BitCast<std::uint32_t>(Value));
 }
 
 std::string QuotedKeyContext(std::string_view Operation, std::string_view Key) {

@@ -27,15 +27,12 @@ uint64_t PossibleWords(const TWordGenerator& Generator, TLengthRange Lengths,
 } // namespace
 
 TWordFilter::TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, bool Unique,
-                         const TExcludedWords& Excluded, int32_t Count)
-    : FExcluded(Excluded), FUnique(Unique), FPossible(PossibleWords(Generator, Lengths, Excluded)) {
-    if (FUnique) // little rehashing on the way, which would visit every word again
-        FWritten.reserve(static_cast<size_t>(
-            std::min({FPossible, static_cast<uint64_t>(Count), uint64_t{1} << 22})));
-}
+                         const TExcludedWords& Excluded, int32_t Count, const TWordEngine* Seeded)
+    : FExcluded(Excluded), FUnique(Unique), FPossible(PossibleWords(Generator, Lengths, Excluded)),
+      FWritten(Unique ? std::min(FPossible, static_cast<uint64_t>(Count)) : 0, Seeded) {}
 
-bool TWordFilter::Admit(std::string_view Word) {
-    if (FExcluded.Contains(Word) || (FUnique && !FWritten.emplace(Word).second)) {
+bool TWordFilter::Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore) {
+    if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Word, Hash, SeedBefore))) {
         ++FFruitless;
         return false;
     }

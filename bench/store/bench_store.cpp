@@ -1,12 +1,23 @@
-// Load and save of a generated settings file (keys spread over 100 sections), beside
-// reading and writing the same bytes with plain file I/O in the same run. Run with
-// 100,000 and 200,000 keys to see that the time grows linearly.
+// Load and save of a settings file beside plain file work on the same bytes, in one run:
+//   - 100,000 and 200,000 keys spread over 100 sections, as the program writes them (keys in
+//     order), loaded, against reading the same bytes and splitting them into lines;
+//   - 250,000 and 1,000,000 keys of one section in random order against the same keys in
+//     order, which shows that the load takes O(n log n) whatever the order;
+//   - the save against writing the same lines plainly and durably.
+// The ratios that matter are printed at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
@@ -17,14 +28,31 @@ namespace fs = std::filesystem;
 
 constexpr int Sections = 100;
 
-// One file per key count, written once by the settings file itself.
+std::string TempName(const std::string& Stem) {
+    return (fs::temp_directory_path() / ("bench_store_" + Stem + ".ZQIni")).string();
+}
+
+// The value of key K: the mix of kinds a settings file holds.
+std::string ValueLine(int K) {
+    switch (K % 4) {
+    case 0:
+        return "Integer@" + std::to_string(K * 7);
+    case 1:
+        return "String@some text of value " + std::to_string(K);
+    case 2:
+        return K % 3 == 0 ? "Boolean@True" : "Boolean@False";
+    default:
+        return "Extended@" + zq::ExtendedToStr(K * 0.001L);
+    }
+}
+
+// Keys spread over 100 sections, written once by the settings file itself.
 const std::string& SettingsFile(int Keys) {
     static std::map<int, std::string> Files;
     auto& Name = Files[Keys];
     if (!Name.empty())
         return Name;
-    Name =
-        (fs::temp_directory_path() / ("bench_store_" + std::to_string(Keys) + ".ZQIni")).string();
+    Name = TempName(std::to_string(Keys));
     fs::remove(Name);
     zq::TZQIniFile Ini(Name);
     for (int K = 0; K < Keys; ++K) {
@@ -48,8 +76,30 @@ const std::string& SettingsFile(int Keys) {
     return Name; // written when Ini goes
 }
 
-void BM_IniLoad(benchmark::State& State) {
-    const std::string& Name = SettingsFile(static_cast<int>(State.range(0)));
+// Keys of one section, in key order or shuffled; the same lines either way.
+const std::string& OneSectionFile(int Keys, bool Shuffled) {
+    static std::map<std::pair<int, bool>, std::string> Files;
+    auto& Name = Files[{Keys, Shuffled}];
+    if (!Name.empty())
+        return Name;
+    Name = TempName(std::to_string(Keys) + (Shuffled ? "_random" : "_sorted"));
+    std::vector<std::string> Lines;
+    Lines.reserve(static_cast<std::size_t>(Keys));
+    char Key[32];
+    for (int K = 0; K < Keys; ++K) {
+        std::snprintf(Key, sizeof Key, "Key_%08d=", K);
+        Lines.push_back(Key + ValueLine(K));
+    }
+    if (Shuffled)
+        std::shuffle(Lines.begin(), Lines.end(), std::mt19937(20250101));
+    std::string Text = "[Section]\r\n";
+    for (const std::string& Line : Lines)
+        Text.append(Line).append("\r\n");
+    platform::ReplaceWholeFile(Name, Text);
+    return Name;
+}
+
+void Load(benchmark::State& State, const std::string& Name) {
     for (auto _ : State) {
         auto* Ini = new zq::TZQIniFile(Name);
         benchmark::DoNotOptimize(Ini);
@@ -60,15 +110,27 @@ void BM_IniLoad(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(fs::file_size(Name)));
 }
 
-void BM_IniSave(benchmark::State& State) {
+void BM_IniLoad(benchmark::State& State) {
+    Load(State, SettingsFile(static_cast<int>(State.range(0))));
+}
+
+// The load's floor: the same bytes read whole as the load reads them and split into lines.
+void BM_PlainReadAndSplit(benchmark::State& State) {
     const std::string& Name = SettingsFile(static_cast<int>(State.range(0)));
-    zq::TZQIniFile Ini(Name);
-    for (auto _ : State)
-        Ini.Save();
+    for (auto _ : State) {
+        const std::string Bytes = platform::ReadWholeFile(Name);
+        std::vector<std::string_view> Lines;
+        for (std::size_t Start = 0; Start < Bytes.size();) {
+            const std::size_t End = std::min(Bytes.find('\n', Start), Bytes.size());
+            Lines.emplace_back(Bytes.data() + Start, End - Start);
+            Start = End + 1;
+        }
+        benchmark::DoNotOptimize(Lines.data());
+    }
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(fs::file_size(Name)));
 }
 
-// Plain text-file reading: the same bytes, line by line.
+// Plain text-file reading: the same bytes, line by line through a stream.
 void BM_PlainReadLines(benchmark::State& State) {
     const std::string& Name = SettingsFile(static_cast<int>(State.range(0)));
     for (auto _ : State) {
@@ -79,6 +141,18 @@ void BM_PlainReadLines(benchmark::State& State) {
             Total += Line.size();
         benchmark::DoNotOptimize(Total);
     }
+    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(fs::file_size(Name)));
+}
+
+void BM_IniLoadOneSection(benchmark::State& State) {
+    Load(State, OneSectionFile(static_cast<int>(State.range(0)), State.range(1) != 0));
+}
+
+void BM_IniSave(benchmark::State& State) {
+    const std::string& Name = SettingsFile(static_cast<int>(State.range(0)));
+    zq::TZQIniFile Ini(Name);
+    for (auto _ : State)
+        Ini.Save();
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(fs::file_size(Name)));
 }
 
@@ -115,13 +189,68 @@ void BM_PlainWriteDurable(benchmark::State& State) {
 
 constexpr int Small = 100000;
 constexpr int Large = 200000;
+constexpr int Quarter = 250000;
+constexpr int Million = 1000000;
 
 BENCHMARK(BM_IniLoad)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAndSplit)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLines)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IniLoadOneSection)
+    ->ArgNames({"keys", "random"})
+    ->Args({Quarter, 0})
+    ->Args({Quarter, 1})
+    ->Args({Million, 0})
+    ->Args({Million, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniSave)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteLines)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteDurable)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 
+// The console's report, keeping each benchmark's real time per iteration for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override {
+        for (const Run& R : Runs)
+            if (R.run_type == Run::RT_Iteration && R.iterations > 0)
+                FSeconds[R.benchmark_name()] =
+                    R.real_accumulated_time / static_cast<double>(R.iterations);
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+    // Time of A over time of B, or 0 when either did not run.
+    double Ratio(const std::string& A, const std::string& B) const {
+        const auto TA = FSeconds.find(A), TB = FSeconds.find(B);
+        return TA == FSeconds.end() || TB == FSeconds.end() || TB->second == 0
+                   ? 0
+                   : TA->second / TB->second;
+    }
+
+private:
+    std::map<std::string, double> FSeconds;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+    const auto Keys = [](int N, bool Random) {
+        return "BM_IniLoadOneSection/keys:" + std::to_string(N) + "/random:" + (Random ? "1" : "0");
+    };
+    std::printf("\nSettings file load (ratios of this run):\n");
+    std::printf("  100,000 keys: %.2fx a plain read and line split of the same bytes"
+                " (goal: at most 3x; %.2fx at 200,000 keys)\n",
+                Reporter.Ratio("BM_IniLoad/100000", "BM_PlainReadAndSplit/100000"),
+                Reporter.Ratio("BM_IniLoad/200000", "BM_PlainReadAndSplit/200000"));
+    std::printf("  1,000,000 keys in random order: %.2fx the same keys in order"
+                " (goal: at most 4x; %.2fx at 250,000 keys)\n",
+                Reporter.Ratio(Keys(Million, true), Keys(Million, false)),
+                Reporter.Ratio(Keys(Quarter, true), Keys(Quarter, false)));
+    std::printf("  random order, 250,000 to 1,000,000 keys: %.2fx the time"
+                " (n log n: %.2fx, n^2: 16x)\n",
+                Reporter.Ratio(Keys(Million, true), Keys(Quarter, true)),
+                4.0 * std::log(1e6) / std::log(2.5e5));
+    return 0;
+}

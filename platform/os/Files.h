@@ -9,7 +9,7 @@ namespace platform {
 // Any failure (missing, a folder, no write access, locked) answers false.
 bool CanOpenForReadWrite(const std::string& FileName);
 
-// Opens the file for reading and closes it again. Any failure answers false.
+// Opens the file for reading and closes it again. Any failure, and a folder, answers false.
 bool CanOpenForReading(const std::string& FileName);
 
 } // namespace platform

@@ -19,9 +19,12 @@ public:
     // Closes the file if it is open; a failure to close is not reported here.
     ~OutFile();
 
-    // Creates the file, or empties it when it exists, and opens it for writing.
+    // Creates the file, or empties it when it exists, and opens it for writing. A file that
+    // may not be written (no write permission; on Windows the read-only attribute, which
+    // binds an administrator too) is an error and stays as it is.
     void Create(const std::string& FileName);
-    // Opens an existing file for writing at its end; a missing file is an error.
+    // Opens an existing file for writing at its end; a missing file is an error, and so is
+    // one that may not be written, as for Create.
     void OpenAppend(const std::string& FileName);
     // Writes all of Text. The file must be open.
     void Write(std::string_view Text);

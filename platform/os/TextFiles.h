@@ -34,13 +34,23 @@ std::string ReadWholeFile(const std::string& FileName);
 
 // Makes Bytes the file's whole content so that a crash or a full disc leaves either the
 // previous content or the new one, never a part: the bytes go to a new file in the same
-// folder, which is flushed to disc (fsync; FlushFileBuffers on Windows) and only then
-// renamed over FileName (MoveFileExW, replacing and writing through, on Windows). An
-// existing file that cannot be opened for writing is refused before anything is written:
-// no write permission, read-only, or (Windows) held open by another program that does not
-// share it. On POSIX an existing file keeps its permission bits; a new one gets 0666 less
-// the umask. Throws IoError naming FileName or the new file on any failure; the previous
-// file is then untouched and the new one removed.
+// folder (named as platform/os/CopyNames.h says), which is flushed to disc (fsync;
+// FlushFileBuffers on Windows) and only then renamed over FileName (MoveFileExW, replacing
+// and writing through, on Windows). When FileName is a symbolic link, the file it leads to
+// is replaced that way, in that file's folder, and the link stays. An existing file that
+// cannot be opened for writing is refused before anything is written: no write permission,
+// read-only, or (Windows) held open by another program that does not share it. On Windows
+// a file that another program holds only for a moment (a scanner reading the new file) is
+// waited for, some 500 ms in all, before that counts as a refusal. On POSIX an existing
+// file keeps its permission bits; a new one gets 0666 less the umask. Throws IoError
+// naming FileName (never the new copy) on any failure; the previous file is then untouched
+// and the new copy removed.
 void ReplaceWholeFile(const std::string& FileName, std::string_view Bytes);
+
+// Removes the new copies that replacements of FileName left beside the file they replace
+// (its target when it is a symbolic link) when their process ended midway, killed or cut
+// off by a crash: only regular files whose name is exactly such a copy's, and only those of
+// processes that no longer run. Nothing else is touched; a failure is ignored.
+void RemoveLeftoverCopies(const std::string& FileName);
 
 } // namespace platform

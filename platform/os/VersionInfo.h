@@ -2,8 +2,9 @@
 // of the version-information calls of Windows. On Windows these are those calls (their W
 // forms) and the block is a VERSIONINFO resource compiled by windres; on POSIX the block is
 // a fixed-file-info block compiled into the program (TARABAR_VERSION_RESOURCE) and read
-// from its ELF section. The build makes either from one version number
-// (tarabar_version_block in cmake/VersionBlock.cmake).
+// from its ELF section, in WebAssembly from the custom section of that name of the
+// module (the program's .wasm beside its .js). The build makes either from one version
+// number (tarabar_version_block in cmake/VersionBlock.cmake).
 #pragma once
 
 #include <cstdint>
@@ -31,12 +32,13 @@ struct TFixedFileInfo {
 
 inline constexpr std::uint32_t FixedFileInfoSignature = 0xFEEF04BD;
 
-// The name of the ELF section that holds the block (POSIX).
+// The name of the ELF section (POSIX) or of the WebAssembly custom section that holds the
+// block.
 inline constexpr const char* VersionSectionName = ".version_info";
 
 // The size in bytes of the version information in the executable file FileName, or 0 when
 // the file cannot be read or carries none (POSIX: is no ELF64 file or has no version
-// section).
+// section). In WebAssembly FileName is the module, or the .js beside it that loads it.
 std::uint32_t GetFileVersionInfoSize(const std::string& FileName);
 
 // Copies at most Size bytes of the version information of FileName into Data. Answers
@@ -53,7 +55,34 @@ bool VerQueryValue(const void* Block, std::uint32_t Size, const std::string& Sub
 
 } // namespace platform
 
-#ifndef _WIN32
+#if defined(__EMSCRIPTEN__)
+
+// A custom section of the module, which the linker keeps as it is: wasm-ld drops a
+// global that nothing refers to, and its section with it.
+// clang-format off
+#define TARABAR_VERSION_TEXT_(X) #X
+#define TARABAR_VERSION_TEXT(X) TARABAR_VERSION_TEXT_(X)
+#define TARABAR_VERSION_WORDS(High, Low)                                                           \
+    ".int32 (" TARABAR_VERSION_TEXT(High) " << 16) | " TARABAR_VERSION_TEXT(Low) "\n"
+#define TARABAR_VERSION_RESOURCE(Major, Minor, Release, Build)                                     \
+    asm(".section .custom_section..version_info,\"\",@\n"                                          \
+        ".int32 0xFEEF04BD\n"                                                                     \
+        ".int32 0x00010000\n"                                                                     \
+        TARABAR_VERSION_WORDS(Major, Minor)                                                        \
+        TARABAR_VERSION_WORDS(Release, Build)                                                      \
+        TARABAR_VERSION_WORDS(Major, Minor)                                                        \
+        TARABAR_VERSION_WORDS(Release, Build)                                                      \
+        ".int32 0x3F\n"                                                                           \
+        ".int32 0\n"                                                                              \
+        ".int32 0x00040004\n" /* 32-bit Windows on NT, as the program's own platform has it */    \
+        ".int32 1\n"          /* an application */                                                \
+        ".int32 0\n"                                                                              \
+        ".int32 0\n"                                                                              \
+        ".int32 0\n"                                                                              \
+        ".text\n")
+// clang-format on
+
+#elif !defined(_WIN32)
 
 // clang's AddressSanitizer puts a red zone after every global it guards, inside the global's
 // section, and so would make the version section longer than the block; g++ guards no

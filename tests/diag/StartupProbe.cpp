@@ -1,6 +1,7 @@
-// Starts and ends the library around nothing, as the program does around its window. An
-// input/output error of either is written to standard error (its text names the file) and
-// the exit status is 1, as the program shows it in a message box.
+// Starts and ends the library around nothing, as the program does around its window, on
+// its own settings file and log beside it, or on the two named as arguments (SETTINGS LOG,
+// in the system's code page). An input/output error of either is written to standard error
+// (its text names the file) and the exit status is 1, as the program shows it in a box.
 #include "diag/UZQLibrary.h"
 
 #include <cstdio>
@@ -8,7 +9,7 @@
 
 namespace {
 
-bool Run(void (*Step)()) {
+template <typename TStep> bool Run(TStep Step) {
     try {
         Step();
         return true;
@@ -20,8 +21,11 @@ bool Run(void (*Step)()) {
 
 } // namespace
 
-int main() {
-    const bool Started = Run([] { zq::InitializeLibrary(); });
+int main(int Argc, char** Argv) {
+    zq::TLibraryFiles Files;
+    if (Argc == 3)
+        Files = {Argv[1], Argv[2]};
+    const bool Started = Run([&] { zq::InitializeLibrary(Files); });
     const bool Stopped = Run([] { zq::FinalizeLibrary(); });
     return Started && Stopped ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include "diag/UZQLog.h"
 #include "objects/UZQClasses.h"
+#include "tests/support/Capabilities.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -171,6 +172,7 @@ TEST_F(Library, SettingsFileAndLogGoWhereTheyAreNamed) {
 // folder of its own, leaves its settings file and log beside itself: probe.ZQIni and
 // probe.Log beside probe.exe on Windows, probe.ZQIni beside probe (no extension) on Linux.
 TEST_F(Library, ProgramAroundNothingWritesBesideItself) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
     fs::path Probe = Dir / "probe";
     Probe += fs::path(TARABAR_STARTUP_PROBE).extension();
     fs::copy_file(TARABAR_STARTUP_PROBE, Probe);

@@ -3,6 +3,7 @@
 #include "diag/UZQGlobals.h"
 #include "platform/os/ExePath.h"
 #include "platform/os/Sockets.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/LibraryState.h"
 #include "tests/support/TestFiles.h"
@@ -124,6 +125,7 @@ TEST_F(LogTest, CallbackSeesEachTextAfterItIsWrittenAndMayWriteAgain) {
 }
 
 TEST_F(LogTest, FailedReopenRaisesAndFreesTheLock) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoSecondThread);
     TZQLog Log(Path, "", "ZOR", true);
     Log.SetCloseAfterWrite(true);
     fs::remove(Path);
@@ -191,8 +193,13 @@ TEST_F(LogTest, ConnectWritesRefusalAndKeepsAConnectionThatSucceeds) {
         platform::SocketHandle S;
         ~Closer() { platform::CloseSocket(S); }
     } Close{Server};
+#if defined(__EMSCRIPTEN__)
+    // No server socket there: every connection is refused, as to a port nobody listens on.
+    EXPECT_NE(platform::BindIPv4(Server, Loopback, TZQLog::ServerPort), 0);
+#else
     if (platform::BindIPv4(Server, Loopback, TZQLog::ServerPort) != 0)
         GTEST_SKIP() << "port 3000 on 127.0.0.1 is in use";
+#endif
 
     {
         TZQLog Log(Path, "127.0.0.1", "ZOR", true);
@@ -200,6 +207,7 @@ TEST_F(LogTest, ConnectWritesRefusalAndKeepsAConnectionThatSucceeds) {
         Log.WriteLine("goes on");
     }
     EXPECT_EQ(ReadAll(Path), "Error connect:-1\r\nLog begin\r\ngoes on\r\n");
+    TARABAR_SKIP_IN_WEBASSEMBLY("no server socket to accept the connection");
 
     ASSERT_EQ(platform::ListenSocket(Server), 0);
     {

@@ -147,9 +147,17 @@ TEST_F(Utils, StrToExtendedValues) {
         std::string_view Text;
         Extended Value;
     } Cases[] = {
-        {"1e3", 1000.0L},    {" -2.5E-1", -0.25L}, {"+7", 7.0L},        {".5", 0.5L},
-        {"5.", 5.0L},        {"0.1", 0.1L},        {"1E4000", 1e4000L}, {"1e-5000", 0.0L},
-        {"00012.50", 12.5L}, {"1e+0", 1.0L},
+        // 0.1 and 1E4000 to 64 bits, written exactly (long double may be wider)
+        {"1e3", 1000.0L},
+        {" -2.5E-1", -0.25L},
+        {"+7", 7.0L},
+        {".5", 0.5L},
+        {"5.", 5.0L},
+        {"0.1", 0xc.ccccccccccccccdp-7L},
+        {"1E4000", 0xd.1ba8323fe558c61p+13284L},
+        {"1e-5000", 0.0L},
+        {"00012.50", 12.5L},
+        {"1e+0", 1.0L},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Text);
@@ -164,8 +172,11 @@ Extended ReferenceRead(std::string_view Text) {
     return testing_support::NearestExtended(Text.substr(Text.find_first_not_of(' ')));
 }
 
+// All of the value: the x87's 10 bytes, or all of a wider long double.
 bool SameBits(Extended A, Extended B) {
-    return std::memcmp(&A, &B, ExtendedSize) == 0;
+    constexpr std::size_t ValueBytes =
+        std::numeric_limits<Extended>::digits == 64 ? ExtendedSize : sizeof(Extended);
+    return std::memcmp(&A, &B, ValueBytes) == 0;
 }
 
 // The written 23-character form is read on a shortcut; it must give the correctly rounded
@@ -251,11 +262,51 @@ TEST_F(Utils, StrToExtendedRoundsSubnormalTextsOnce) {
     EXPECT_FALSE(HasLastError());
 }
 
+// The exact decimal text of (M + Quarters / 4) * 2^-16445: a subnormal, or a point a
+// quarter, a half or three quarters of the way to the next one.
+std::string ExactSubnormalText(std::uint64_t M, unsigned Quarters) {
+    static const auto Pow5 = testing_support::BigNat::Pow5(16447);
+    testing_support::BigNat Value(M); // (4M + Quarters) * 5^16447 * 10^-16447
+    Value.MulAdd(4, Quarters);
+    Value *= Pow5;
+    return Value.ToDecimal() + "E-16447";
+}
+
+// Between two subnormals the nearer one is taken, and the even one at a tie: in the top
+// binade too, where the C library rounds three quarters down (2^62 + 3/4 gave 2^62).
+TEST_F(Utils, StrToExtendedTakesTheNearestSubnormalInEveryBinade) {
+    std::mt19937_64 Random(16445);
+    std::vector<std::uint64_t> Significands = {std::uint64_t{1} << 62,
+                                               (std::uint64_t{1} << 63) - 1,
+                                               (std::uint64_t{1} << 63) - 2,
+                                               1,
+                                               2,
+                                               3};
+    for (int Binade = 0; Binade < 63; Binade += 7)
+        Significands.push_back((Random() >> (63 - Binade)) | (std::uint64_t{1} << Binade));
+    for (int I = 0; I < 4; ++I)
+        Significands.push_back((Random() >> 2) | (std::uint64_t{1} << 62));
+    for (const std::uint64_t M : Significands) {
+        for (unsigned Quarters = 1; Quarters < 4; ++Quarters) {
+            const std::string Text = ExactSubnormalText(M, Quarters);
+            const std::uint64_t Nearest = M + (Quarters > 2 || (Quarters == 2 && M % 2 == 1));
+            const Extended Expected =
+                std::ldexp(static_cast<Extended>(Nearest),
+                           static_cast<int>(testing_support::ExtendedMinExponent));
+            const Extended Read = StrToExtended(Text);
+            if (!SameBits(Read, Expected))
+                ADD_FAILURE() << "significand " << M << " + " << Quarters << "/4: read "
+                              << std::ldexp(Read, 16445) << ", nearest " << Nearest;
+        }
+    }
+    EXPECT_FALSE(HasLastError());
+}
+
 TEST_F(Utils, StrToExtendedReportsOverflowAndReadsSubnormals) {
     EXPECT_EQ(StrToExtended("1e5000"), 0.0L);
     EXPECT_EQ(TakeLastError(), Conversion("StrToExtended", 4));
 
-    const Extended Tiny = std::numeric_limits<Extended>::denorm_min() * 1000;
+    const Extended Tiny = ExtendedDenormMin * 1000;
     const Extended Read = StrToExtended(ExtendedToStr(Tiny));
     EXPECT_FALSE(HasLastError());
     EXPECT_EQ(Read, Tiny);
@@ -334,8 +385,8 @@ TEST_F(Utils, ExtendedWrittenIn23Characters) {
         {-2.0L / 3, "-6.66666666666667E-0001"},
         {9.999999999999999e2L, " 1.00000000000000E+0003"},
         {-9.9999999999999999e-100L, "-1.00000000000000E-0099"},
-        {LDBL_MAX, " 1.18973149535723E+4932"},
-        {std::numeric_limits<Extended>::denorm_min(), " 3.64519953188247E-4951"},
+        {ExtendedMax, " 1.18973149535723E+4932"},
+        {ExtendedDenormMin, " 3.64519953188247E-4951"},
         {std::numeric_limits<Extended>::quiet_NaN(), "                    Nan"},
         {Inf, "                   +Inf"},
         {-Inf, "                   -Inf"},
@@ -373,8 +424,8 @@ TEST_F(Utils, CurrencyWrittenExactly) {
 }
 
 TEST_F(Utils, WrittenFloatsReadBack) {
-    const Extended Extendeds[] = {1.5L,     -0.001L,  3.14159265358979323846L, 1e4931L,
-                                  LDBL_MAX, LDBL_MIN, -123456789012345678.0L,  1e-300L};
+    const Extended Extendeds[] = {1.5L,        -0.001L,           3.14159265358979323846L, 1e4931L,
+                                  ExtendedMax, ExtendedMinNormal, -123456789012345678.0L,  1e-300L};
     for (const Extended V : Extendeds) {
         const std::string Text = ExtendedToStr(V);
         SCOPED_TRACE(Text);
@@ -555,7 +606,65 @@ TEST_F(Utils, HeapCells) {
     EXPECT_EQ(CellValue<std::int64_t>(C), 12346);
     const HeapCell E = NewExtendedCell(1.0L / 3);
     ASSERT_EQ(E.Size, ExtendedSize);
-    EXPECT_EQ(CellValue<Extended>(E), 1.0L / 3);
+    EXPECT_EQ(ExtendedFromBytes(E.Data.get()), 0xa.aaaaaaaaaaaaaabp-5L);
+}
+
+// The 10 bytes of a cell are those the x87 stores on x86-64, whatever long double is: a
+// wider one is rounded once, to 64 bits (ties to even), and read back exactly.
+TEST_F(Utils, ExtendedCellsHoldTheX87Bytes) {
+    constexpr auto Inf = std::numeric_limits<Extended>::infinity();
+    const struct {
+        const char* Name;
+        Extended Value;
+        std::array<unsigned char, ExtendedSize> Bytes;
+        Extended Stored; // Value to 64 bits
+    } Cases[] = {
+        {"1.5", 1.5L, {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}, 1.5L},
+        {"1/3",
+         1.0L / 3,
+         {0xAB, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xFD, 0x3F},
+         0xa.aaaaaaaaaaaaaabp-5L},
+        {"-0.001",
+         -0.001L,
+         {0x3B, 0xDF, 0x4F, 0x8D, 0x97, 0x6E, 0x12, 0x83, 0xF5, 0xBF},
+         -0x8.3126e978d4fdf3bp-13L},
+        {"largest",
+         ExtendedMax,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F},
+         ExtendedMax},
+        {"smallest subnormal",
+         ExtendedDenormMin,
+         {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         ExtendedDenormMin},
+        {"-0", -0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}, -0.0L},
+        {"infinity", Inf, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}, Inf},
+        {"-infinity", -Inf, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xFF}, -Inf},
+        {"quiet NaN",
+         std::numeric_limits<Extended>::quiet_NaN(),
+         {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F},
+         std::numeric_limits<Extended>::quiet_NaN()},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const HeapCell Cell = NewExtendedCell(C.Value);
+        ASSERT_EQ(Cell.Size, ExtendedSize);
+        EXPECT_EQ(std::memcmp(Cell.Data.get(), C.Bytes.data(), ExtendedSize), 0)
+            << BytesToString(Cell.Data.get(), ExtendedSize);
+        const Extended Back = ExtendedFromBytes(C.Bytes.data());
+        if (std::isnan(C.Stored))
+            EXPECT_TRUE(std::isnan(Back));
+        else
+            EXPECT_TRUE(SameBits(Back, C.Stored)) << ExtendedToStr(Back);
+    }
+}
+
+// The x87 takes a pseudo-denormal for its value and refuses an unnormal as an operand
+// (a NaN).
+TEST_F(Utils, ExtendedEncodingsTheX87DoesNotMakeReadAsThere) {
+    const unsigned char PseudoDenormal[ExtendedSize] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0};
+    EXPECT_EQ(ExtendedFromBytes(PseudoDenormal), ExtendedMinNormal);
+    const unsigned char Unnormal[ExtendedSize] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F};
+    EXPECT_EQ(ExtendedToStr(ExtendedFromBytes(Unnormal)), "                    Nan");
 }
 
 TEST_F(Utils, FileExistsOpensWithoutCreating) {

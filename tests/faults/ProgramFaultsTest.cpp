@@ -1,7 +1,7 @@
 // The real program, run as an unprivileged user in a folder of its own, when it may not
-// write its settings file or the folder that holds it: it starts and ends, tells the user
-// that the settings were not saved, naming the file, ends with status 1, and the previous
-// file stays whole.
+// write its settings file or the folder that holds it: it reads the file all the same,
+// starts and ends, tells the user that the settings were not saved, naming the file, ends
+// with status 1, and the previous file stays whole.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -138,6 +138,40 @@ TEST_F(ProgramFaults, SettingsNotWritableIsShownAndThePreviousFileStays) {
         fs::permissions(Folder.Path(), P::owner_all | P::others_read | P::others_exec);
         fs::permissions(Ini, P::owner_read | P::owner_write | P::others_read);
     }
+}
+
+// A settings file that the user may read but not write is used all the same: the window
+// opens at its stored size. The file is made writable again once the program has started,
+// so that what it stores at the end tells the size it had.
+TEST_F(ProgramFaults, ReadOnlySettingsAreUsedAtStart) {
+    const Outcome First = Run(false);
+    ASSERT_EQ(First.ExitCode, 0) << First.Stderr;
+    testing_support::WriteAll(Ini, "[Form_Form1]\r\nDesign=Boolean@True\r\nHeight=Integer@500\r\n"
+                                   "Left=Integer@10\r\nTop=Integer@20\r\nWidth=Integer@400\r\n");
+    fs::permissions(Ini, P::owner_read | P::others_read);
+    ASSERT_FALSE(UserCanAppend(Ini));
+
+    // The log is made once the settings file has been read.
+    const fs::path Log = Folder / "tarabar.Log";
+    fs::remove(Log);
+    platform::ChildProcess Child;
+    ASSERT_TRUE(Start(Child, {Exe.string()}));
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+        << "the program did not start";
+    fs::permissions(Ini, P::owner_read | P::owner_write | P::others_read);
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] {
+            return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
+        },
+        15));
+    Child.SendSignal(SIGTERM);
+    ASSERT_TRUE(Child.WaitFor(15000));
+    EXPECT_EQ(Child.ExitCode(), 0) << testing_support::ReadAll(Err);
+    const std::string Written = testing_support::ReadAll(Ini);
+    EXPECT_NE(Written.find("\r\nHeight=Integer@500\r\n"), std::string::npos)
+        << Written.substr(0, 900);
+    EXPECT_NE(Written.find("\r\nWidth=Integer@400\r\n"), std::string::npos)
+        << Written.substr(0, 900);
 }
 
 } // namespace

@@ -7,14 +7,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "diag/UZQGlobals.h"
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/LibraryState.h"
 
 #ifdef _WIN32
@@ -99,19 +102,31 @@ protected:
 
 // Child results.
 enum : int {
-    Refused = 0,        // the save raised IoError naming the file
-    FaultNotMade = 10,  // the child could write after all: the test proves nothing
-    Written = 11,       // the save went through
-    OtherError = 12,    // an IoError of another kind or naming another file
-    OtherException = 13 // anything else
+    Refused = 0,         // the save raised IoError naming the file
+    FaultNotMade = 10,   // the child could write after all: the test proves nothing
+    Written = 11,        // the save went through
+    OtherError = 12,     // an IoError of another kind or naming another file
+    OtherException = 13, // anything else
+    NotRead = 14         // the file was there, but its settings were not read
 };
 
-int SaveGeneration(const path& File, int Keys, int ExpectedErrno) {
+// Loads the file, which must hold generation 0 unless another program keeps it from being
+// read, and saves generation 1 into it.
+int SaveGeneration(const path& File, int Keys, int ExpectedErrno, bool Readable = true) {
+    bool Read = true;
     try {
-        WriteGeneration(File, 1, Keys);
-        return Written;
+        auto* Ini = new zq::TZQIniFile(File.string());
+        Read = !Readable ||
+               (Ini->GetSection(Section)->lcGetIntegerByKey("Gen") == 0 && !zq::HasLastError());
+        Fill(*Ini, 1, Keys);
+        delete Ini; // writes it, or throws
+        return Read ? Written : NotRead;
     } catch (const platform::IoError& E) {
-        const bool Named = std::string(E.what()).find(File.string()) != std::string::npos;
+        if (!Read)
+            return NotRead;
+        // The file as the user knows it, never the new copy beside it.
+        const bool Named = E.FileName() == File.string() &&
+                           std::string(E.what()).find(File.string() + "\"") != std::string::npos;
         const bool Kind = ExpectedErrno == 0 || E.ErrorNumber() == ExpectedErrno;
         return Named && Kind ? Refused : OtherError;
     } catch (...) {
@@ -125,7 +140,9 @@ struct PermissionCase {
     bool LockFolder; // its folder without write permission
 };
 
+// The file is read all the same, whatever may not be written.
 TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
 #else
@@ -173,6 +190,7 @@ TEST_F(SettingsFaults, NoWritePermissionRefusesTheSaveAndKeepsTheFile) {
 }
 
 TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "a full disc is made with a POSIX resource limit (RLIMIT_FSIZE)";
 #else
@@ -186,6 +204,7 @@ TEST_F(SettingsFaults, FullDiscKeepsThePreviousFile) {
 }
 
 TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "the saving child is made by fork, which is POSIX only";
 #else
@@ -231,12 +250,13 @@ TEST_F(SettingsFaults, KillDuringSaveLeavesOneWholeGeneration) {
         const int Gen = WholeGeneration(testing_support::ReadAll(File), Keys, Why);
         ASSERT_GE(Gen, LastGen) << Why;
         LastGen = Gen;
-        // A half-written new copy may stay beside the file; it is never read.
-        for (const std::string& Name : FilesIn(Folder.Path()))
-            if (Name != "prog.ZQIni") {
-                ++LeftNewCopy;
-                faults::fs::remove(Folder / Name);
-            }
+        // A half-written new copy may stay beside the file; it is never read, and the next
+        // start removes it.
+        LeftNewCopy += static_cast<int>(FilesIn(Folder.Path()).size()) - 1;
+        {
+            zq::TZQIniFile Start(File.string());
+            EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
+        }
     }
     EXPECT_GT(KilledInSave, 0) << "no kill came in the middle of a save";
     RecordProperty("KilledInSave", KilledInSave);
@@ -278,7 +298,7 @@ TEST_F(SettingsFaults, FileHeldWithoutSharingRefusesTheSaveAndStaysWhole) {
         {
             HeldFile Other(File, C.Share);
             ASSERT_TRUE(Other.Held());
-            EXPECT_EQ(SaveGeneration(File, 10, 0), Refused);
+            EXPECT_EQ(SaveGeneration(File, 10, 0, C.Share != 0), Refused);
         }
         EXPECT_EQ(testing_support::ReadAll(File), Previous);
         EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
@@ -286,6 +306,36 @@ TEST_F(SettingsFaults, FileHeldWithoutSharingRefusesTheSaveAndStaysWhole) {
     // Once the other program lets go, the save goes through.
     EXPECT_EQ(SaveGeneration(File, 10, 0), Written);
     EXPECT_NE(testing_support::ReadAll(File), Previous);
+}
+
+// A program that holds the file for a moment only (a virus scanner, the indexer) is waited
+// for: the save goes through once it lets go, a few hundred milliseconds at most.
+TEST_F(SettingsFaults, FileHeldForAMomentIsWaitedFor) {
+    const struct {
+        const char* Name;
+        DWORD Share;
+    } Cases[] = {
+        {"not shared at all", 0},
+        {"shared for reading and writing, not deleting", FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    int Gen = 1;
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        zq::TZQIniFile Ini(File.string());
+        Fill(Ini, Gen, 10);
+        auto Other = std::make_unique<HeldFile>(File, C.Share);
+        ASSERT_TRUE(Other->Held());
+        std::thread LetGo([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            Other.reset();
+        });
+        EXPECT_NO_THROW(Ini.Save());
+        LetGo.join();
+        EXPECT_NE(testing_support::ReadAll(File).find("\r\nGen=Integer@" + std::to_string(Gen)),
+                  std::string::npos);
+        EXPECT_EQ(FilesIn(Folder.Path()), std::vector<std::string>{"prog.ZQIni"});
+        ++Gen;
+    }
 }
 
 TEST_F(SettingsFaults, ReadOnlyFileRefusesTheSaveAndStaysWhole) {

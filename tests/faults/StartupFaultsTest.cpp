@@ -9,6 +9,7 @@
 #include "diag/UZQLibrary.h"
 #include "platform/os/TextFiles.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Capabilities.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class StartupFaults : public ::testing::Test {
 protected:
     // Starts and stops the library in a child; LockedFolder: the child may not write in
     // the folder at all, so shutdown must refuse the settings file too, naming it. Without
-    // fork (Windows) an unlocked run is made in this process: shutdown resets the library.
+    // fork (Windows, WebAssembly) an unlocked run is made in this process: shutdown resets
+    // the library.
     int StartAndStop(bool LockedFolder) {
         const auto Body = [&] {
             if (LockedFolder) {
@@ -52,7 +54,7 @@ protected:
             }
             return Outcome;
         };
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
         return LockedFolder ? -1 : Body();
 #else
         return faults::RunInChild({.Unprivileged = LockedFolder}, Body);
@@ -72,6 +74,7 @@ TEST_F(StartupFaults, LogNameTakenByAFolder) {
 }
 
 TEST_F(StartupFaults, FolderWithoutWritePermission) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "switching to an unprivileged user is POSIX only";
 #else
@@ -83,6 +86,50 @@ TEST_F(StartupFaults, FolderWithoutWritePermission) {
                             faults::fs::perms::owner_read | faults::fs::perms::owner_exec);
     EXPECT_EQ(StartAndStop(true), Named);
 #endif
+}
+
+// A log that is read-only is not written over, as a read-only settings file is not: start-up
+// fails naming it, and it keeps its lines. On Windows the attribute binds an administrator
+// too (Wine run as root); on POSIX the file's mode binds an unprivileged user.
+TEST_F(StartupFaults, ReadOnlyLogIsNotWrittenOver) {
+    const std::string Old = "Log begin\r\nwhat the last run wrote\r\n";
+    testing_support::WriteAll(Log, Old);
+    using P = faults::fs::perms;
+    const auto Body = [&] {
+#ifndef _WIN32
+        if (std::FILE* F = std::fopen(Log.c_str(), "a")) {
+            std::fclose(F);
+            return static_cast<int>(FaultNotMade);
+        }
+#endif
+        int Outcome = Started;
+        try {
+            zq::InitializeLibrary({Ini, Log});
+        } catch (const platform::IoError& E) {
+            Outcome = E.FileName() == Log ? Named : OtherError;
+        }
+        try {
+            zq::FinalizeLibrary();
+        } catch (...) {
+            return static_cast<int>(ShutdownFailed);
+        }
+        return Outcome;
+    };
+#ifdef _WIN32
+    faults::fs::permissions(Log, P::owner_read);
+    EXPECT_EQ(Body(), Named);
+#else
+    std::string Why;
+    if (!faults::CanRunUnprivileged(Why))
+        GTEST_SKIP() << Why;
+    faults::GiveToUnprivileged(Folder.Path());
+    faults::GiveToUnprivileged(Log);
+    faults::fs::permissions(Log, P::owner_read | P::group_read | P::others_read);
+    EXPECT_EQ(faults::RunInChild({.Unprivileged = true}, Body), Named);
+#endif
+    EXPECT_EQ(testing_support::ReadAll(Log), Old);
+    EXPECT_EQ(faults::fs::status(Log).permissions() & P::owner_write, P::none) << "still read-only";
+    faults::fs::permissions(Log, P::owner_read | P::owner_write);
 }
 
 } // namespace

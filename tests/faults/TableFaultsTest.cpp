@@ -6,6 +6,7 @@
 
 #include "generator/UWordGenerator.h"
 #include "tests/faults/FaultSupport.h"
+#include "tests/support/Capabilities.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,6 +24,7 @@ protected:
 };
 
 TEST_F(TableFaults, UnreadableFileFailsToLoad) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoChildProcess);
 #ifdef _WIN32
     GTEST_SKIP() << "switching to an unprivileged user is POSIX only; on Windows "
                     "TableFaults.HeldWithoutSharingFailsToLoad makes a table unreadable";

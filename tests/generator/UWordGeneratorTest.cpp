@@ -2,6 +2,7 @@
 #include "tests/generator/WordRule.h"
 
 #include "platform/os/CodePage1251.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,7 @@ private:
 // Run 14 hours east of UTC, so that a seed taken from the local time of day would lie
 // far outside the window.
 TEST(Random, SeedComesFromTheUtcTimeOfDay) {
+    TARABAR_SKIP_IN_WEBASSEMBLY("the time zone is the JavaScript engine's, not TZ");
     const TimeZone FarEast("XYZ-14");
     const std::time_t Now = std::time(nullptr);
     std::tm Local{};

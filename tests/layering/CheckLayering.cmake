@@ -77,10 +77,12 @@ set(PROJECT_FOLDERS generator app words store diag objects platform tests)
 set(BACKENDS qt win32 web)
 set(TOOLKIT_qt "^(Q[A-Za-z0-9]*|Qt[A-Za-z]*/.*|q[a-z0-9_]*\\.h)$")
 set(TOOLKIT_win32 "^(windowsx|commctrl|commdlg|oleacc|uxtheme|dwmapi|shellscalingapi)\\.h$")
-set(TOOLKIT_web "^emscripten(\\.h|/.*)$")
+# emscripten is both too: its runtime (emscripten.h, heap.h, EM_JS) serves platform/os/ in
+# WebAssembly, while the page's elements (val, bind, html5) are the web backend's alone.
+set(TOOLKIT_web "^emscripten/(val|bind|html5)\\.h$")
 set(SYSTEM_qt "")
 set(SYSTEM_win32 "^(windows|objbase)\\.h$")
-set(SYSTEM_web "")
+set(SYSTEM_web "^emscripten(\\.h|/.*)$")
 # The target whose usage requirements bring a toolkit's headers ("": the system's own).
 set(TOOLKIT_TARGET_qt Qt6::Widgets)
 
@@ -216,6 +218,10 @@ foreach(File IN LISTS FILES)
     foreach(Included IN LISTS SYSTEM_${File})
         toolkit_of(${Included} Toolkit)
         if(Included IN_LIST STANDARD_HEADERS)
+            continue()
+        elseif(File STREQUAL "generator/UWordEngineX86.cpp" AND Included STREQUAL "immintrin.h")
+            # The compiler's own x86 intrinsics, for the word engine's lanes on the
+            # instruction sets chosen at run time (docs/decisions.md).
             continue()
         elseif(Toolkit)
             if(NOT Toolkit STREQUAL Backend)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -263,11 +264,12 @@ TEST_F(SortedListTest, WithoutComparisonItemsSortByValue) {
     EXPECT_EQ(Same.Add(It(4)), 0);
     EXPECT_EQ(Same.Add(It(4)), 0);
     EXPECT_EQ(Same.Count(), 1);
-    // Full machine words take part in the order.
+    // Full machine words take part in the order (32 bits in WebAssembly, 64 on x86-64).
+    constexpr std::intptr_t Top = std::numeric_limits<std::intptr_t>::max();
     TZQSortedList Wide;
-    Wide.Add(It(std::intptr_t{1} << 40));
+    Wide.Add(It(Top));
     Wide.Add(It(1));
-    EXPECT_EQ(Values(Wide), (std::vector<std::intptr_t>{1, std::intptr_t{1} << 40}));
+    EXPECT_EQ(Values(Wide), (std::vector<std::intptr_t>{1, Top}));
 }
 
 TEST_F(SortedListTest, DuplicateModes) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -113,3 +114,19 @@ TEST(AvailableMemory, SourceStandsInForTheSystem) {
 }
 
 } // namespace
+
+#if defined(__EMSCRIPTEN__)
+// The module's memory is all a WebAssembly program has: what it takes is gone from what is
+// left, to the byte but for the allocator's own bookkeeping, and what it gives back returns.
+TEST(AvailableMemory, WebAssemblyLeavesWhatTheModuleMayStillTake) {
+    const std::uint64_t Before = platform::SystemAvailableMemory();
+    constexpr std::size_t Taken = 64u << 20;
+    auto Block = std::make_unique<char[]>(Taken);
+    Block[Taken - 1] = 1;
+    const std::uint64_t During = platform::SystemAvailableMemory();
+    EXPECT_LE(During + Taken, Before);
+    EXPECT_GE(During + Taken + (1u << 16), Before);
+    Block.reset();
+    EXPECT_GE(platform::SystemAvailableMemory() + (1u << 16), Before);
+}
+#endif

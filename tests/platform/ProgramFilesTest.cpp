@@ -1,5 +1,6 @@
 #include "platform/os/ProgramFiles.h"
 #include "platform/os/TextFiles.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,7 @@ TEST_F(ProgramFilesTest, InstalledFilesFollowTheUsersBaseFolders) {
 }
 
 TEST_F(ProgramFilesTest, WithoutHomeTheUserDatabaseGivesTheHomeFolder) {
+    TARABAR_SKIP_IN_WEBASSEMBLY("no user database");
     Ship();
     Environment::Set("HOME", std::nullopt);
     const passwd* User = ::getpwuid(::getuid());

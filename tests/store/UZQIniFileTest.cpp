@@ -16,6 +16,8 @@
 #include "platform/os/TextFiles.h"
 #include "store/UZQIniFile.h"
 #include "tests/diag/CatalogueEntries.h"
+#include "tests/support/Capabilities.h"
+#include "tests/support/ProcessIds.h"
 #include "tests/support/TestFiles.h"
 
 namespace zq::test {
@@ -232,6 +234,7 @@ TEST_F(IniFile, SectionsByExactName) {
 }
 
 TEST_F(IniFile, GetSectionIsOneStepForConcurrentCallers) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoSecondThread);
     TZQIniFile Ini(Path);
     std::vector<std::thread> Threads;
     std::vector<std::vector<TZQStringMap*>> Seen(8);
@@ -335,7 +338,8 @@ TEST_F(IniFile, LinesAfterABadLineSurviveTheSave) {
 }
 
 // What an editor saved in UTF-8 is read in code page 1251, with the byte-order mark or
-// without it, and written back in 1251; 1251 files and ASCII ones are read byte for byte.
+// without it, and written back in 1251; 1251 files and ASCII ones are read byte for byte,
+// also after a mark when what follows it is no UTF-8.
 TEST_F(IniFile, FilesSavedInUtf8AreReadAndWrittenBackIn1251) {
     using platform::Utf8ToCp1251;
     const std::string Mark = "\xEF\xBB\xBF";
@@ -349,6 +353,8 @@ TEST_F(IniFile, FilesSavedInUtf8AreReadAndWrittenBackIn1251) {
         {"no mark, Cyrillic", "[S]\nK=Привет\n", Utf8ToCp1251("Привет")},
         {"mark, no 1251 form", Mark + "[S]\r\nK=é ✓ 😀\r\n", "? ? ?"},
         {"mark, ASCII", Mark + "[S]\r\nK=abc\r\n", "abc"},
+        // A mark put before 1251 text by mistake: the text is no UTF-8, and its bytes stay.
+        {"mark, then 1251", Mark + Utf8ToCp1251("[S]\r\nK=Привет ё\r\n"), Utf8ToCp1251("Привет ё")},
         {"1251", Utf8ToCp1251("[S]\r\nK=Привет\r\n"), Utf8ToCp1251("Привет")},
         // "В«" is C2 AB, the UTF-8 form of "«", but "я" is no UTF-8.
         {"1251, UTF-8 in one place", Utf8ToCp1251("[S]\r\nK=В« я\r\n"), Utf8ToCp1251("В« я")},
@@ -439,6 +445,7 @@ TEST_F(IniFile, BrokenFilesNeverBreakTheLoader) {
 }
 
 TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoFileSizeLimit);
     const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
     Write(Previous);
 #ifdef _WIN32
@@ -453,13 +460,109 @@ TEST_F(IniFile, FailedSaveLeavesThePreviousFileWhole) {
     rlimit Small = Old;
     Small.rlim_cur = 64 << 10;
     ::setrlimit(RLIMIT_FSIZE, &Small);
-    EXPECT_THROW(Ini->Save(), platform::IoError);
+    try {
+        Ini->Save();
+        ADD_FAILURE() << "the save went through";
+    } catch (const platform::IoError& E) {
+        // The file the user knows, not the new copy that could not be written.
+        EXPECT_EQ(E.FileName(), Path);
+        EXPECT_EQ(std::string(E.what()).find(".tmp"), std::string::npos) << E.what();
+    }
     ::setrlimit(RLIMIT_FSIZE, &Old);
     EXPECT_EQ(Read(), Previous);
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prog.ZQIni"});
     delete Ini; // now the save succeeds
     EXPECT_NE(Read().find(std::string(1 << 20, 'n')), std::string::npos);
 #endif
+}
+
+// A file that may be read but not written (read-only, on a read-only mount) is read at the
+// start all the same; only its save is refused.
+TEST_F(IniFile, AFileThatCannotBeWrittenIsReadAllTheSame) {
+    Write("[Form_Form1]\r\nWidth=Integer@400\r\n");
+    const auto ReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(Path, ReadOnly);
+    auto Ini = std::make_unique<TZQIniFile>(Path);
+    EXPECT_EQ(Ini->GetSection("Form_Form1")->lcGetIntegerByKey("Width"), 400);
+    EXPECT_FALSE(HasLastError());
+    fs::permissions(Path, ReadOnly | fs::perms::owner_write);
+}
+
+// The new copies that saves killed midway left beside the file go at the next start: only
+// those of this very file, of processes that no longer run, and only regular files.
+TEST_F(IniFile, StartRemovesTheCopiesThatEndedSavesLeft) {
+    const std::string Ended = std::to_string(testing_support::EndedProcessId());
+    const std::string Running = std::to_string(testing_support::ThisProcessId());
+    const std::vector<std::string> Gone = {"prog.ZQIni.tmp" + Ended + "_1",
+                                           "prog.ZQIni.tmp" + Ended + "_27"};
+    std::vector<std::string> Kept = {
+        "prog.ZQIni",
+        "prog.ZQIni.tmp" + Running + "_1", // a save going on now
+        "prog.ZQIni.tmp" + Ended,          // not the pattern
+        "prog.ZQIni.tmp" + Ended + "_1x",
+        "prog.ZQIni.tmp" + Ended + "_",
+        "prog.ZQIni.tmpx" + Ended + "_1",
+        "prog.ZQIni.tmp" + Ended + "_1.bak",
+        "other.ZQIni.tmp" + Ended + "_1", // another file's
+        "prog.ZQIni.tmp" + Ended + "_3",  // a folder
+    };
+    Write("[S]\r\nK=1\r\n");
+    for (std::size_t I = 0; I < Gone.size(); ++I)
+        testing_support::WriteAll(Dir / Gone[I], "half a save");
+    for (std::size_t I = 1; I + 1 < Kept.size(); ++I)
+        testing_support::WriteAll(Dir / Kept[I], "not a copy of a save that ended");
+    fs::create_directory(Dir / Kept.back());
+    {
+        TZQIniFile Ini(Path);
+        EXPECT_EQ(Ini.GetSection("S")->lcGetStringByKey("K"), "1");
+        std::vector<std::string> Left = FilesInDir();
+        std::sort(Left.begin(), Left.end());
+        std::sort(Kept.begin(), Kept.end());
+        EXPECT_EQ(Left, Kept);
+    }
+    EXPECT_EQ(testing_support::ReadAll(Dir / ("prog.ZQIni.tmp" + Running + "_1")),
+              "not a copy of a save that ended");
+}
+
+// A settings file that is a symbolic link (as dotfile managers make them) stays a link:
+// the save replaces the file it leads to, in that file's folder, through a chain of links
+// and a relative one too.
+TEST_F(IniFile, SymbolicLinkStaysAndTheFileItLeadsToIsReplaced) {
+    const fs::path Kept = Dir / "dotfiles" / "tarabar.ZQIni";
+    fs::create_directories(Kept.parent_path());
+    testing_support::WriteAll(Kept, "[S]\r\nK=1\r\n");
+    const fs::path Middle = Dir / "middle.ZQIni";
+    std::error_code Error;
+    fs::create_symlink(fs::path("dotfiles") / "tarabar.ZQIni", Middle, Error);
+    if (Error)
+        GTEST_SKIP() << "no symbolic links here: " << Error.message();
+    fs::create_symlink(Middle, Path);
+#ifndef _WIN32
+    fs::permissions(Kept, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+    for (int Run = 2; Run <= 3; ++Run) {
+        SCOPED_TRACE("run " + std::to_string(Run));
+        {
+            TZQIniFile Ini(Path);
+            TZQStringMap* S = Ini.GetSection("S");
+            EXPECT_EQ(S->lcGetStringByKey("K"), std::to_string(Run - 1));
+            S->lcSetStringByKey("K", std::to_string(Run));
+        }
+        EXPECT_TRUE(fs::is_symlink(Path));
+        EXPECT_TRUE(fs::is_symlink(Middle));
+        EXPECT_EQ(fs::read_symlink(Middle), fs::path("dotfiles") / "tarabar.ZQIni");
+        EXPECT_NE(testing_support::ReadAll(Kept).find("K=String@" + std::to_string(Run)),
+                  std::string::npos);
+        EXPECT_EQ(std::distance(fs::directory_iterator(Kept.parent_path()), {}), 1)
+            << "a copy left beside the file";
+#ifndef _WIN32
+        EXPECT_EQ(fs::status(Kept).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+#endif
+    }
+    std::vector<std::string> Names = FilesInDir();
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(Names, (std::vector<std::string>{"dotfiles", "middle.ZQIni", "prog.ZQIni"}));
 }
 
 TEST_F(IniFile, InputOutputErrorsPropagate) {
@@ -487,6 +590,7 @@ public:
 // While another exception unwinds the stack, a save that fails, with any error, gives way
 // to it and leaves the file as it was.
 TEST_F(IniFile, DestroyedDuringUnwindingKeepsTheFirstException) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoFileSizeLimit);
     const std::string Previous = HeaderText + "\r\n[S]\r\nk=String@previous\r\n";
     struct Case {
         const char* Name;

@@ -110,7 +110,7 @@ TEST_F(MapStreaming, EveryBuiltInTypeRoundTrips) {
     std::int32_t I = 0;
     ASSERT_TRUE(Back.Find("e", I));
     const Extended E = Back.GetExtended(I);
-    EXPECT_EQ(std::memcmp(&E, &Third, ExtendedSize), 0);
+    EXPECT_EQ(E, 0xa.aaaaaaaaaaaaaabp-5L); // 1/3 to 64 bits, all of them
     ASSERT_TRUE(Back.Find("d", I));
     EXPECT_EQ(Back.GetDouble(I), 1e-310);
     ASSERT_TRUE(Back.Find("o", I));

@@ -122,7 +122,7 @@ TEST_F(StringMap, EveryTypeReadsBackAsStored) {
     EXPECT_EQ(Map.GetInt64(I), std::numeric_limits<std::int64_t>::min());
     ASSERT_TRUE(Map.Find("e", I));
     const Extended Back = Map.GetExtended(I);
-    EXPECT_EQ(std::memcmp(&Back, &Third, ExtendedSize), 0) << "all 80 bits";
+    EXPECT_EQ(Back, 0xa.aaaaaaaaaaaaaabp-5L) << "all 80 bits"; // 1/3 to 64 bits
     EXPECT_EQ(Map.lcItem(I)->Data.Cell.Size, ExtendedSize);
     ASSERT_TRUE(Map.Find("c", I));
     EXPECT_EQ(Map.GetCurrency(I), Currency{-123456789});

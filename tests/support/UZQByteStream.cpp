@@ -51,7 +51,8 @@ void TZQByteStream::Write_Integer(std::int64_t Value) {
 }
 
 void TZQByteStream::Write_Float(Extended Value) {
-    Write(&Value, static_cast<std::int32_t>(ExtendedSize));
+    const ExtendedBytes Bytes = ExtendedToBytes(Value);
+    Write(Bytes.data(), static_cast<std::int32_t>(ExtendedSize));
 }
 
 std::string TZQByteStream::Read_String() {
@@ -72,10 +73,10 @@ std::int64_t TZQByteStream::Read_Integer() {
 }
 
 Extended TZQByteStream::Read_Float() {
-    Extended Value = 0;
-    if (!Read(&Value, static_cast<std::int32_t>(ExtendedSize)))
+    ExtendedBytes Bytes{};
+    if (!Read(Bytes.data(), static_cast<std::int32_t>(ExtendedSize)))
         return 0;
-    return Value;
+    return ExtendedFromBytes(Bytes.data());
 }
 
 std::int64_t TZQByteStream::Remaining() const {

@@ -299,18 +299,29 @@ TEST_F(WordsProgram, AFailedWriteEndsWithOneAndSaysSo) {
 }
 
 // Ctrl+C ends the words after a whole one: what was made so far is written, then 130.
+// Words drawn one at a time stop after the word that saw Ctrl+C; plain words, made in blocks
+// of whole lines, after the block that saw it: either way whole lines, the first ones.
 TEST_F(WordsProgram, CtrlCEndsAfterAWholeWordWithStatus130) {
     for (const std::vector<std::string>& More :
          {std::vector<std::string>{}, {"--unique"}, {"--raw"}}) {
+        const bool Unique = More.size() == 1 && More[0] == "--unique";
+        // Enough plain words for several blocks.
+        std::vector<std::string> Args = {"-s", "9", "-n", Unique ? "1000" : "2000000", "-l", "5"};
+        Args.insert(Args.end(), More.begin(), More.end());
+        const std::string All = Words(Args).Out;
         TCapturedConsole Console;
         Console.InterruptAfter = 7;
-        std::vector<std::string> Args = {"-s", "9", "-n", "1000", "-l", "5"};
-        Args.insert(Args.end(), More.begin(), More.end());
         const TRun R = Words(Args, Console);
         SCOPED_TRACE(Args.back());
         EXPECT_EQ(R.Status, 130);
         EXPECT_EQ(R.Err, "");
-        EXPECT_EQ(Lines(R.Out).size(), 8u) << R.Out;
+        ASSERT_FALSE(R.Out.empty());
+        EXPECT_EQ(R.Out.back(), '\n');
+        EXPECT_LT(R.Out.size(), All.size());
+        EXPECT_EQ(All.substr(0, R.Out.size()), R.Out);
+        if (Unique) {
+            EXPECT_EQ(Lines(R.Out).size(), 8u);
+        }
     }
 }
 

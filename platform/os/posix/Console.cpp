@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -35,6 +37,18 @@ std::string FileNameToUtf8(std::string_view FileName) {
 }
 
 bool WriteText(TStdStream Stream, std::string_view Utf8) {
+#ifdef F_SETPIPE_SZ
+    // Large writes into a pipe: a pipe of 64 KB wakes its reader for every sixteenth of a
+    // block; 1 MB (the most an ordinary user may ask for) moves a block in one go. A pipe
+    // that refuses stays as it is.
+    static const bool Widened = [] {
+        struct stat Status {};
+        if (::fstat(STDOUT_FILENO, &Status) == 0 && S_ISFIFO(Status.st_mode))
+            ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+        return true;
+    }();
+    (void)Widened;
+#endif
     while (!Utf8.empty()) {
         const ssize_t Written = ::write(Descriptor(Stream), Utf8.data(), Utf8.size());
         if (Written < 0) {

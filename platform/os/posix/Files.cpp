@@ -1,6 +1,7 @@
 #include "platform/os/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -22,7 +23,13 @@ bool CanOpenForReadWrite(const std::string& FileName) {
 }
 
 bool CanOpenForReading(const std::string& FileName) {
-    return CanOpen(FileName, O_RDONLY);
+    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Fd < 0)
+        return false;
+    struct stat Info {};
+    const bool File = ::fstat(Fd, &Info) == 0 && !S_ISDIR(Info.st_mode);
+    ::close(Fd);
+    return File;
 }
 
 } // namespace platform

@@ -85,17 +85,4 @@ bool GetFileVersionInfo(const std::string& FileName, std::uint32_t Size, void* D
     return true;
 }
 
-bool VerQueryValue(const void* Block, std::uint32_t Size, const std::string& SubBlock,
-                   const void** Buffer, std::uint32_t* Length) {
-    if (SubBlock != "\\" || Block == nullptr || Size < sizeof(TFixedFileInfo))
-        return false;
-    std::uint32_t Signature;
-    std::memcpy(&Signature, Block, sizeof Signature);
-    if (Signature != FixedFileInfoSignature)
-        return false;
-    *Buffer = Block;
-    *Length = sizeof(TFixedFileInfo);
-    return true;
-}
-
 } // namespace platform

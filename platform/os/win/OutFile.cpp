@@ -14,12 +14,16 @@ HANDLE Handle(std::intptr_t File) {
     return reinterpret_cast<HANDLE>(File);
 }
 
-// Others may read and write the file meanwhile, as a log is read while it grows.
+// Others may read and write the file meanwhile, as a log is read while it grows. A
+// read-only file is refused as the system refuses it, also where an administrator's open
+// (Wine run as root) would pass over the attribute.
 std::intptr_t Open(const std::string& FileName, DWORD Access, DWORD Disposition,
                    const char* Operation) {
-    const HANDLE File =
-        ::CreateFileW(win::Wide(FileName).c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring Name = win::Wide(FileName);
+    if (win::IsReadOnly(Name))
+        throw IoError(Operation, FileName, ERROR_ACCESS_DENIED);
+    const HANDLE File = ::CreateFileW(Name.c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE)
         throw IoError(Operation, FileName, static_cast<int>(::GetLastError()));
     return reinterpret_cast<std::intptr_t>(File);

@@ -1,0 +1,89 @@
+// The words written so far, to tell a repeat at the same cost a word however many there are
+// (--unique): one open-addressing table, sized at the start for the words that can come,
+// looked up by a hash whose slot the caller can have fetched ahead. A word of at most 8
+// letters is kept as its letters (8 bytes); a longer one as its hash and what makes it
+// again: for the seeded source the source before its letters and its length, from which
+// the lanes draw it anew when a hash matches (it is never held whole); for the secure
+// source, whose draws cannot be made again, its letters.
+#pragma once
+
+#include "generator/UWordEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarabar {
+
+class TUniqueWords {
+public:
+    // Room for Most words (the table grows past that, doubling). Engine: the table the
+    // seeded words come from, to draw a long one again; null for words that cannot be
+    // (the secure source), whose letters are kept. The engine must outlive the set.
+    TUniqueWords(uint64_t Most, const TWordEngine* Engine);
+    ~TUniqueWords();
+    TUniqueWords(const TUniqueWords&) = delete;
+    TUniqueWords& operator=(const TUniqueWords&) = delete;
+
+    // The hash Add() takes; Prefetch() asks for its slot early, so that a run of words
+    // looked up one after another waits for memory once, not once a word.
+    static uint64_t Hash(std::string_view Word);
+    void Prefetch(uint64_t Hash, size_t Length) const;
+
+    // Adds Word (code page 1251, as written) unless it was added before; answers whether it
+    // is new. SeedBefore: the seeded source before the word's first letter (for a long word
+    // with an engine; ignored otherwise).
+    bool Add(std::string_view Word, uint64_t Hash, uint32_t SeedBefore);
+
+    uint64_t Size() const { return FShortSize + FLongSize; }
+    // Bytes held beyond the words' own letters (slots, and the secure words' starts).
+    uint64_t OverheadBytes() const;
+
+private:
+    struct TLong {
+        uint64_t Hash; // never 0: a slot holding 0 is free
+        uint32_t A;    // seeded: the source before the letters; secure: index into FStarts
+        uint32_t Length;
+    };
+    // A table's slots, zeroed pages of the system's.
+    template <class T> class TSlots {
+    public:
+        TSlots() = default;
+        explicit TSlots(uint64_t Count);
+        TSlots(TSlots&& Other) noexcept { Swap(Other); }
+        TSlots& operator=(TSlots&& Other) noexcept {
+            Swap(Other);
+            return *this;
+        }
+        ~TSlots();
+        T& operator[](uint64_t I) const { return FSlots[I]; }
+        explicit operator bool() const { return FSlots != nullptr; }
+        void Swap(TSlots& Other) noexcept {
+            std::swap(FSlots, Other.FSlots);
+            std::swap(FBytes, Other.FBytes);
+        }
+
+    private:
+        T* FSlots = nullptr;
+        size_t FBytes = 0;
+    };
+
+    bool SameLong(const TLong& Slot, std::string_view Word) const;
+    void GrowShort();
+    void GrowLong();
+
+    const TWordEngine* FEngine;
+    uint64_t FShortCapacity = 0, FShortSize = 0;
+    TSlots<uint64_t> FShort; // the letters, zero-padded; 0 is free
+    uint64_t FLongCapacity = 0, FLongSize = 0;
+    TSlots<TLong> FLong;
+    uint64_t FFirstCapacity;
+    // The secure source's long words, one after another, and where each begins.
+    std::string FLetters;
+    std::vector<uint64_t> FStarts;
+};
+
+} // namespace tarabar

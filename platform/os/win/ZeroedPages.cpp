@@ -1,0 +1,17 @@
+#include "platform/os/ZeroedPages.h"
+
+#include <windows.h>
+
+namespace platform {
+
+void* AllocateZeroedPages(std::size_t Bytes) {
+    return ::VirtualAlloc(nullptr, Bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void FreeZeroedPages(void* Memory, std::size_t Bytes) {
+    (void)Bytes;
+    if (Memory != nullptr)
+        ::VirtualFree(Memory, 0, MEM_RELEASE);
+}
+
+} // namespace platform
