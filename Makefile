@@ -8,8 +8,8 @@ RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev get
                 librsvg2-bin
 # What the tests, the other builds and the package need besides (make test).
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
-                 clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
-                 file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
+                 clang-format valgrind xvfb openbox x11-utils wmctrl weston locales dpkg-dev \
+                 debhelper file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
                  binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime

@@ -601,7 +601,7 @@ std::string FindInPath(const std::string& Name) {
 class ProgramUnderX11 : public ProgramRun {
 protected:
     void SetUp() override {
-        for (const char* Name : {"Xvfb", "openbox", "xprop", "xwininfo"}) {
+        for (const char* Name : {"Xvfb", "openbox", "xprop", "xwininfo", "wmctrl"}) {
             Tools[Name] = FindInPath(Name);
             if (Tools[Name].empty())
                 GTEST_SKIP() << Name << " is not installed (make deps installs it)";
@@ -686,13 +686,20 @@ protected:
         return Numbers;
     }
 
-    // The managed window's outer frame as the X server has it: left, top, width, height.
-    std::vector<int> OuterFrame() {
+    // The id of the window that the window manager manages ("0x..."), "" while there is none.
+    std::string ManagedWindow() {
         const std::string Clients = Query("xprop", {"-root", "_NET_CLIENT_LIST"});
         const std::size_t Id = Clients.find("0x");
         if (Id == std::string::npos)
             return {};
-        const std::string Window = Clients.substr(Id, Clients.find_first_of(",\n", Id) - Id);
+        return Clients.substr(Id, Clients.find_first_of(",\n", Id) - Id);
+    }
+
+    // The managed window's outer frame as the X server has it: left, top, width, height.
+    std::vector<int> OuterFrame() {
+        const std::string Window = ManagedWindow();
+        if (Window.empty())
+            return {};
         const std::string Info = Query("xwininfo", {"-id", Window});
         const auto Extents =
             NumbersAfter(Query("xprop", {"-id", Window, "_NET_FRAME_EXTENTS"}), "= ");
@@ -738,7 +745,10 @@ TEST_F(ProgramUnderX11, OuterFrameRoundTripsFromStartToStart) {
                     ? std::to_string(Seen[2]) + "x" + std::to_string(Seen[3]) + " at " +
                           std::to_string(Seen[0]) + "," + std::to_string(Seen[1])
                     : std::string("not seen"));
-        Child.SendSignal(SIGTERM);
+        // Closed as its title bar's button closes it: the window manager's request comes
+        // after everything the window manager did to the window, so the program has taken
+        // in the frame it closes with. A signal could overtake what is still on its way.
+        Query("wmctrl", {"-i", "-c", ManagedWindow()});
         const TOutcome Out = Finish(Child);
         EXPECT_EQ(Out.ExitCode, 0) << "run " << Run << ": " << Out.Stderr;
         EXPECT_NE(
