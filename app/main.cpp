@@ -86,7 +86,7 @@ std::string HelpText() {
 
 // Writes Text to standard output; the exit status: 0, or 1 when it could not be written.
 int Answer(const std::string& Text) {
-    if (platform::WriteText(platform::TStdStream::Output, Text))
+    if (platform::WriteText(platform::TStdStream::Output, Text) == platform::TWriteResult::Written)
         return 0;
     std::fprintf(stderr, "tarabar: %s\n", platform::Tr("the answer could not be written"));
     return ExitFailed;
@@ -105,9 +105,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& Args) {
         return std::nullopt;
     const std::string& Arg = Args.front();
     const std::string Message =
-        std::string(Arg.starts_with("-") ? platform::Tr("unknown option")
-                                         : platform::Tr("unexpected argument")) +
-        " '" + Arg + "'";
+        platform::Fill(Arg.starts_with("-") ? platform::Tr("unknown option '%s'")
+                                            : platform::Tr("unexpected argument '%s'"),
+                       {Arg});
     platform::WriteText(platform::TStdStream::Error,
                         "tarabar: " + Message + "\n" + UsageText() +
                             platform::Tr("Try 'tarabar --help' for more.") + "\n");

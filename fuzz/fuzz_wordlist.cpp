@@ -1,5 +1,8 @@
-// The word list of --exclude on the input as its file. Every word of a line comes back as
-// contained, in any case, and nothing longer than the longest word is.
+// The word list of --exclude on the input as its file, and again in blocks of a size the
+// input's first byte chooses. Every line's word (its first field, read as UTF-8 when it is
+// UTF-8, else as code page 1251) comes back as contained, in any case, nothing longer than
+// the longest word is, and the blocks read as the whole.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +29,10 @@ std::string Unified(std::string_view Text) {
     return Result;
 }
 
+bool Blank(char C) {
+    return C == ' ' || C == '\t';
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -35,22 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     tarabar::TExcludedWords Words;
     FUZZ_CHECK(Words.Load(File.Path()));
-    const bool Utf8 = platform::IsNonAsciiUtf8(Bytes);
-    if (Utf8 && Bytes.starts_with("\xEF\xBB\xBF"))
-        Bytes.remove_prefix(3);
     const std::string Text = Unified(Bytes);
     size_t Longest = 0;
+    bool First = true;
     for (size_t Start = 0; Start <= Text.size();) {
         size_t End = Text.find('\n', Start);
         if (End == std::string::npos)
             End = Text.size();
         std::string Line = Text.substr(Start, End - Start);
         Start = End + 1;
-        while (!Line.empty() && Line.front() == ' ')
+        if (First && Line.starts_with("\xEF\xBB\xBF"))
+            Line.erase(0, 3);
+        First = false;
+        while (!Line.empty() && Blank(Line.front()))
             Line.erase(0, 1);
-        while (!Line.empty() && Line.back() == ' ')
-            Line.pop_back();
-        if (Utf8) {
+        Line.erase(std::find_if(Line.begin(), Line.end(), Blank), Line.end());
+        if (platform::IsNonAsciiUtf8(Line)) {
             const platform::TUtf8Conversion Word = platform::ConvertUtf8ToCp1251(Line);
             if (Word.Unmapped)
                 continue;
@@ -69,5 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     for (const std::string& Word : Words.UpperCased())
         FUZZ_CHECK(Words.Contains(Word) && Word.size() <= Longest);
     FUZZ_CHECK(!Words.Contains(std::string(Longest + 1, 'A')));
+
+    // In blocks: the same words, counted the same way.
+    tarabar::TExcludedWords Blocks;
+    const size_t Block = Size == 0 ? 1 : 1 + Data[0] % 7;
+    for (size_t At = 0; At < Bytes.size(); At += Block)
+        Blocks.Feed(Bytes.substr(At, Block));
+    Blocks.Finish();
+    FUZZ_CHECK(Blocks.UpperCased() == Words.UpperCased());
+    FUZZ_CHECK(Blocks.Counts().Utf8Lines == Words.Counts().Utf8Lines);
+    FUZZ_CHECK(Blocks.Counts().Cp1251Lines == Words.Counts().Cp1251Lines);
     return 0;
 }

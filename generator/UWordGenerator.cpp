@@ -103,7 +103,7 @@ std::vector<std::string> SplitLines(std::string_view Text) {
 
 } // namespace
 
-TTableResult TWordGenerator::LoadSyllableText(std::string_view Bytes) {
+TTableResult TWordGenerator::LoadSyllableText(std::string_view Bytes, size_t* BadLine) {
     try {
         Bytes = Bytes.substr(0, Bytes.find('\0'));
         std::vector<std::string> Lines = SplitLines(Bytes);
@@ -118,8 +118,11 @@ TTableResult TWordGenerator::LoadSyllableText(std::string_view Bytes) {
                 size_t End = Line.find(' ', Start);
                 if (End == std::string::npos)
                     End = Line.size();
-                if (End - Start != 2)
+                if (End - Start != 2) {
+                    if (BadLine)
+                        *BadLine = LineStart.size();
                     return TTableResult::TableCheckFailed;
+                }
                 const auto First = static_cast<unsigned char>(Line[Start]);
                 const auto Last = static_cast<unsigned char>(Line[Start + 1]);
                 Second.set(Last);

@@ -86,9 +86,10 @@ public:
     // lines at CR LF, a lone CR and a lone LF; a break at the very end adds no empty line,
     // two breaks in a row do. Zero bytes give no lines (Success). Every field (space is the
     // only separator, nothing is trimmed, a tab is a letter) must be exactly 2 bytes, else
-    // TableCheckFailed at the first bad one. On success FSyllableLines holds the lines and
-    // FSecondLetters the second byte of every field.
-    TTableResult LoadSyllableText(std::string_view Bytes);
+    // TableCheckFailed at the first bad one, whose line (counted from 1) goes to *BadLine
+    // when it is given. On success FSyllableLines holds the lines and FSecondLetters the
+    // second byte of every field.
+    TTableResult LoadSyllableText(std::string_view Bytes, size_t* BadLine = nullptr);
 
     // Draws WordCount words of WordLength letters each and hands each finished word to
     // Output. Per letter exactly two draws, line first (RandomBelow of the line count), then

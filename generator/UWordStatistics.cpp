@@ -139,6 +139,61 @@ uint64_t TWordCounter::WordsUpperCasingTo(std::string_view UpperWord) const {
     return Add(WaysA, WaysB);
 }
 
+// Counted per line before dividing, so that a letter of many fields is one rounding, not
+// one per field: a chance left of 1e-11 stays visible beside the rest.
+TWordChances::TWordChances(const TWordGenerator& G) : FSecond(G.SecondLetters()) {
+    const double Lines = static_cast<double>(G.SyllableLines().size());
+    for (const std::string& Line : G.SyllableLines()) {
+        const size_t Fields = (Line.size() + 1) / 3;
+        uint32_t First[256] = {}, Second[256] = {};
+        for (size_t K = 0; K < Fields; ++K) {
+            ++First[static_cast<unsigned char>(Line[3 * K])];
+            ++Second[static_cast<unsigned char>(Line[3 * K + 1])];
+        }
+        const double Field = Lines * static_cast<double>(Fields);
+        for (size_t C = 0; C < 256; ++C) {
+            FFirstChance[C] += First[C] / Field;
+            FSecondChance[C] += Second[C] / Field;
+        }
+    }
+    for (size_t C = 0; C < 256; ++C)
+        if (FFirstChance[C] > 0 || FSecondChance[C] > 0)
+            FUpperingTo[Upper(C)].push_back(static_cast<unsigned char>(C));
+}
+
+// The chance, summed over the letters each written one may stand for, of the words that
+// end in a letter of class "second" (after which a first letter comes) or of the other.
+double TWordChances::Of(std::string_view Word, bool EveryLetterUpperCased) const {
+    if (Word.empty())
+        return 0;
+    double AfterSecond = 1, AfterOther = 0; // before the first letter: a first letter comes
+    for (size_t I = 0; I < Word.size(); ++I) {
+        const auto Written = static_cast<unsigned char>(Word[I]);
+        double NextSecond = 0, NextOther = 0;
+        const auto Take = [&](unsigned char C) {
+            const double P = AfterSecond * FFirstChance[C] + AfterOther * FSecondChance[C];
+            (FSecond[C] ? NextSecond : NextOther) += P;
+        };
+        if (I == 0 || EveryLetterUpperCased) {
+            for (const unsigned char C : FUpperingTo[Written])
+                Take(C);
+        } else {
+            Take(Written);
+        }
+        AfterSecond = NextSecond;
+        AfterOther = NextOther;
+    }
+    return AfterSecond + AfterOther;
+}
+
+double TWordChances::OfWritten(std::string_view Word) const {
+    return Of(Word, false);
+}
+
+double TWordChances::OfUpperCased(std::string_view UpperWord) const {
+    return Of(UpperWord, true);
+}
+
 // The letters form a chain whose next letter depends on the class of the one before: after
 // a second-class letter it is a syllable's first byte (distribution PF), after a first-only
 // one a second byte (PS). Given the letter before, the next one adds H(PF) or H(PS); only the

@@ -38,6 +38,32 @@ private:
     std::vector<unsigned char> FUpperingTo[256];
 };
 
+// The chance that one draw of a word writes a given word, from the table's probabilities
+// and the rule: each line equally likely, then each field of the line (the ideal uniform
+// draws, as the secure source gives them). For the draw of a word of that length: a range
+// multiplies it by the chance of the length. Holds what it needs of the table.
+class TWordChances {
+public:
+    explicit TWordChances(const TWordGenerator& Generator);
+
+    // The chance that a word of Word.size() letters is written as Word (code page 1251, its
+    // first letter upper-cased, the others as they are). 0 for an empty word or a table
+    // without lines. Costs a few steps per letter.
+    double OfWritten(std::string_view Word) const;
+
+    // The chance that such a word upper-cases (every letter, code page 1251) to UpperWord:
+    // the weight of the words a list word stands for.
+    double OfUpperCased(std::string_view UpperWord) const;
+
+private:
+    double Of(std::string_view Word, bool EveryLetterUpperCased) const;
+
+    std::bitset<256> FSecond;
+    double FFirstChance[256] = {};  // the chance of a byte as a field's first byte
+    double FSecondChance[256] = {}; // as a field's second byte
+    std::vector<unsigned char> FUpperingTo[256];
+};
+
 // The Shannon entropy in bits of one word, as the draws make it: each line equally likely,
 // then each field of the line; for a range each length equally likely (log2 of the number
 // of lengths more). The ideal uniform draws are assumed, as the secure source gives them.

@@ -9,12 +9,17 @@ namespace tarabar {
 
 namespace {
 
-// A figure of bits as the figures are written: two decimals, "." whatever the locale.
+// A figure of bits with the digits a double holds, "." whatever the locale: two decimals
+// while they are within its 15 significant digits, beyond that 15 significant digits in
+// exponent form.
 std::string Bits(double Value) {
     char Text[64];
-    std::snprintf(Text, sizeof Text, "%.2f", Value);
+    std::snprintf(Text, sizeof Text, Value < 1e13 ? "%.2f" : "%.14e", Value);
     return Text;
 }
+
+// A seeded run draws everything from one 32-bit seed.
+constexpr double SeedBits = 32;
 
 } // namespace
 
@@ -33,20 +38,27 @@ std::string EntropyText(const TWordGenerator& Generator, const TWordsOptions& O)
     if (One < 0)
         throw EListError(0);
     const auto Count = static_cast<std::uint64_t>(O.Count);
-    std::string Text =
-        Fill(platform::Tr("one word of %s: %s bits"), {LengthsText(O.Lengths), Bits(One)}) + "\n";
     if (O.Secure)
-        Text +=
-            Fill(platform::TrN("%s word together: %s bits", "%s words together: %s bits", Count),
-                 {std::to_string(O.Count), Bits(One * O.Count)});
-    else
-        Text += Fill(platform::TrN("the seed decides every word of a run: %s word together holds "
-                                   "at most 32 bits (--secure for passwords)",
-                                   "the seed decides every word of a run: %s words together hold "
-                                   "at most 32 bits (--secure for passwords)",
-                                   Count),
-                     {std::to_string(O.Count)});
-    return Text + "\n";
+        return Fill(platform::Tr("one word of %s: %s bits"), {LengthsText(O.Lengths), Bits(One)}) +
+               "\n" +
+               Fill(platform::TrN("%s word together: %s bits", "%s words together: %s bits", Count),
+                    {std::to_string(O.Count), Bits(One * O.Count)}) +
+               "\n";
+    // Without --secure the seed bounds a word as it bounds the run.
+    const std::string First =
+        One > SeedBits
+            ? Fill(platform::Tr("one word of %s: %s bits with --secure, at most 32 bits from a "
+                                "seed"),
+                   {LengthsText(O.Lengths), Bits(One)})
+            : Fill(platform::Tr("one word of %s: %s bits"), {LengthsText(O.Lengths), Bits(One)});
+    return First + "\n" +
+           Fill(platform::TrN("the seed decides every word of a run: %s word together holds "
+                              "at most 32 bits (--secure for passwords)",
+                              "the seed decides every word of a run: %s words together hold "
+                              "at most 32 bits (--secure for passwords)",
+                              Count),
+                {std::to_string(O.Count)}) +
+           "\n";
 }
 
 } // namespace tarabar

@@ -6,6 +6,7 @@
 #include "platform/os/FullStop.h"
 #include "platform/os/Messages.h"
 #include "words/UTerminalText.h"
+#include "words/UWordsInput.h"
 
 namespace tarabar {
 
@@ -24,15 +25,16 @@ constexpr const char* Help = platform::TrLater(
     "  -l, --length LENGTH  letters per word, at least 2 (default 8); MIN-MAX draws each\n"
     "                       word's length from MIN to MAX, every length equally likely\n"
     "  -n, --count COUNT    number of words, 0 or more (default 20)\n"
-    "  -t, --table TABLE    the syllable table, code page 1251\n"
+    "  -t, --table TABLE    the syllable table, code page 1251; - for standard input\n"
     "                       (default: %s)\n"
     "  -s, --seed SEED      start the random source at SEED, 0..4294967295\n"
     "                       (default: the milliseconds of the day, UTC)\n"
     "      --secure         draw from the system's cryptographic source instead, for\n"
     "                       passwords and passphrases (takes no seed)\n"
     "      --unique         never write a word twice\n"
-    "      --exclude FILE   never write a word that stands in FILE: one word a line, UTF-8\n"
-    "                       or code page 1251, letter case aside (e.g. a dictionary)\n"
+    "      --exclude FILE   never write a word that stands in FILE (- for standard input):\n"
+    "                       the first field of each line, UTF-8 or code page 1251, letter\n"
+    "                       case aside (e.g. a dictionary or a frequency list)\n"
     "      --entropy        write instead of words the entropy of one word in bits, and\n"
     "                       with --secure also of COUNT words together\n"
     "      --raw            write the words in code page 1251 instead of UTF-8\n"
@@ -42,9 +44,10 @@ constexpr const char* Help = platform::TrLater(
     "Numbers are decimal or hexadecimal ($1F, 0x1F). The same seed, table, length and count\n"
     "always give the same words, the same as the window's first press after that seed.\n"
     "Without --secure the words are no passwords: the seed alone decides all of them.\n"
-    "Exit status: 0 done; 1 the table or FILE is missing, unreadable or malformed, the words\n"
-    "could not be written, the secure source failed, or --unique or --exclude left too few\n"
-    "words; 2 a bad command line.\n");
+    "Exit status: 0 done; 1 the table or FILE is missing, unreadable, too large or malformed,\n"
+    "the words could not be written, the secure source failed, the program ran out of\n"
+    "memory, or --unique or --exclude left too few words; 2 a bad command line; 130 Ctrl+C;\n"
+    "141 the reader of the words went away (a closed pipe).\n");
 
 // The window's own text for a refused parameter, as its error display shows it (a full
 // stop added after a last byte above "."), for a terminal.
@@ -94,11 +97,12 @@ TRefusal TakeSeed(std::string_view Text, TWordsOptions& O) {
     return std::nullopt;
 }
 
-// An empty name would silently mean the default table, or no file at all.
+// An empty name would silently mean the default table, or no file at all. "-" stays "-":
+// standard input.
 TRefusal TakeFileName(std::string_view Text, std::optional<std::string>& Name) {
     if (Text.empty())
         return platform::Tr("no file name");
-    Name = platform::FileNameFromUtf8(Text);
+    Name = Text == StandardInputName ? std::string(Text) : platform::FileNameFromUtf8(Text);
     return std::nullopt;
 }
 
@@ -159,8 +163,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         Line.Refusal = std::move(Message);
         return Line;
     };
+    bool Options = true; // until "--"
     for (size_t I = 0; I < Args.size(); ++I) {
         const std::string_view Arg = Args[I];
+        if (Options && Arg == "--") {
+            Options = false;
+            continue;
+        }
+        if (!Options || !Arg.starts_with("-") || Arg == "-")
+            return Bad(platform::Fill(platform::Tr("unexpected argument '%s'"), {Arg}));
         if (Arg == "--help" || Arg == "-h") {
             Line.Action = TCommandLine::TAction::Help;
             return Line;
@@ -178,11 +189,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
 
         std::optional<std::string_view> Value;
         const TValued* Option = FindValued(Arg, Value);
-        if (!Option) {
-            if (Arg.starts_with("-"))
-                return Bad(platform::Fill(platform::Tr("unknown option '%s'"), {Arg}));
-            return Bad(platform::Fill(platform::Tr("unexpected argument '%s'"), {Arg}));
-        }
+        if (!Option)
+            return Bad(platform::Fill(platform::Tr("unknown option '%s'"), {Arg}));
         if (!Value) {
             if (I + 1 >= Args.size())
                 return Bad(platform::Fill(platform::Tr("option '%s' needs a value"), {Arg}));
@@ -197,6 +205,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
         return Bad(platform::Tr("--entropy gives the figures of the table and the rule; it takes "
                                 "no --unique or --exclude, which change them in ways it does not "
                                 "count"));
+    if (O.Table == StandardInputName && O.Exclude == StandardInputName)
+        return Bad(platform::Tr("-t and --exclude cannot both read standard input ('-')"));
     return Line;
 }
 

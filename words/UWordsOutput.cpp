@@ -7,7 +7,6 @@ namespace tarabar {
 namespace {
 
 constexpr size_t Capacity = 1 << 18;
-constexpr size_t Piece = 1 << 16; // letters drawn at once into a long word
 
 } // namespace
 
@@ -39,6 +38,8 @@ void TWordsOutput::Word(TWordStream& Stream) {
         }
         if (FBuffer.size() >= Capacity)
             Flush();
+        if (Stream.LettersLeft() != 0 && FConsole.Interrupted())
+            throw EInterrupted();
     }
     EndWord();
 }
@@ -52,10 +53,11 @@ void TWordsOutput::Word(std::string_view Word) {
 }
 
 void TWordsOutput::Flush() {
-    const bool Written = FRaw ? FConsole.WriteRaw(FBuffer) : FConsole.Write(FBuffer);
+    const platform::TWriteResult Written =
+        FRaw ? FConsole.WriteRaw(FBuffer) : FConsole.Write(FBuffer);
     FBuffer.clear();
-    if (!Written)
-        throw EWriteFailed();
+    if (Written != platform::TWriteResult::Written)
+        throw EWriteFailed{Written == platform::TWriteResult::Closed};
 }
 
 } // namespace tarabar

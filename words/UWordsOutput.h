@@ -14,16 +14,23 @@ namespace tarabar {
 
 class TWordsOutput {
 public:
-    // Thrown when the console refuses a block; what was gathered is dropped.
-    struct EWriteFailed {};
-    // Thrown after a whole line when the console reports Ctrl+C; the lines gathered so far
-    // stay for Flush().
+    // Thrown when the console refuses a block; what was gathered is dropped. Closed: the
+    // reader went away (a closed pipe).
+    struct EWriteFailed {
+        bool Closed = false;
+    };
+    // Thrown when the console reports Ctrl+C: after a whole line, or between two pieces of
+    // a long word, which then stays without its line end. What is gathered stays for
+    // Flush().
     struct EInterrupted {};
 
     TWordsOutput(TWordsConsole& Console, bool Raw);
 
+    // Letters drawn at once into a long word.
+    static constexpr size_t Piece = 1 << 16;
+
     // Draws the rest of the word begun in Stream and writes it and its line end, in pieces
-    // of at most 65,536 letters.
+    // of at most Piece letters.
     void Word(TWordStream& Stream);
 
     // Writes a word drawn whole (code page 1251) and its line end.

@@ -2,15 +2,19 @@
 
 #include "generator/UExcludedWords.h"
 #include "generator/UWordBlocks.h"
+#include "generator/UWordEngine.h"
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
 #include "words/UTerminalText.h"
 #include "words/UWordFilter.h"
+#include "words/UWordsInput.h"
 #include "words/UWordsOptions.h"
 #include "words/UWordsOutput.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -19,6 +23,11 @@
 namespace tarabar {
 
 namespace {
+
+// A file name as the messages show it: "-" stays "-".
+std::string Shown(const std::string& Name) {
+    return Name == StandardInputName ? Name : platform::FileNameToUtf8(Name);
+}
 
 class TProgram {
 public:
@@ -34,10 +43,13 @@ private:
         FConsole.WriteError("\n");
     }
 
+    int LoadTable(const std::string& Table);
+    int LoadList();
     int WriteEntropy();
     int WriteWords(TWordStream& Stream, TWordsOutput& Output);
     int WritePlainWords();
     int WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output);
+    void GiveUp(const TWordFilter& Filter, uint64_t Written);
 
     const TWordsOptions& FOptions;
     TWordsConsole& FConsole;
@@ -45,8 +57,81 @@ private:
     TExcludedWords FExcluded;
 };
 
+// A refused table is named, as it was given, with the line at fault when there is one: the
+// window's text says "table.txt" whichever table it was.
+int TProgram::LoadTable(const std::string& Table) {
+    const std::string Name = Shown(Table);
+    std::string Bytes;
+    if (const std::optional<TInputFailure> Failure = ReadTableText(Table, FConsole, Bytes)) {
+        if (Failure->Kind == TInputFailure::TKind::OutOfMemory)
+            Fail(platform::Fill(platform::Tr("%s: out of memory reading the table"), {Name}));
+        else
+            Fail(Name + ": " + TerminalText(TableResultText(TTableResult::TableLoadFailed)));
+        return ExitFailed;
+    }
+    size_t BadLine = 0;
+    const TTableResult Loaded = FGenerator.LoadSyllableText(Bytes, &BadLine);
+    if (Loaded == TTableResult::TableLoadFailed) {
+        Fail(platform::Fill(platform::Tr("%s: out of memory reading the table"), {Name}));
+        return ExitFailed;
+    }
+    if (Loaded != TTableResult::Success) {
+        Fail(Name + ":" + std::to_string(BadLine) + ": " + TerminalText(TableResultText(Loaded)));
+        return ExitFailed;
+    }
+    // Nothing to draw from: the first letter of a word would fail (so -n 0 goes on).
+    if (FGenerator.SyllableLines().empty() && (FOptions.Count > 0 || FOptions.Entropy)) {
+        Fail(platform::Fill(platform::Tr("%s: the table has no syllables to draw from (%s)"),
+                            {Name, EListError(0).what()}));
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
+int TProgram::LoadList() {
+    const std::string Name = Shown(*FOptions.Exclude);
+    if (const std::optional<TInputFailure> Failure =
+            ReadList(*FOptions.Exclude, FConsole, FExcluded)) {
+        switch (Failure->Kind) {
+        case TInputFailure::TKind::CannotRead:
+            Fail(platform::Fill(platform::Tr("cannot read the word list '%s'"), {Name}));
+            break;
+        case TInputFailure::TKind::TooLarge: {
+            const std::string Most = std::to_string(MaxListBytes);
+            Fail(Failure->Size
+                     ? platform::Fill(
+                           platform::Tr("--exclude '%s': %s bytes, more than a list may have "
+                                        "(%s bytes, 256 MiB; its words are kept in memory)"),
+                           {Name, std::to_string(*Failure->Size), Most})
+                     : platform::Fill(
+                           platform::Tr("--exclude '%s': more than a list may have (%s bytes, "
+                                        "256 MiB; its words are kept in memory)"),
+                           {Name, Most}));
+            break;
+        }
+        case TInputFailure::TKind::OutOfMemory:
+            Fail(platform::Fill(platform::Tr("--exclude '%s': out of memory reading the list"),
+                                {Name}));
+            break;
+        }
+        return ExitFailed;
+    }
+    // A list read partly each way may be a UTF-8 list with a stray byte: say so.
+    const TExcludedWords::TCounts& Counts = FExcluded.Counts();
+    if (Counts.Utf8Lines > 0 && Counts.Cp1251Lines > 0)
+        Fail(platform::Fill(
+            platform::TrN("--exclude '%s': %s line read as UTF-8, %s as code page 1251",
+                          "--exclude '%s': %s lines read as UTF-8, %s as code page 1251",
+                          Counts.Utf8Lines),
+            {Name, std::to_string(Counts.Utf8Lines), std::to_string(Counts.Cp1251Lines)}));
+    return ExitDone;
+}
+
 int TProgram::WriteEntropy() {
-    if (!FConsole.Write(EntropyText(FGenerator, FOptions))) {
+    const platform::TWriteResult Written = FConsole.Write(EntropyText(FGenerator, FOptions));
+    if (Written == platform::TWriteResult::Closed)
+        return ExitClosed;
+    if (Written != platform::TWriteResult::Written) {
         Fail(platform::Tr("cannot write the figures to standard output"));
         return ExitFailed;
     }
@@ -74,21 +159,23 @@ int TProgram::WritePlainWords() {
     const TWordsOptions& O = FOptions;
     const TWordEngine Engine(FGenerator);
     bool Interrupted = false;
-    bool Failed = false;
+    platform::TWriteResult Result = platform::TWriteResult::Written;
     TBlockOptions Options;
     Options.Utf8 = !O.Raw;
+    // Ctrl+C after any block: whole lines, or a piece of a word longer than a block.
     const TBlocksWritten Written =
         WriteWordBlocks(Engine, O.Lengths, RandomSeed, static_cast<uint64_t>(O.Count), Options,
                         [&](std::string_view Block) {
-                            if (!(O.Raw ? FConsole.WriteRaw(Block) : FConsole.Write(Block))) {
-                                Failed = true;
+                            Result = O.Raw ? FConsole.WriteRaw(Block) : FConsole.Write(Block);
+                            if (Result != platform::TWriteResult::Written)
                                 return false;
-                            }
-                            Interrupted = Block.ends_with('\n') && FConsole.Interrupted();
+                            Interrupted = FConsole.Interrupted();
                             return !Interrupted;
                         });
     RandomSeed = Written.SeedAfter;
-    if (Failed) {
+    if (Result == platform::TWriteResult::Closed)
+        return ExitClosed;
+    if (Result != platform::TWriteResult::Written) {
         Fail(platform::Tr("cannot write the words to standard output"));
         return ExitFailed;
     }
@@ -97,6 +184,38 @@ int TProgram::WritePlainWords() {
 
 // Each word is drawn whole, compared and written only when the filter admits it. Stops
 // early, with status 1 and a message, when the table cannot make enough such words.
+// Why a search for words to write stopped, with the words written by then.
+void TProgram::GiveUp(const TWordFilter& Filter, uint64_t Written) {
+    const char* Option = FOptions.Unique ? "--unique" : "--exclude";
+    const std::string Words = std::to_string(Written);
+    using platform::Fill;
+    using platform::TrN;
+    if (Filter.Search() == TWordFilter::TSearch::Exhausted) {
+        Fail(Fill(TrN("%s: %s draws in a row gave no word to write; stopped after %s word",
+                      "%s: %s draws in a row gave no word to write; stopped after %s words",
+                      Written),
+                  {Option, std::to_string(Filter.Fruitless()), Words}));
+    } else if (Filter.ChanceLeft() > 0) {
+        // Three significant digits: the chance is one less nearly one.
+        char Draws[40];
+        std::snprintf(Draws, sizeof Draws, "%.2e", 1 / Filter.ChanceLeft());
+        std::snprintf(Draws, sizeof Draws, "%.0f", std::strtod(Draws, nullptr));
+        Fail(Fill(TrN("%s: the words still allowed are too rare to turn up (together once in "
+                      "about %s draws); stopped after %s word",
+                      "%s: the words still allowed are too rare to turn up (together once in "
+                      "about %s draws); stopped after %s words",
+                      Written),
+                  {Option, Draws, Words}));
+    } else {
+        Fail(Fill(TrN("%s: the words still allowed are too rare to turn up; stopped after %s "
+                      "word",
+                      "%s: the words still allowed are too rare to turn up; stopped after %s "
+                      "words",
+                      Written),
+                  {Option, Words}));
+    }
+}
+
 int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     const TWordsOptions& O = FOptions;
     // A long seeded word need not be kept: the lanes draw it again from its source.
@@ -106,7 +225,7 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count,
                        Engine ? &*Engine : nullptr);
     const uint64_t Possible = Filter.Possible();
-    const std::string List = O.Exclude ? platform::FileNameToUtf8(*O.Exclude) : "";
+    const std::string List = O.Exclude ? Shown(*O.Exclude) : "";
     const auto Exact = [&] {
         const std::string Lengths = LengthsText(O.Lengths);
         const std::string Count = std::to_string(Possible);
@@ -149,19 +268,35 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     for (int32_t Count = 0; Count < O.Count;) {
         Drawn.clear();
         Letters.clear();
-        bool AsDrawn = false; // the batch ends with a word written as it is drawn
+        // The batch may end with a word written as it is drawn, or with one too long to be
+        // held, which is drawn again to be compared and written.
+        bool AsDrawn = false;
+        std::optional<uint32_t> DrawnAgain;
+        size_t AgainLength = 0;
         const auto Want = std::min<size_t>(Batch, static_cast<size_t>(O.Count - Count));
         while (Drawn.size() < Want && Letters.size() < (1u << 16)) {
             const auto Length = static_cast<size_t>(Stream.BeginWord());
+            const uint32_t SeedBefore = RandomSeed;
+            if (Filter.DrawsAgain(Length)) {
+                // Its letters are skipped: the next word's draws begin behind them.
+                RandomSeed = JumpSeed(SeedBefore, 2 * uint64_t{Length});
+                DrawnAgain = SeedBefore;
+                AgainLength = Length;
+                break;
+            }
             if (!Filter.MustSee(Length)) {
                 AsDrawn = true;
                 break;
             }
-            const uint32_t SeedBefore = RandomSeed;
             const size_t At = Letters.size();
             Letters.resize(At + Length);
-            for (size_t Done = 0; Done < Length;)
-                Done += Stream.NextLetters(Letters.data() + At + Done, Length - Done);
+            // In pieces: Ctrl+C may come between them, and nothing of the word is written.
+            for (size_t Done = 0; Done < Length;) {
+                Done += Stream.NextLetters(Letters.data() + At + Done,
+                                           std::min(TWordsOutput::Piece, Length - Done));
+                if (Done < Length && FConsole.Interrupted())
+                    throw TWordsOutput::EInterrupted();
+            }
             const uint64_t Hash = TUniqueWords::Hash(std::string_view(Letters).substr(At, Length));
             Filter.Prefetch(Hash, Length);
             Drawn.push_back({At, Length, Hash, SeedBefore});
@@ -169,16 +304,10 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
         for (const TDrawn& D : Drawn) {
             const std::string_view Word = std::string_view(Letters).substr(D.At, D.Length);
             if (!Filter.Admit(Word, D.Hash, D.SeedBefore)) {
-                if (!Filter.GivesUp())
+                if (Filter.Search() == TWordFilter::TSearch::GoesOn)
                     continue;
                 Output.Flush();
-                Fail(platform::Fill(
-                    platform::TrN(
-                        "%s: %s draws in a row gave no word to write; stopped after %s word",
-                        "%s: %s draws in a row gave no word to write; stopped after %s words",
-                        static_cast<std::uint64_t>(Count)),
-                    {O.Unique ? "--unique" : "--exclude",
-                     std::to_string(TWordFilter::FruitlessLimit), std::to_string(Count)}));
+                GiveUp(Filter, static_cast<uint64_t>(Count));
                 return ExitFailed;
             }
             Output.Word(Word);
@@ -191,6 +320,33 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
         if (AsDrawn) {
             Output.Word(Stream);
             ++Count;
+        } else if (DrawnAgain) {
+            // Ctrl+C between the pieces of its drawing: nothing of it is written, as of a
+            // word held.
+            const auto Between = [this] {
+                if (FConsole.Interrupted())
+                    throw TWordsOutput::EInterrupted();
+            };
+            if (!Filter.AdmitDrawn(*DrawnAgain, AgainLength, Between)) {
+                if (Filter.Search() == TWordFilter::TSearch::GoesOn)
+                    continue;
+                Output.Flush();
+                GiveUp(Filter, static_cast<uint64_t>(Count));
+                return ExitFailed;
+            }
+            // Written as drawn once more, from its source.
+            const uint32_t After = RandomSeed;
+            RandomSeed = *DrawnAgain;
+            const auto Letters32 = static_cast<int32_t>(AgainLength);
+            TWordStream Again(FGenerator, {Letters32, Letters32}, TDrawSource::Seeded);
+            Again.BeginWord();
+            Output.Word(Again);
+            RandomSeed = After;
+            ++Count;
+            if (static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
+                Output.Flush();
+                return Exact();
+            }
         }
     }
     return ExitDone;
@@ -198,23 +354,14 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
 
 int TProgram::Run(const std::string& Table) {
     const TWordsOptions& O = FOptions;
-    const TTableResult Loaded = FGenerator.LoadSyllableTable(Table);
-    if (Loaded != TTableResult::Success) {
-        // The text says "table.txt" whichever table it was; the line names the one used.
-        Fail(platform::FileNameToUtf8(Table) + ": " + TerminalText(TableResultText(Loaded)));
-        return ExitFailed;
-    }
+    if (const int Status = LoadTable(Table))
+        return Status;
     try {
-        if (O.Exclude && !FExcluded.Load(*O.Exclude)) {
-            Fail(platform::Fill(platform::Tr("cannot read the word list '%s'"),
-                                {platform::FileNameToUtf8(*O.Exclude)}));
-            return ExitFailed;
-        }
+        if (O.Exclude)
+            if (const int Status = LoadList())
+                return Status;
         if (O.Entropy)
             return WriteEntropy();
-    } catch (const EListError& E) {
-        Fail(E.what());
-        return ExitFailed;
     } catch (const std::bad_alloc&) {
         Fail(platform::Tr("out of memory"));
         return ExitFailed;
@@ -242,7 +389,9 @@ int TProgram::Run(const std::string& Table) {
     } catch (const EListError& E) {
         Fail(E.what());
         return ExitFailed;
-    } catch (const TWordsOutput::EWriteFailed&) {
+    } catch (const TWordsOutput::EWriteFailed& E) {
+        if (E.Closed)
+            return ExitClosed;
         Fail(platform::Tr("cannot write the words to standard output"));
         return ExitFailed;
     } catch (const std::system_error& E) {
@@ -255,6 +404,18 @@ int TProgram::Run(const std::string& Table) {
     return ExitDone;
 }
 
+// Help and version: a failed write is said like any other, a closed pipe ends quietly.
+int WriteAnswer(TWordsConsole& Console, const std::string& Text, const char* What) {
+    const platform::TWriteResult Written = Console.Write(Text);
+    if (Written == platform::TWriteResult::Closed)
+        return ExitClosed;
+    if (Written != platform::TWriteResult::Written) {
+        Console.WriteError("tarabar-words: " + std::string(What) + "\n");
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+
 } // namespace
 
 int RunWordsProgram(const std::vector<std::string>& Args, const std::string& DefaultTable,
@@ -262,11 +423,11 @@ int RunWordsProgram(const std::vector<std::string>& Args, const std::string& Def
     const TCommandLine Line = ParseCommandLine(Args);
     switch (Line.Action) {
     case TCommandLine::TAction::Help:
-        Console.Write(HelpText(platform::FileNameToUtf8(DefaultTable)));
-        return ExitDone;
+        return WriteAnswer(Console, HelpText(platform::FileNameToUtf8(DefaultTable)),
+                           platform::Tr("cannot write the help to standard output"));
     case TCommandLine::TAction::Version:
-        Console.Write(VersionText());
-        return ExitDone;
+        return WriteAnswer(Console, VersionText(),
+                           platform::Tr("cannot write the version to standard output"));
     case TCommandLine::TAction::Refused:
         Console.WriteError("tarabar-words: " + Line.Refusal + "\n");
         Console.WriteError(UsageText());

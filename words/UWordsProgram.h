@@ -10,10 +10,14 @@
 namespace tarabar {
 
 inline constexpr int ExitDone = 0;
-inline constexpr int ExitFailed = 1;        // the table or a list, a write, the secure source,
-                                            // too few words for --unique or --exclude
+// The table or the list (missing, unreadable, too large, malformed, empty), a failed
+// write, the secure source, memory, too few words for --unique or --exclude.
+inline constexpr int ExitFailed = 1;
 inline constexpr int ExitUsage = 2;         // a bad command line
 inline constexpr int ExitInterrupted = 130; // as a shell reports a program that Ctrl+C ended
+// The reader of standard output went away (a closed pipe): as a shell reports a program
+// that SIGPIPE ended, which is how a POSIX program usually ends there. Nothing is said.
+inline constexpr int ExitClosed = 141;
 
 // Runs the program on Args (UTF-8, without the program's name), with DefaultTable (the
 // library's file name) as the table when no -t is given, and answers its exit status.

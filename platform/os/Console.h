@@ -24,15 +24,20 @@ std::string FileNameToUtf8(std::string_view FileName);
 
 enum class TStdStream { Output, Error };
 
+enum class TWriteResult {
+    Written,
+    Failed, // no such stream, a full disc, any other refusal
+    Closed, // the reading end of a pipe went away (POSIX: EPIPE once SIGPIPE is ignored)
+};
+
 // Writes UTF-8 text to standard output or error. A Windows console gets its characters
 // (WriteConsoleW), so that Cyrillic shows right whatever the console's code page; a file,
 // a pipe or a POSIX terminal gets the bytes unchanged, with no line-end translation.
-// False when the write fails (no such stream, a full disc, a closed pipe).
-bool WriteText(TStdStream Stream, std::string_view Utf8);
+TWriteResult WriteText(TStdStream Stream, std::string_view Utf8);
 
 // Writes code page 1251 bytes: unchanged to a file, a pipe or a POSIX terminal; a Windows
-// console gets their characters. False when the write fails.
-bool WriteCp1251(TStdStream Stream, std::string_view Bytes);
+// console gets their characters.
+TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes);
 
 // From now on Ctrl+C (POSIX: SIGINT; Windows: Ctrl+C and Ctrl+Break in the console) no
 // longer ends the process at once but only sets what InterruptRequested answers, so that

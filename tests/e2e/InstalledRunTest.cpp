@@ -165,14 +165,16 @@ TEST_F(InstalledRun, TheUsersOwnTableTakesOverFromTheShippedOne) {
     EXPECT_EQ(Words.ExitCode, 0) << Words.Err;
     EXPECT_EQ(Words.Out, "Xyxy\nXyxy\n");
 
-    // A table of one's own that is refused is named, by both programs.
+    // A table of one's own that is refused is named, by both programs (tarabar-words with
+    // the line at fault).
     testing_support::WriteAll(Config / "table.txt", "ba ro abc\r\n");
     for (const fs::path& P : {Home / ".config", Config, Config / "table.txt"})
         faults::GiveToUnprivileged(P);
     const std::string Named = "tarabar: " + (Config / "table.txt").string() + ": ";
     const TOutcome Refused = Run({(Bin / "tarabar-words").string()});
     EXPECT_EQ(Refused.ExitCode, 1);
-    EXPECT_EQ(Refused.Err.rfind("tarabar-words: " + (Config / "table.txt").string() + ": ", 0), 0u)
+    EXPECT_EQ(Refused.Err.rfind("tarabar-words: " + (Config / "table.txt").string() + ":1: ", 0),
+              0u)
         << Refused.Err;
     const TOutcome Window = RunWindow(Bin / "tarabar", State / "tarabar.Log");
     EXPECT_EQ(Window.ExitCode, 0) << Window.Err;

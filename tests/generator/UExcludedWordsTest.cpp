@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using platform::Utf8ToCp1251;
 using tarabar::TExcludedWords;
 
@@ -67,4 +69,46 @@ TEST_F(ExcludedWords, AFileThatCannotBeReadAddsNothing) {
     EXPECT_FALSE(Words.Load(Dir.Path().string()));
     EXPECT_EQ(Words.UpperCased().size(), 1u);
     EXPECT_TRUE(Words.Contains("AB"));
+}
+
+// Each line decides for itself whether it is UTF-8; the word is the line's first field.
+TEST_F(ExcludedWords, EachLineIsReadByItselfAndGivesItsFirstField) {
+    TExcludedWords Words;
+    ASSERT_TRUE(Words.Load(File("ёжик\t17\n"                 // UTF-8, a frequency after a tab
+                                "caf\xE9 3\n"                // code page 1251: "cafй"
+                                " \t\xE1\xE0\xE1\xE0\tx y\n" // code page 1251: "баба"
+                                "Дед  \n"                    // UTF-8
+                                "mot 5\n")));                // ASCII: neither
+    for (const char* Word : {"ёжик", "cafй", "баба", "дед", "mot"})
+        EXPECT_TRUE(Words.Contains(Utf8ToCp1251(Word))) << Word;
+    EXPECT_FALSE(Words.Contains(Utf8ToCp1251("ёжик\t17")));
+    EXPECT_EQ(Words.UpperCased().size(), 5u);
+    EXPECT_EQ(Words.Counts().Utf8Lines, 2u);
+    EXPECT_EQ(Words.Counts().Cp1251Lines, 2u);
+}
+
+// A list handed over in blocks reads as the whole of it, wherever the blocks are cut: inside
+// a byte-order mark, between CR and LF, in blanks before a word and inside a word.
+TEST_F(ExcludedWords, BlocksOfAnySizeReadAsTheWhole) {
+    const std::string List = "\xEF\xBB\xBF  баба\t1\r\nДед\r\r\n\tёжик  2\rcaf\xE9\nmot";
+    TExcludedWords Whole;
+    Whole.Feed(List);
+    Whole.Finish();
+    std::set<std::string> Expected;
+    for (const char* Word : {"БАБА", "ДЕД", "ЁЖИК", "CAFЙ", "MOT"})
+        Expected.insert(Utf8ToCp1251(Word));
+    EXPECT_EQ(std::set<std::string>(Whole.UpperCased().begin(), Whole.UpperCased().end()),
+              Expected);
+    for (size_t Size = 1; Size <= List.size(); ++Size) {
+        SCOPED_TRACE(Size);
+        TExcludedWords Words;
+        for (size_t At = 0; At < List.size(); At += Size)
+            Words.Feed(std::string_view(List).substr(At, Size));
+        Words.Finish();
+        EXPECT_EQ(std::set<std::string>(Words.UpperCased().begin(), Words.UpperCased().end()),
+                  Expected);
+        EXPECT_EQ(Words.Counts().Utf8Lines, Whole.Counts().Utf8Lines);
+        EXPECT_EQ(Words.Counts().Cp1251Lines, Whole.Counts().Cp1251Lines);
+        EXPECT_EQ(Words.LongestLength(), 4u);
+    }
 }

@@ -107,6 +107,27 @@ TEST(WordStatistics, CountsAndEntropyMatchEveryWordEnumerated) {
     }
 }
 
+// The chance of a written word, and of the words an upper-cased one stands for, is the sum
+// of the draws that make them; words the table cannot make have none.
+TEST(WordStatistics, ChancesMatchEveryWordEnumerated) {
+    for (const auto& T : Tables) {
+        SCOPED_TRACE(T.Name);
+        const TWordGenerator G = Load(T.Table);
+        const TWordChances Chances(G);
+        for (int32_t L = 1; L <= 5; ++L) {
+            std::map<std::string, double> Upper;
+            for (const auto& [Word, P] : AllWords(G, L)) {
+                EXPECT_NEAR(Chances.OfWritten(Word), P, 1e-12) << Word;
+                Upper[UpperCased(Word)] += P;
+            }
+            for (const auto& [Word, P] : Upper)
+                EXPECT_NEAR(Chances.OfUpperCased(Word), P, 1e-12) << Word;
+        }
+        for (const char* Word : {"", "\xFF", "A\xFF", "\xFF\xFF"}) // no table has it
+            EXPECT_EQ(Chances.OfWritten(Word), 0.0) << Word;
+    }
+}
+
 TEST(WordStatistics, TheShippedTableMatchesItsWordsOfTwoLetters) {
     TWordGenerator G;
     ASSERT_EQ(G.LoadSyllableTable(TARABAR_DEFAULT_TABLE), TTableResult::Success);

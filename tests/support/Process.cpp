@@ -1,6 +1,7 @@
 #include "tests/support/Process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -31,9 +32,15 @@ struct TPipe {
 } // namespace
 
 TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments) {
+    return RunProcess(Program, Arguments, TProcessOptions());
+}
+
+TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments,
+                          const TProcessOptions& Options) {
     TProcessResult Result;
-    TPipe Out, Err;
-    if (::pipe2(Out.Fd, O_CLOEXEC) != 0 || ::pipe2(Err.Fd, O_CLOEXEC) != 0) {
+    TPipe In, Out, Err;
+    if (::pipe2(In.Fd, O_CLOEXEC) != 0 || ::pipe2(Out.Fd, O_CLOEXEC) != 0 ||
+        ::pipe2(Err.Fd, O_CLOEXEC) != 0) {
         Result.Err = std::strerror(errno);
         return Result;
     }
@@ -45,13 +52,23 @@ TProcessResult RunProcess(const std::string& Program, const std::vector<std::str
 
     posix_spawn_file_actions_t Actions;
     ::posix_spawn_file_actions_init(&Actions);
-    ::posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&Actions, In.Fd[0], 0);
     ::posix_spawn_file_actions_adddup2(&Actions, Out.Fd[1], 1);
     ::posix_spawn_file_actions_adddup2(&Actions, Err.Fd[1], 2);
+    // The child gets SIGPIPE's default whatever this process does with it.
+    posix_spawnattr_t Attributes;
+    ::posix_spawnattr_init(&Attributes);
+    sigset_t Default;
+    sigemptyset(&Default);
+    sigaddset(&Default, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&Attributes, &Default);
+    ::posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t Pid = 0;
     const int Spawned =
-        ::posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv.data(), environ);
+        ::posix_spawn(&Pid, Program.c_str(), &Actions, &Attributes, Argv.data(), environ);
+    ::posix_spawnattr_destroy(&Attributes);
     ::posix_spawn_file_actions_destroy(&Actions);
+    In.CloseEnd(0);
     Out.CloseEnd(1);
     Err.CloseEnd(1);
     if (Spawned != 0) {
@@ -59,13 +76,20 @@ TProcessResult RunProcess(const std::string& Program, const std::vector<std::str
         return Result;
     }
 
-    // Both pipes are drained together so that a child filling one never blocks.
-    pollfd Fds[2] = {{Out.Fd[0], POLLIN, 0}, {Err.Fd[0], POLLIN, 0}};
+    // The input is written and both outputs drained together, so that a child filling one
+    // pipe never blocks. A child that stops reading must not end this process.
+    const auto OldPipe = std::signal(SIGPIPE, SIG_IGN);
+    std::string_view Input = Options.Input;
+    if (Input.empty())
+        In.CloseEnd(1);
+    else
+        ::fcntl(In.Fd[1], F_SETFL, O_NONBLOCK);
+    pollfd Fds[3] = {{Out.Fd[0], POLLIN, 0}, {Err.Fd[0], POLLIN, 0}, {In.Fd[1], POLLOUT, 0}};
     std::string* Sinks[2] = {&Result.Out, &Result.Err};
     int Open = 2;
     char Buffer[65536];
     while (Open > 0) {
-        if (::poll(Fds, 2, -1) < 0) {
+        if (::poll(Fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -80,8 +104,25 @@ TProcessResult RunProcess(const std::string& Program, const std::vector<std::str
                 Fds[I].fd = -1;
                 --Open;
             }
+            if (I == 0 && Fds[0].fd >= 0 && Options.CloseOutputAfter != 0 &&
+                Result.Out.size() >= Options.CloseOutputAfter) {
+                Out.CloseEnd(0);
+                Fds[0].fd = -1;
+                --Open;
+            }
+        }
+        if (Fds[2].fd >= 0 && Fds[2].revents != 0) {
+            const ssize_t Put = ::write(Fds[2].fd, Input.data(), Input.size());
+            if (Put > 0)
+                Input.remove_prefix(static_cast<size_t>(Put));
+            if (Input.empty() || (Put < 0 && errno != EINTR && errno != EAGAIN)) {
+                In.CloseEnd(1);
+                Fds[2].fd = -1;
+            }
         }
     }
+    In.CloseEnd(1);
+    std::signal(SIGPIPE, OldPipe);
     int Status = 0;
     while (::waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
     }

@@ -1,6 +1,7 @@
 // Running another program and collecting what it writes, behind one small function.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,16 @@ struct TProcessResult {
 // there, and as the program reads its arguments back), and the exit status is the exit
 // code in full.
 TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments);
+
+struct TProcessOptions {
+    std::string Input; // standard input, from a pipe that is closed after it
+    // When not 0: standard output is read until it holds at least this many bytes and then
+    // closed, as `head` closes a pipe; Out holds what was read by then.
+    std::size_t CloseOutputAfter = 0;
+};
+
+// RunProcess with those options.
+TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments,
+                          const TProcessOptions& Options);
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/os/win/WinText.h"
 
+#include <algorithm>
+#include <string_view>
 #include <thread>
 
 #include <windows.h>
@@ -51,29 +53,36 @@ private:
     HANDLE FHandle = nullptr;
 };
 
-void Drain(HANDLE Pipe, std::string& Sink) {
+// Reads Pipe until it ends, or until Sink holds at least Enough bytes when that is not 0.
+void Drain(HANDLE Pipe, std::string& Sink, std::size_t Enough = 0) {
     char Buffer[65536];
     DWORD Got = 0;
-    while (::ReadFile(Pipe, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0)
+    while ((Enough == 0 || Sink.size() < Enough) &&
+           ::ReadFile(Pipe, Buffer, sizeof Buffer, &Got, nullptr) && Got > 0)
         Sink.append(Buffer, Got);
 }
 
 } // namespace
 
 TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments) {
+    return RunProcess(Program, Arguments, TProcessOptions());
+}
+
+TProcessResult RunProcess(const std::string& Program, const std::vector<std::string>& Arguments,
+                          const TProcessOptions& Options) {
     TProcessResult Result;
     SECURITY_ATTRIBUTES Inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    Handle OutRead, OutWrite, ErrRead, ErrWrite, Input;
+    Handle OutRead, OutWrite, ErrRead, ErrWrite, Input, InputWrite;
     if (!::CreatePipe(OutRead.Out(), OutWrite.Out(), &Inherit, 0) ||
-        !::CreatePipe(ErrRead.Out(), ErrWrite.Out(), &Inherit, 0)) {
+        !::CreatePipe(ErrRead.Out(), ErrWrite.Out(), &Inherit, 0) ||
+        !::CreatePipe(Input.Out(), InputWrite.Out(), &Inherit, 0)) {
         Result.Err = win::SystemErrorText(::GetLastError());
         return Result;
     }
     // Only the child's ends are inherited.
     ::SetHandleInformation(OutRead.Get(), HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(ErrRead.Get(), HANDLE_FLAG_INHERIT, 0);
-    *Input.Out() = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &Inherit,
-                                 OPEN_EXISTING, 0, nullptr);
+    ::SetHandleInformation(InputWrite.Get(), HANDLE_FLAG_INHERIT, 0);
 
     const std::wstring Path = win::WideFromUtf8(Program);
     std::wstring Line;
@@ -97,10 +106,24 @@ TProcessResult RunProcess(const std::string& Program, const std::vector<std::str
     ::CloseHandle(Process.hThread);
     OutWrite.Close();
     ErrWrite.Close();
-    // Both pipes are drained together so that a child filling one never blocks.
+    Input.Close();
+    // The input is written and both pipes drained together so that a child filling one
+    // never blocks.
+    std::thread Writer([&] {
+        std::string_view Rest = Options.Input;
+        DWORD Put = 0;
+        while (!Rest.empty() &&
+               ::WriteFile(InputWrite.Get(), Rest.data(),
+                           static_cast<DWORD>(std::min<std::size_t>(Rest.size(), 65536)), &Put,
+                           nullptr))
+            Rest.remove_prefix(Put);
+        InputWrite.Close();
+    });
     std::thread ErrReader([&] { Drain(ErrRead.Get(), Result.Err); });
-    Drain(OutRead.Get(), Result.Out);
+    Drain(OutRead.Get(), Result.Out, Options.CloseOutputAfter);
+    OutRead.Close();
     ErrReader.join();
+    Writer.join();
     ::WaitForSingleObject(Process.hProcess, INFINITE);
     DWORD Code = 0;
     Result.ExitStatus = ::GetExitCodeProcess(Process.hProcess, &Code) ? static_cast<int>(Code) : -1;

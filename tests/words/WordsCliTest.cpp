@@ -147,6 +147,86 @@ TEST_F(WordsCli, AnyLengthRunsInBoundedMemory) {
     EXPECT_EQ(R.Out, "400000001\n");
 }
 
+// A reader that goes away early (`tarabar-words | head -2`) ends the program quietly with
+// 141, as SIGPIPE ends a POSIX program; on Windows, and on POSIX with SIGPIPE ignored, the
+// program sees the closed pipe itself and ends the same way.
+TEST_F(WordsCli, AClosedPipeEndsTheWordsQuietlyWith141) {
+    platform::TProcessOptions Head;
+    Head.CloseOutputAfter = 20;
+    std::vector<std::pair<std::string, std::vector<std::string>>> Runs = {
+        {TARABAR_WORDS_EXE, {"-n", "10000000"}},
+        {TARABAR_WORDS_EXE, {"-n", "10000000", "--unique", "--raw"}},
+    };
+#ifndef _WIN32
+    Runs.push_back({"/bin/sh", {"-c", "trap '' PIPE; exec \"$0\" -n 10000000", TARABAR_WORDS_EXE}});
+#endif
+    for (const auto& [Program, Args] : Runs) {
+        SCOPED_TRACE(Args.back());
+        const TProcessResult R = RunProcess(Program, Args, Head);
+        EXPECT_EQ(R.ExitStatus, 141);
+        EXPECT_EQ(R.Err, "");
+        EXPECT_GE(R.Out.size(), 20u);
+    }
+}
+
+// "-" reads the table or the list from standard input.
+TEST_F(WordsCli, StandardInputServesAsTableOrList) {
+    platform::TProcessOptions Table;
+    Table.Input = "xy\r\n";
+    const TProcessResult FromInput =
+        RunProcess(TARABAR_WORDS_EXE, {"-t", "-", "-l", "4", "-n", "2"}, Table);
+    EXPECT_EQ(FromInput.ExitStatus, 0) << FromInput.Err;
+    EXPECT_EQ(FromInput.Out, "Xyxy\nXyxy\n");
+    platform::TProcessOptions List;
+    List.Input = "Лобасому\n";
+    const TProcessResult Excluded =
+        RunProcess(TARABAR_WORDS_EXE, {"-s", "42", "-n", "2", "--exclude", "-"}, List);
+    EXPECT_EQ(Excluded.ExitStatus, 0) << Excluded.Err;
+    EXPECT_EQ(Excluded.Out, "Хыцужице\nЗегакагы\n");
+}
+
+// A table or a list too large for the memory the program may take is said to be so, named,
+// not reported as missing.
+TEST_F(WordsCli, OutOfMemoryIsSaidAsSuch) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the address-space limit is POSIX (ulimit -v)";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+    std::string Fields = "ab";
+    for (int K = 1; K < 8'000'000; ++K)
+        Fields += " ab";
+    const std::string Table = (Dir / "table.txt").string();
+    testing_support::WriteAll(Table, Fields); // 24 MB of text, more in memory
+    std::string Words;
+    for (int K = 0; K < 3'000'000; ++K)
+        Words += "w" + std::to_string(K) + "\n";
+    const std::string List = (Dir / "list.txt").string();
+    testing_support::WriteAll(List, Words);
+    struct Case {
+        std::string Args;
+        std::string Err;
+    };
+    const Case Cases[] = {
+        {"-t '" + Table + "'", "tarabar-words: " + Table + ": out of memory reading the table\n"},
+        {"--exclude '" + List + "'",
+         "tarabar-words: --exclude '" + List + "': out of memory reading the list\n"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Args);
+        const TProcessResult R =
+            RunProcess("/bin/bash",
+                       {"-c", "ulimit -v 65536 && exec \"$0\" -n 1 " + C.Args, TARABAR_WORDS_EXE});
+        EXPECT_EQ(R.ExitStatus, 1);
+        EXPECT_EQ(R.Out, "");
+        EXPECT_EQ(R.Err, C.Err);
+    }
+}
+
 #ifdef _WIN32
 // The build's one version number is the Windows program's version block, read back as the
 // window reads its own: 1.0.0.0 gives major 1, minor 0, release 0, build 0.

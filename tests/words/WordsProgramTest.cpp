@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 using tarabar_tests::TCapturedConsole;
@@ -204,6 +205,10 @@ TEST_F(WordsProgram, BadCommandLinesExitWithTwoAndUsage) {
         {{"--secure", "-s", "1"}, "--secure takes no seed"},
         {{"--entropy", "--unique"}, "--entropy gives the figures"},
         {{"--exclude", "x.txt", "--entropy"}, "--entropy gives the figures"},
+        // "--" ends the options; the program takes no other arguments.
+        {{"--", "-n", "3"}, "unexpected argument '-n'"},
+        {{"-"}, "unexpected argument '-'"},
+        {{"-t", "-", "--exclude", "-"}, "-t and --exclude cannot both read standard input"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Args.front());
@@ -229,23 +234,35 @@ TEST_F(WordsProgram, TableOutcomesExitWithOneAndTheirText) {
                               "могу.\n";
     const std::string Load = "Не могу загрузить 'table.txt'.\nКуда дел? И какой мне смысл "
                              "запускаться?\n";
-    // A refused table is named first, as it was given: it need not be the one beside the
-    // program.
-    const auto Refused = [](const char* Name, const std::string& Path, const std::string& Text) {
-        return Case{Name, Path, {}, "tarabar-words: " + Path + ": " + Text};
+    // A refused table is named first, as it was given (it need not be the one beside the
+    // program), with the line at fault: the window's text names none.
+    const auto Refused = [](const char* Name, const std::string& Path, const std::string& Text,
+                            const std::string& Line = "") {
+        return Case{Name, Path, {}, "tarabar-words: " + Path + Line + ": " + Text};
+    };
+    const auto NoSyllables = [](const std::string& Path) {
+        return "tarabar-words: " + Path +
+               ": the table has no syllables to draw from (List index out of bounds (0))\n";
     };
     const std::string Empty = Table("", "empty.txt");
-    const std::string ListError = "tarabar-words: List index out of bounds (0)\n";
+    const std::string Zeros = Table(std::string(5, '\0'), "zeros.txt");
+    const std::string ThirdLine = Table("ab cd\r\nef\r\nab cde\r\n", "third.txt");
     const Case Cases[] = {
         Refused("missing", (Dir / "none.txt").string(), Load),
         Refused("missing, a Cyrillic name", Utf8(Dir / fs::path(u8"нет такого.txt")), Load),
         Refused("a folder", Dir.Path().string(), Load),
-        Refused("UTF-8 table", Table("ба бо", "utf8.txt"), Check),
-        {"empty table", Empty, {}, ListError},
-        {"empty table, a range", Empty, {"-l", "2-9"}, ListError},
-        {"empty table, secure", Empty, {"--secure"}, ListError},
-        {"empty table, unique", Empty, {"--unique"}, ListError},
-        {"empty table, entropy", Empty, {"--entropy"}, ListError},
+        Refused("UTF-8 table, line 1", Table("ба бо", "utf8.txt"), Check, ":1"),
+        Refused("a field of three letters", ThirdLine, Check, ":3"),
+        {"empty table", Empty, {}, NoSyllables(Empty)},
+        {"all zero bytes", Zeros, {}, NoSyllables(Zeros)},
+        {"empty table, a range", Empty, {"-l", "2-9"}, NoSyllables(Empty)},
+        {"empty table, secure", Empty, {"--secure"}, NoSyllables(Empty)},
+        {"empty table, unique", Empty, {"--unique"}, NoSyllables(Empty)},
+        {"empty table, entropy", Empty, {"--entropy"}, NoSyllables(Empty)},
+#ifndef _WIN32
+        // A table's text ends at its first zero byte: nothing after it is read.
+        {"/dev/zero", "/dev/zero", {}, NoSyllables("/dev/zero")},
+#endif
     };
     for (const Case& C : Cases) {
         std::vector<std::string> Args = {"-t", C.Path};
@@ -256,6 +273,32 @@ TEST_F(WordsProgram, TableOutcomesExitWithOneAndTheirText) {
         EXPECT_EQ(R.Out, "");
         EXPECT_EQ(R.Err, C.Err);
     }
+}
+
+// Where the table comes from: the bytes before a zero byte, from a file or standard input.
+TEST_F(WordsProgram, TableTextEndsAtAZeroByteAndMayComeFromStandardInput) {
+    TCapturedConsole Input;
+    Input.In = "xy\r\n";
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        TCapturedConsole Console;
+    };
+    const Case Cases[] = {
+        {"after a zero byte",
+         {"-l", "4", "-n", "2", "-t", Table(std::string("xy\0ab abc", 9), "zero.txt")},
+         {}},
+        {"standard input", {"-l", "4", "-n", "2", "-t", "-"}, Input},
+        {"standard input, then --", {"-l", "4", "-n", "2", "-t", "-", "--"}, Input},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TRun R = Words(C.Args, C.Console);
+        EXPECT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(R.Out, "Xyxy\nXyxy\n");
+    }
+    // Zero words from an empty table are no fault: there is nothing to draw.
+    EXPECT_EQ(Words({"-t", "-", "-n", "0"}).Status, 0);
 }
 
 TEST_F(WordsProgram, HelpAndVersion) {
@@ -276,8 +319,9 @@ TEST_F(WordsProgram, HelpAndVersion) {
     EXPECT_EQ(Version.Out, "tarabar-words " TARABAR_VERSION "\n");
 }
 
-// A refused write: the program says so and ends with 1, whatever it writes.
-TEST_F(WordsProgram, AFailedWriteEndsWithOneAndSaysSo) {
+// A refused write: the program says so and ends with 1, whatever it writes; a reader that
+// went away (a closed pipe) ends it quietly with 141, as SIGPIPE ends it on POSIX.
+TEST_F(WordsProgram, AFailedWriteEndsWithOneAndSaysSoAClosedPipeQuietly) {
     struct Case {
         std::vector<std::string> Args;
         const char* Message;
@@ -287,14 +331,21 @@ TEST_F(WordsProgram, AFailedWriteEndsWithOneAndSaysSo) {
         {{"-n", "5", "--raw"}, "cannot write the words to standard output"},
         {{"-n", "100000", "--unique", "--secure"}, "cannot write the words to standard output"},
         {{"--entropy"}, "cannot write the figures to standard output"},
+        {{"--help"}, "cannot write the help to standard output"},
+        {{"--version"}, "cannot write the version to standard output"},
     };
     for (const Case& C : Cases) {
-        SCOPED_TRACE(C.Args.front());
+        SCOPED_TRACE(C.Args.front() + " " + C.Args.back());
         TCapturedConsole Full;
-        Full.RefuseWrites = true;
+        Full.Refusal = platform::TWriteResult::Failed;
         const TRun R = Words(C.Args, Full);
         EXPECT_EQ(R.Status, 1);
         EXPECT_EQ(R.Err, "tarabar-words: " + std::string(C.Message) + "\n");
+        TCapturedConsole Closed;
+        Closed.Refusal = platform::TWriteResult::Closed;
+        const TRun Quiet = Words(C.Args, Closed);
+        EXPECT_EQ(Quiet.Status, 141);
+        EXPECT_EQ(Quiet.Err, "");
     }
 }
 
@@ -325,6 +376,23 @@ TEST_F(WordsProgram, CtrlCEndsAfterAWholeWordWithStatus130) {
     }
 }
 
+// A long word takes Ctrl+C between its pieces: what is drawn is written, without the line
+// end of a whole word; a word drawn to be compared is not written at all.
+TEST_F(WordsProgram, CtrlCEndsALongWordBetweenItsPieces) {
+    TCapturedConsole Console;
+    Console.InterruptAfter = 2;
+    const std::string Whole = WindowWords(TARABAR_DEFAULT_TABLE, 9, 1'000'000, 1);
+    const TRun Long = Words({"-s", "9", "-n", "1", "-l", "1000000", "--raw"}, Console);
+    EXPECT_EQ(Long.Status, 130);
+    EXPECT_GT(Long.Out.size(), 0u);
+    EXPECT_LT(Long.Out.size(), 1'000'000u) << "the word stops at the piece that sees Ctrl+C";
+    EXPECT_TRUE(Whole.starts_with(Long.Out)) << "its letters as drawn, without a line end";
+
+    const TRun Compared = Words({"-s", "9", "-n", "2", "-l", "1000000", "--unique"}, Console);
+    EXPECT_EQ(Compared.Status, 130);
+    EXPECT_EQ(Compared.Out, "");
+}
+
 // The help's exit-status line and the man page's EXIT STATUS name the same causes.
 TEST_F(WordsProgram, HelpAndManPageListTheSameExitCauses) {
     const std::string Help = Words({"--help"}).Out;
@@ -342,8 +410,9 @@ TEST_F(WordsProgram, HelpAndManPageListTheSameExitCauses) {
     for (char& C : HelpFlat)
         if (C == '\n')
             C = ' ';
-    for (const char* Cause : {"table", "malformed", "could not be written", "secure source",
-                              "--unique", "--exclude", "FILE", "command line"}) {
+    for (const char* Cause :
+         {"table", "malformed", "too large", "could not be written", "secure source",
+          "out of memory", "--unique", "--exclude", "FILE", "command line", "130", "141"}) {
         EXPECT_NE(HelpFlat.find(Cause), std::string::npos) << "help: " << Cause;
         EXPECT_NE(Man.find(Cause), std::string::npos) << "man page: " << Cause;
     }
@@ -363,6 +432,33 @@ TEST_F(WordsProgram, UniqueLeavesOutRepeatsOfTheSeededWords) {
     const TRun R = Words({"-t", Path, "-s", "99", "-l", "3", "-n", "10", "--unique"});
     EXPECT_EQ(R.Status, 0) << R.Err;
     EXPECT_EQ(Lines(R.Out), Expected);
+}
+
+// Seeded words longer than 65,536 letters are never held whole under --unique: compared as
+// drawn again from their source. Different words come out as without --unique; the one word
+// of each length that a single syllable makes comes out once.
+TEST_F(WordsProgram, UniqueDrawsLongWordsAgainInsteadOfHoldingThem) {
+    const std::vector<std::string> Long = {"-s", "3", "-l", "70000-70002", "-n", "5", "--raw"};
+    std::vector<std::string> Unique = Long;
+    Unique.push_back("--unique");
+    const TRun Plain = Words(Long);
+    const TRun R = Words(Unique);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Out, Plain.Out);
+
+    const TRun One = Words({"-t", Table("xy", "one.txt"), "-s", "1", "-l", "70000-70001", "-n", "3",
+                            "--unique", "--raw"});
+    EXPECT_EQ(One.Status, 1);
+    const std::vector<std::string> Written = Lines(One.Out);
+    ASSERT_EQ(Written.size(), 2u);
+    EXPECT_EQ(std::set<size_t>({Written[0].size(), Written[1].size()}),
+              std::set<size_t>({70000, 70001}));
+    std::string Xyxy = "X";
+    while (Xyxy.size() < 70001)
+        Xyxy += Xyxy.size() % 2 ? 'y' : 'x';
+    for (const std::string& Word : Written)
+        EXPECT_EQ(Word, Xyxy.substr(0, Word.size()));
+    EXPECT_NE(One.Err.find("only 2 different words"), std::string::npos) << One.Err;
 }
 
 TEST_F(WordsProgram, UniqueSaysWhenTheTableMakesTooFewWords) {
@@ -387,6 +483,12 @@ TEST_F(WordsProgram, UniqueSaysWhenTheTableMakesTooFewWords) {
          1,
          "only 12 different words of 2 to 3 letters (counted exactly)"},
         {"secure, too few", {"-l", "3", "-n", "9", "--secure"}, 8, 1, "only 8 different words"},
+        {"one word only",
+         {"-t", Table("ab", "one.txt"), "-l", "2", "-n", "2"},
+         1,
+         1,
+         "--unique: the table makes only 1 different word of 2 letters (counted exactly), and "
+         "it was written\n"},
         {"none asked", {"-l", "2", "-n", "0"}, 0, 0, ""},
     };
     for (const Case& C : Cases) {
@@ -404,8 +506,8 @@ TEST_F(WordsProgram, UniqueSaysWhenTheTableMakesTooFewWords) {
             EXPECT_NE(R.Err.find(C.Message), std::string::npos) << R.Err;
     }
 
-    // Four words of two letters, one of them drawn once in about 10^10 draws: the search
-    // stops after a million fruitless draws and says so.
+    // Four words of two letters, one of them drawn once in 4 * 10^10 draws: after a million
+    // fruitless draws the search weighs what is left, and stops, saying how rare it is.
     std::string Rare = "ab\n";
     for (int K = 0; K < 99'999; ++K)
         Rare += "ab ";
@@ -414,8 +516,43 @@ TEST_F(WordsProgram, UniqueSaysWhenTheTableMakesTooFewWords) {
         Words({"-t", Table(Rare, "rare.txt"), "-s", "1", "-l", "2", "-n", "4", "--unique"});
     EXPECT_EQ(R.Status, 1);
     EXPECT_EQ(R.Out, "Ab\nCb\nAd\n");
-    EXPECT_EQ(R.Err, "tarabar-words: --unique: 1000000 draws in a row gave no word to write; "
-                     "stopped after 3 words\n");
+    EXPECT_EQ(R.Err, "tarabar-words: --unique: the words still allowed are too rare to turn up "
+                     "(together once in about 40000000000 draws); stopped after 3 words\n");
+}
+
+// A search for words goes on while words are left that it can expect to draw: a word drawn
+// once in about four million draws is found (the search once stopped after a million), and a
+// list that holds the very words a seed draws next does not stop it either.
+TEST_F(WordsProgram, SearchGoesOnWhileWordsAreLeftToDraw) {
+    std::string Rare = "ab\n";
+    for (int K = 0; K < 999; ++K)
+        Rare += "ab ";
+    Rare += "cd"; // Cd: 1/2000 for C, 1/2000 for d
+    const std::string RarePath = Table(Rare, "rare.txt");
+    for (const char* Seed : {"1", "5"}) {
+        SCOPED_TRACE(Seed);
+        const TRun R = Words({"-t", RarePath, "-s", Seed, "-l", "2", "-n", "4", "--unique"});
+        EXPECT_EQ(R.Status, 0) << R.Err;
+        const std::vector<std::string> Written = Lines(R.Out);
+        EXPECT_EQ(std::set<std::string>(Written.begin(), Written.end()),
+                  (std::set<std::string>{"Ab", "Ad", "Cb", "Cd"}));
+    }
+
+    // The list: every word of the first 1,050,000 that seed 2 draws.
+    const tarabar::TWordGenerator G = Load(TARABAR_DEFAULT_TABLE);
+    constexpr int32_t Listed = 1'050'000;
+    const std::vector<std::string> Stream = SeededWords(G, 2, 8, Listed + 100);
+    std::string List;
+    for (int32_t W = 0; W < Listed; ++W)
+        List += Stream[static_cast<size_t>(W)] + "\n";
+    const std::unordered_set<std::string> InList(Stream.begin(), Stream.begin() + Listed);
+    std::vector<std::string> Expected;
+    for (size_t W = Listed; W < Stream.size() && Expected.size() < 3; ++W)
+        if (!InList.contains(Stream[W]))
+            Expected.push_back(Stream[W]);
+    const TRun R = Words({"-s", "2", "-n", "3", "--raw", "--exclude", Table(List, "stream.txt")});
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(Lines(R.Out), Expected);
 }
 
 TEST_F(WordsProgram, ExcludeLeavesOutTheListsWordsInAnyCase) {
@@ -433,6 +570,61 @@ TEST_F(WordsProgram, ExcludeLeavesOutTheListsWordsInAnyCase) {
                   (std::vector<std::string>{Seeded[0], Seeded[2], Seeded[3], Seeded[5]}))
             << List;
     }
+}
+
+// Each line is read as UTF-8 when it is UTF-8, else as code page 1251, and its first field
+// is the word: one stray byte or a frequency after a tab keeps nothing in.
+TEST_F(WordsProgram, ExcludeReadsEachLineByItselfAndTakesItsFirstField) {
+    const tarabar::TWordGenerator G = Load(TARABAR_DEFAULT_TABLE);
+    const std::vector<std::string> Seeded = SeededWords(G, 42, 8, 6);
+    const std::vector<std::string> Kept = {Seeded[0], Seeded[2], Seeded[3], Seeded[5]};
+    // The second and the fifth seeded words, a café in code page 1251 between them.
+    const std::string Mixed = "хыцужице\t17\ncaf\xE9 3\r\n \tЖАНЯТУНУ 2 x\n";
+    const std::string MixedPath = Table(Mixed, "mixed.txt");
+    TCapturedConsole Input;
+    Input.In = Mixed;
+    struct Case {
+        const char* Name;
+        std::string List;
+        TCapturedConsole Console;
+        std::string Shown;
+    };
+    const Case Cases[] = {
+        {"a file", MixedPath, {}, MixedPath},
+        {"standard input", "-", Input, "-"},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TRun R = Words({"-s", "42", "-n", "4", "--raw", "--exclude", C.List}, C.Console);
+        EXPECT_EQ(R.Status, 0) << R.Err;
+        EXPECT_EQ(Lines(R.Out), Kept);
+        EXPECT_EQ(R.Err, "tarabar-words: --exclude '" + C.Shown +
+                             "': 2 lines read as UTF-8, 1 as code page 1251\n");
+    }
+    // One way only: nothing to say.
+    const TRun Utf8Only =
+        Words({"-s", "42", "-n", "4", "--exclude", Table("хыцужице 1\nЖанятуну 2\n", "utf8.txt")});
+    EXPECT_EQ(Utf8Only.Err, "");
+}
+
+// A list is held in memory, several times its size: one larger than 256 MiB is refused, a
+// file at once by its size, any other input once it goes beyond.
+TEST_F(WordsProgram, ExcludeRefusesAListTooLargeToHold) {
+    const fs::path Big = Dir / "big.txt";
+    testing_support::WriteAll(Big, "");
+    fs::resize_file(Big, (uint64_t{256} << 20) + 1); // sparse: no disc is used
+    const TRun File = Words({"-n", "1", "--exclude", Big.string()});
+    EXPECT_EQ(File.Status, 1);
+    EXPECT_EQ(File.Out, "");
+    EXPECT_EQ(File.Err, "tarabar-words: --exclude '" + Big.string() +
+                            "': 268435457 bytes, more than a list may have (268435456 bytes, 256 "
+                            "MiB; its words are kept in memory)\n");
+#ifndef _WIN32
+    const TRun Endless = Words({"-n", "1", "--exclude", "/dev/zero"});
+    EXPECT_EQ(Endless.Status, 1);
+    EXPECT_EQ(Endless.Err, "tarabar-words: --exclude '/dev/zero': more than a list may have "
+                           "(268435456 bytes, 256 MiB; its words are kept in memory)\n");
+#endif
 }
 
 TEST_F(WordsProgram, ExcludeErrors) {
@@ -514,6 +706,24 @@ TEST_F(WordsProgram, EntropyInBitsOfOneWordAndOfSecureWordsTogether) {
         EXPECT_EQ(R.Status, 0) << R.Err;
         EXPECT_EQ(R.Out, C.Out);
     }
+    // No more digits than a double holds: two decimals below 10^13, else 15 significant
+    // digits. Without --secure a word worth more than the seed says so.
+    const tarabar::TWordGenerator Shipped = Load(TARABAR_DEFAULT_TABLE);
+    char Huge[64];
+    std::snprintf(Huge, sizeof Huge, "%.14e",
+                  tarabar::WordEntropyBits(Shipped, {2147483647, 2147483647}) * 2147483647.0);
+    EXPECT_EQ(
+        Lines(Words({"--entropy", "--secure", "-l", "2147483647", "-n", "2147483647"}).Out).back(),
+        "2147483647 words together: " + std::string(Huge) + " bits");
+    char Hundred[64];
+    std::snprintf(Hundred, sizeof Hundred, "%.2f", tarabar::WordEntropyBits(Shipped, {100, 100}));
+    EXPECT_EQ(Lines(Words({"--entropy", "-l", "100"}).Out).front(),
+              "one word of 100 letters: " + std::string(Hundred) +
+                  " bits with --secure, at most 32 bits from a seed");
+    EXPECT_EQ(
+        Lines(Words({"--entropy", "--secure", "-n", "1"}).Out).back().rfind("1 word together: ", 0),
+        0u);
+
     // The shipped table, with the figure the computation gives.
     const tarabar::TWordGenerator G = Load(TARABAR_DEFAULT_TABLE);
     char Expected[64];

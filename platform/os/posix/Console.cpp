@@ -36,7 +36,7 @@ std::string FileNameToUtf8(std::string_view FileName) {
     return std::string(FileName);
 }
 
-bool WriteText(TStdStream Stream, std::string_view Utf8) {
+TWriteResult WriteText(TStdStream Stream, std::string_view Utf8) {
 #ifdef F_SETPIPE_SZ
     // Large writes into a pipe: a pipe of 64 KB wakes its reader for every sixteenth of a
     // block; 1 MB (the most an ordinary user may ask for) moves a block in one go. A pipe
@@ -54,14 +54,14 @@ bool WriteText(TStdStream Stream, std::string_view Utf8) {
         if (Written < 0) {
             if (errno == EINTR)
                 continue;
-            return false;
+            return errno == EPIPE ? TWriteResult::Closed : TWriteResult::Failed;
         }
         Utf8.remove_prefix(static_cast<std::size_t>(Written));
     }
-    return true;
+    return TWriteResult::Written;
 }
 
-bool WriteCp1251(TStdStream Stream, std::string_view Bytes) {
+TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes) {
     return WriteText(Stream, Bytes);
 }
 

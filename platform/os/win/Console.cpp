@@ -32,18 +32,24 @@ bool IsConsole(HANDLE Handle) {
     return ::GetConsoleMode(Handle, &Mode) != 0;
 }
 
-bool WriteBytes(HANDLE Handle, std::string_view Bytes) {
+TWriteResult WriteBytes(HANDLE Handle, std::string_view Bytes) {
     while (!Bytes.empty()) {
         const DWORD Chunk = static_cast<DWORD>(std::min<std::size_t>(Bytes.size(), 1u << 30));
         DWORD Written = 0;
-        if (!::WriteFile(Handle, Bytes.data(), Chunk, &Written, nullptr) || Written == 0)
-            return false;
+        if (!::WriteFile(Handle, Bytes.data(), Chunk, &Written, nullptr)) {
+            // A pipe whose reader went away: "being closed" while it goes, "broken" after.
+            const DWORD Error = ::GetLastError();
+            return Error == ERROR_NO_DATA || Error == ERROR_BROKEN_PIPE ? TWriteResult::Closed
+                                                                        : TWriteResult::Failed;
+        }
+        if (Written == 0)
+            return TWriteResult::Failed;
         Bytes.remove_prefix(Written);
     }
-    return true;
+    return TWriteResult::Written;
 }
 
-bool WriteToConsole(HANDLE Handle, std::wstring_view Text) {
+TWriteResult WriteToConsole(HANDLE Handle, std::wstring_view Text) {
     // In pieces, as older consoles refuse one large write; a pair of surrogates stays whole.
     constexpr std::size_t Piece = 8192;
     while (!Text.empty()) {
@@ -53,10 +59,10 @@ bool WriteToConsole(HANDLE Handle, std::wstring_view Text) {
         DWORD Written = 0;
         if (!::WriteConsoleW(Handle, Text.data(), static_cast<DWORD>(Count), &Written, nullptr) ||
             Written == 0)
-            return false;
+            return TWriteResult::Failed;
         Text.remove_prefix(Written);
     }
-    return true;
+    return TWriteResult::Written;
 }
 
 } // namespace
@@ -81,17 +87,17 @@ std::string FileNameToUtf8(std::string_view FileName) {
     return Cp1251ToUtf8(FileName);
 }
 
-bool WriteText(TStdStream Stream, std::string_view Utf8) {
+TWriteResult WriteText(TStdStream Stream, std::string_view Utf8) {
     const HANDLE Out = Handle(Stream);
     if (Out == nullptr || Out == INVALID_HANDLE_VALUE)
-        return false;
+        return TWriteResult::Failed;
     return IsConsole(Out) ? WriteToConsole(Out, win::WideFromUtf8(Utf8)) : WriteBytes(Out, Utf8);
 }
 
-bool WriteCp1251(TStdStream Stream, std::string_view Bytes) {
+TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes) {
     const HANDLE Out = Handle(Stream);
     if (Out == nullptr || Out == INVALID_HANDLE_VALUE)
-        return false;
+        return TWriteResult::Failed;
     return IsConsole(Out) ? WriteToConsole(Out, win::Wide(Bytes)) : WriteBytes(Out, Bytes);
 }
 
