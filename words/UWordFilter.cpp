@@ -18,7 +18,7 @@ uint64_t PossibleWords(const TWordGenerator& Generator, TLengthRange Lengths,
                        const TExcludedWords& Excluded) {
     if (Generator.SyllableLines().empty())
         return Saturated;
-    const TWordCounter Counter(Generator);
+    const TWordCounter Counter(Generator, Excluded.FoldYo());
     uint64_t Possible = Counter.Words(Lengths);
     if (Possible != Saturated)
         for (const std::string& Word : Excluded.UpperCased())
@@ -42,11 +42,12 @@ TWordFilter::TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, 
                                             : FPossible * FruitlessPerWord)),
       FWritten(Unique ? std::min(FPossible, static_cast<uint64_t>(Count)) : 0, Seeded) {
     if (FWeighAt < MostFruitless)
-        FChances.emplace(Generator);
+        FChances.emplace(Generator, Excluded.FoldYo());
 }
 
-bool TWordFilter::Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore) {
-    if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Word, Hash, SeedBefore))) {
+bool TWordFilter::Admit(std::string_view Word, std::string_view Letters, uint64_t Hash,
+                        uint32_t SeedBefore) {
+    if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Letters, Hash, SeedBefore))) {
         if (++FFruitless >= FWeighAt)
             Weigh();
         return false;
