@@ -6,11 +6,13 @@
 # CMake, Qt with its Wayland platform, gettext's msgfmt, rsvg-convert for the icons.
 RUN_PACKAGES := cmake g++ make pkg-config qt6-base-dev qt6-wayland libgl-dev gettext \
                 librsvg2-bin
-# What the tests, the other builds and the package need besides (make test).
+# What building the Debian package needs besides (make package).
+DEB_PACKAGES := dpkg-dev debhelper
+# What the tests, the other builds and the package's check need besides (make test).
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
                  clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
                  file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
-                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev
+                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev wixl msitools
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 
@@ -32,9 +34,9 @@ DEB_OUT := $(BUILD)/debian
 DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
-        test-windows bench fuzz fuzz-smoke memcheck screenshot screenshot-windows \
-        update-screenshots clean package test-package package-windows update-po format \
-        wasm test-wasm
+        test-windows bench bench-windows fuzz fuzz-smoke memcheck screenshot \
+        screenshot-windows update-screenshots clean package test-package package-windows \
+        update-po format wasm test-wasm
 
 all: build
 
@@ -75,7 +77,8 @@ format: deps
 
 # The Debian package, made by debian/ from the files git tracks (scripts/build-deb.sh): the
 # source package and the binary ones in $(DEB_OUT), the package itself copied to $(DEB).
-package: deps
+package:
+	@scripts/deps.sh $(RUN_PACKAGES) $(DEB_PACKAGES)
 	scripts/build-deb.sh $(DEB_OUT) $(JOBS)
 	cp $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).deb $(DEB)
 
@@ -83,7 +86,7 @@ package: deps
 # again at another path (byte for byte the same), one version everywhere, then installed
 # with apt-get, both programs run as an ordinary user (the window under Wayland too, and in
 # Russian and in English), and removed again.
-test-package: package
+test-package: deps package
 	@scripts/test-package.sh $(DEB_OUT)/tarabar_$(VERSION)_$(ARCH).changes $(JOBS)
 
 # The library, the window program and their tests (Qt offscreen; the program itself on a
@@ -112,9 +115,10 @@ windows: deps
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARABAR_GUI=ON
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target programs
 
-# The Windows zip: $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is.
+# The Windows zip, $(WIN_BUILD)/tarabar-1.0.0-win64.zip, unpacked anywhere it runs as it is;
+# and the installer package, $(WIN_BUILD)/tarabar-1.0.0-x64.msi (wixl, msitools).
 package-windows: windows
-	cmake --build $(WIN_BUILD) --target package
+	cmake --build $(WIN_BUILD) --target package msi_package
 
 # Their tests under Wine, in a Wine prefix inside $(WIN_BUILD).
 test-windows: windows
@@ -130,11 +134,21 @@ wasm: deps
 test-wasm: wasm
 	ctest --test-dir $(WASM_BUILD) --output-on-failure -j $(JOBS)
 
+# bench/words.sh reads the programs' peak memory with GNU time.
 bench: deps
+	@scripts/deps.sh time
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 	@JOBS=$(JOBS) bench/words.sh $(BENCH_BUILD)
+
+# The Windows window's press beside a bare edit control, under Wine on a virtual display.
+bench-windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARABAR_GUI=ON -DTARABAR_BENCH=ON
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target bench_window_windows
+	scripts/with-display sh -c 'scripts/wine-run "$$1" "$$2" && WINEPREFIX="$$(cd "$$1" && pwd)" wineserver -w' \
+	    sh $(WIN_BUILD)/wine $(WIN_BUILD)/bench/app/bench_window_windows.exe
 
 # Fuzz targets (libFuzzer, clang) under AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps

@@ -105,9 +105,9 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& Args) {
         return std::nullopt;
     const std::string& Arg = Args.front();
     const std::string Message =
-        std::string(Arg.starts_with("-") ? platform::Tr("unknown option")
-                                         : platform::Tr("unexpected argument")) +
-        " '" + Arg + "'";
+        platform::Fill(Arg.starts_with("-") ? platform::Tr("unknown option '%s'")
+                                            : platform::Tr("unexpected argument '%s'"),
+                       {Arg});
     platform::WriteText(platform::TStdStream::Error,
                         "tarabar: " + Message + "\n" + UsageText() +
                             platform::Tr("Try 'tarabar --help' for more.") + "\n");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tarabar-words against the tarabar-words of commit 0c63519 (the engine before its lanes),
-# side by side in one run on this machine: medians of REPEATS runs (default 5), output to
-# /dev/null unless said otherwise. Prints each figure and its ratio:
+# side by side in one run on this machine: medians of REPEATS runs (default 7), the two
+# commands of each figure run by turns, output to /dev/null unless said otherwise. Prints each figure and its ratio:
 #   - 10,000,000 words of 8 letters, then and now;
 #   - the same words through a pipe, beside cat moving the same bytes through one;
 #   - --unique with 1,000,000 and with 10,000,000 words: how much longer ten times the
@@ -15,7 +15,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "$1" && pwd)
-REPEATS=${2:-5}
+REPEATS=${2:-7}
 NEW=$BUILD/tarabar-words
 BASE_COMMIT=0c63519
 BASE=$BUILD/baseline-$BASE_COMMIT
@@ -31,7 +31,7 @@ if [ ! -x "$OLD" ]; then
     git -C "$ROOT" archive "$BASE_COMMIT" | tar -x -C "$BASE/src"
     cmake -S "$BASE/src" -B "$BASE/build" -DCMAKE_BUILD_TYPE=Release -DTARABAR_GUI=OFF \
         -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$BASE/build" --target tarabar-words -j "${JOBS:-4}" >/dev/null
+    cmake --build "$BASE/build" --target tarabar-words -j "${JOBS:-4}" >/dev/null 2>&1
 fi
 
 # Milliseconds of one run of the command line given (a shell command).
@@ -43,11 +43,25 @@ run_ms() {
     echo $(((end - start) / 1000000))
 }
 
+median() { printf '%s\n' "$@" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+
 # Median milliseconds of REPEATS runs.
 median_ms() {
     local times=()
     for _ in $(seq "$REPEATS"); do times+=("$(run_ms "$1")"); done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+    median "${times[@]}"
+}
+
+# Two commands run by turns, REPEATS times each, so that both meet the same load of the
+# machine: sets PAIR_A and PAIR_B to their medians in milliseconds.
+median_pair() {
+    local a=() b=()
+    for _ in $(seq "$REPEATS"); do
+        a+=("$(run_ms "$1")")
+        b+=("$(run_ms "$2")")
+    done
+    PAIR_A=$(median "${a[@]}")
+    PAIR_B=$(median "${b[@]}")
 }
 
 # Peak resident memory in MB of one run.
@@ -63,20 +77,23 @@ echo "tarabar-words then ($BASE_COMMIT) and now, on $(nproc) cores of" \
      "$(awk -F: '/model name/ { sub(/^ +/, "", $2); print $2; exit }' /proc/cpuinfo)," \
      "medians of $REPEATS runs"
 
-T_OLD=$(median_ms "$OLD $WORDS -n 10000000")
-T_NEW=$(median_ms "$NEW $WORDS -n 10000000")
+median_pair "$OLD $WORDS -n 10000000" "$NEW $WORDS -n 10000000"
+T_OLD=$PAIR_A
+T_NEW=$PAIR_B
 echo "  -n 10000000 > /dev/null: then $T_OLD ms, now $T_NEW ms: $(ratio "$T_OLD" "$T_NEW")x faster (goal: 8x)"
 
 TEXT=$(mktemp)
 trap 'rm -f "$TEXT"' EXIT
 $NEW $WORDS -n 10000000 >"$TEXT"
-T_CAT=$(median_ms "cat $TEXT | cat")
-T_PIPE=$(median_ms "$NEW $WORDS -n 10000000 | cat")
+median_pair "cat $TEXT | cat" "$NEW $WORDS -n 10000000 | cat"
+T_CAT=$PAIR_A
+T_PIPE=$PAIR_B
 echo "  -n 10000000 | cat: $T_PIPE ms; cat of the same $(($(stat -c %s "$TEXT") / 1000000)) MB" \
      "| cat: $T_CAT ms: $(ratio "$T_PIPE" "$T_CAT") times cat's (goal: at most 1.3)"
 
-U1=$(median_ms "$NEW $WORDS -n 1000000 --unique")
-U10=$(median_ms "$NEW $WORDS -n 10000000 --unique")
+median_pair "$NEW $WORDS -n 1000000 --unique" "$NEW $WORDS -n 10000000 --unique"
+U1=$PAIR_A
+U10=$PAIR_B
 M1=$(peak_mb "$NEW $WORDS -n 1000000 --unique")
 M10=$(peak_mb "$NEW $WORDS -n 10000000 --unique")
 echo "  --unique now: 1000000 words $U1 ms ($M1 MB), 10000000 words $U10 ms ($M10 MB):" \

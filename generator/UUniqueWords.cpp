@@ -40,46 +40,102 @@ uint64_t SlotOf(uint64_t Hash, uint64_t Capacity) {
 
 } // namespace
 
-template <class T> TUniqueWords::TSlots<T>::TSlots(uint64_t Count) {
-    FBytes = static_cast<size_t>(Count * sizeof(T));
-    FSlots = static_cast<T*>(platform::AllocateZeroedPages(FBytes));
-    if (FSlots == nullptr)
+void* TUniqueWords::Acquire(uint64_t Bytes) {
+    void* Memory = platform::AllocateZeroedPages(static_cast<size_t>(Bytes));
+    if (Memory == nullptr)
         throw std::bad_alloc();
+    return Memory;
 }
 
-// The standard spelling, the one g++ takes; clang 14 warns that it cannot check the lookup
-// of a dependent nested name here.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wdtor-name"
-#endif
-template <class T> TUniqueWords::TSlots<T>::~TSlots() {
-    platform::FreeZeroedPages(FSlots, FBytes);
+void TUniqueWords::Release(void* Memory, size_t Bytes) {
+    platform::FreeZeroedPages(Memory, Bytes);
 }
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
 
 TUniqueWords::TUniqueWords(uint64_t Most, const TWordEngine* Engine)
     : FEngine(Engine), FFirstCapacity(CapacityFor(std::min(Most, SizedAtOnce))) {}
 
 TUniqueWords::~TUniqueWords() = default;
 
+namespace {
+
+// The hash of a word of more than 8 letters, fed in pieces of any size.
+class TLongHash {
+public:
+    explicit TLongHash(uint64_t Length) : FHash(Mix(Length ^ 0x9E3779B97F4A7C15u)) {}
+
+    void Add(std::string_view Piece) {
+        for (const char C : Piece) {
+            FChunk |= uint64_t{static_cast<unsigned char>(C)} << (8 * FFilled);
+            if (++FFilled == 8) {
+                FHash = (FHash ^ FChunk) * 0x9E3779B97F4A7C15u;
+                FHash ^= FHash >> 29;
+                FChunk = 0;
+                FFilled = 0;
+            }
+        }
+    }
+
+    uint64_t Value() const {
+        const uint64_t H = Mix(FHash ^ FChunk);
+        return H != 0 ? H : 1;
+    }
+
+private:
+    uint64_t FHash;
+    uint64_t FChunk = 0;
+    unsigned FFilled = 0;
+};
+
+} // namespace
+
 uint64_t TUniqueWords::Hash(std::string_view Word) {
     if (Word.size() <= ShortLetters)
         return Mix(ShortKey(Word));
-    uint64_t H = Mix(Word.size() ^ 0x9E3779B97F4A7C15u);
-    size_t At = 0;
-    for (; At + 8 <= Word.size(); At += 8) {
-        uint64_t Chunk = 0;
-        std::memcpy(&Chunk, Word.data() + At, 8);
-        H = (H ^ Chunk) * 0x9E3779B97F4A7C15u;
-        H ^= H >> 29;
+    TLongHash H(Word.size());
+    H.Add(Word);
+    return H.Value();
+}
+
+bool TUniqueWords::AddDrawn(uint32_t SeedBefore, uint32_t Length,
+                            const std::function<void()>& Between) {
+    const auto Letters = static_cast<int32_t>(Length);
+    TLongHash H(Length);
+    {
+        TWordText Text(*FEngine, {Letters, Letters}, SeedBefore, 1);
+        char Piece[1 << 14];
+        while (const size_t Size = Text.Read(Piece, sizeof Piece)) {
+            H.Add(std::string_view(Piece, Size).substr(0, Size - (Text.BytesLeft() == 0)));
+            if (Between && Text.BytesLeft() != 0)
+                Between();
+        }
     }
-    uint64_t Tail = 0;
-    std::memcpy(&Tail, Word.data() + At, Word.size() - At);
-    H = Mix(H ^ Tail);
-    return H != 0 ? H : 1;
+    const uint64_t Hash = H.Value();
+    if (3 * (FLongSize + 1) > 2 * FLongCapacity)
+        GrowLong();
+    uint64_t I = SlotOf(Hash, FLongCapacity);
+    for (;; I = I + 1 == FLongCapacity ? 0 : I + 1) {
+        const TLong& Slot = FLong[I];
+        if (Slot.Hash == 0)
+            break;
+        if (Slot.Hash == Hash && Slot.Length == Length) {
+            // Both drawn again, side by side.
+            TWordText Mine(*FEngine, {Letters, Letters}, SeedBefore, 1);
+            TWordText Theirs(*FEngine, {Letters, Letters}, Slot.A, 1);
+            char A[1 << 12], B[1 << 12];
+            bool Same = true;
+            while (Same) {
+                const size_t Size = Mine.Read(A, sizeof A);
+                Same = Theirs.Read(B, Size) == Size && std::memcmp(A, B, Size) == 0;
+                if (Size == 0)
+                    break;
+            }
+            if (Same)
+                return false;
+        }
+    }
+    FLong[I] = {Hash, SeedBefore, Length};
+    ++FLongSize;
+    return true;
 }
 
 void TUniqueWords::Prefetch(uint64_t Hash, size_t Length) const {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,6 +39,12 @@ public:
     // with an engine; ignored otherwise).
     bool Add(std::string_view Word, uint64_t Hash, uint32_t SeedBefore);
 
+    // The same for a seeded word of more than 8 letters that is never held whole: hashed
+    // and, when a hash matches, compared as the lanes draw it again from SeedBefore, the
+    // source before its first letter. Only with an engine. Between the pieces of its first
+    // drawing Between is called (it may throw, and nothing is added then).
+    bool AddDrawn(uint32_t SeedBefore, uint32_t Length, const std::function<void()>& Between = {});
+
     uint64_t Size() const { return FShortSize + FLongSize; }
     // Bytes held beyond the words' own letters (slots, and the secure words' starts).
     uint64_t OverheadBytes() const;
@@ -52,13 +59,15 @@ private:
     template <class T> class TSlots {
     public:
         TSlots() = default;
-        explicit TSlots(uint64_t Count);
+        explicit TSlots(uint64_t Count)
+            : FSlots(static_cast<T*>(Acquire(Count * sizeof(T)))),
+              FBytes(static_cast<size_t>(Count * sizeof(T))) {}
         TSlots(TSlots&& Other) noexcept { Swap(Other); }
         TSlots& operator=(TSlots&& Other) noexcept {
             Swap(Other);
             return *this;
         }
-        ~TSlots();
+        ~TSlots() { Release(FSlots, FBytes); }
         T& operator[](uint64_t I) const { return FSlots[I]; }
         explicit operator bool() const { return FSlots != nullptr; }
         void Swap(TSlots& Other) noexcept {
@@ -70,6 +79,10 @@ private:
         T* FSlots = nullptr;
         size_t FBytes = 0;
     };
+
+    // Zeroed pages of the system's; Acquire throws std::bad_alloc when it has none.
+    static void* Acquire(uint64_t Bytes);
+    static void Release(void* Memory, size_t Bytes);
 
     bool SameLong(const TLong& Slot, std::string_view Word) const;
     void GrowShort();

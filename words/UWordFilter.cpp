@@ -40,9 +40,23 @@ TWordFilter::TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, 
       FWeighAt(std::max(LeastFruitless, FPossible > Saturated / FruitlessPerWord
                                             ? Saturated
                                             : FPossible * FruitlessPerWord)),
+      FSeeded(Seeded),
       FWritten(Unique ? std::min(FPossible, static_cast<uint64_t>(Count)) : 0, Seeded) {
     if (FWeighAt < MostFruitless)
         FChances.emplace(Generator, Excluded.FoldYo());
+}
+
+// A word of more than 65,536 letters has a chance below 2^-65536: written, it takes nothing
+// the weighing could tell from the chance left.
+bool TWordFilter::AdmitDrawn(uint32_t SeedBefore, size_t Length,
+                             const std::function<void()>& Between) {
+    if (!FWritten.AddDrawn(SeedBefore, static_cast<uint32_t>(Length), Between)) {
+        if (++FFruitless >= FWeighAt)
+            Weigh();
+        return false;
+    }
+    FFruitless = 0;
+    return true;
 }
 
 bool TWordFilter::Admit(std::string_view Word, std::string_view Letters, uint64_t Hash,

@@ -60,6 +60,17 @@ public:
     // TUniqueWords::Hash(Letters); SeedBefore: the seeded source before the word's first
     // letter, from which a Seeded filter draws a long word again (so Letters must be Word).
     bool Admit(std::string_view Word, std::string_view Letters, uint64_t Hash, uint32_t SeedBefore);
+    // Whether a word of Length letters is, with --unique, too long to be held: a seeded word
+    // longer than every listed one and than LongWordLetters, offered to AdmitDrawn() instead.
+    static constexpr size_t LongWordLetters = size_t{1} << 16;
+    bool DrawsAgain(size_t Length) const {
+        return FUnique && FSeeded != nullptr && Length > LongWordLetters &&
+               Length > FExcluded.LongestLength();
+    }
+    // Admit() for such a word, from the source before its first letter; Between is called
+    // between the pieces of its drawing (TUniqueWords::AddDrawn).
+    bool AdmitDrawn(uint32_t SeedBefore, size_t Length, const std::function<void()>& Between);
+
     // Asks early for what Admit() will look at, for words admitted in a run.
     void Prefetch(uint64_t Hash, size_t Length) const {
         if (FUnique)
@@ -84,6 +95,7 @@ private:
     uint64_t FPossible;
     uint64_t FWeighAt; // the fruitless draws at which the search is weighed next
     uint64_t FFruitless = 0;
+    const TWordEngine* FSeeded;
     TSearch FSearch = TSearch::GoesOn;
     double FChanceLeft = 1;
     // The chances of the words; set when the search can come to weigh them before

@@ -3,6 +3,7 @@
 #include "generator/UExcludedWords.h"
 #include "generator/UIntegerText.h"
 #include "generator/UWordBlocks.h"
+#include "generator/UWordEngine.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
@@ -284,15 +285,26 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     for (int32_t Count = 0; Count < O.Count;) {
         Drawn.clear();
         Letters.clear();
-        bool AsDrawn = false; // the batch ends with a word written as it is drawn
+        // The batch may end with a word written as it is drawn, or with one too long to be
+        // held, which is drawn again to be compared and written.
+        bool AsDrawn = false;
+        std::optional<uint32_t> DrawnAgain;
+        size_t AgainLength = 0;
         const auto Want = std::min<size_t>(Batch, static_cast<size_t>(O.Count - Count));
         while (Drawn.size() < Want && Letters.size() < (1u << 16)) {
             const auto Length = static_cast<size_t>(Stream.BeginWord());
+            const uint32_t SeedBefore = RandomSeed;
+            if (Filter.DrawsAgain(Length)) {
+                // Its letters are skipped: the next word's draws begin behind them.
+                RandomSeed = JumpSeed(SeedBefore, 2 * uint64_t{Length});
+                DrawnAgain = SeedBefore;
+                AgainLength = Length;
+                break;
+            }
             if (!Filter.MustSee(Length)) {
                 AsDrawn = true;
                 break;
             }
-            const uint32_t SeedBefore = RandomSeed;
             const size_t At = Letters.size();
             Letters.resize(At + Length);
             // In pieces: Ctrl+C may come between them, and nothing of the word is written.
@@ -325,6 +337,33 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
         if (AsDrawn) {
             Output.Word(Stream);
             ++Count;
+        } else if (DrawnAgain) {
+            // Ctrl+C between the pieces of its drawing: nothing of it is written, as of a
+            // word held.
+            const auto Between = [this] {
+                if (FConsole.Interrupted())
+                    throw TWordsOutput::EInterrupted();
+            };
+            if (!Filter.AdmitDrawn(*DrawnAgain, AgainLength, Between)) {
+                if (Filter.Search() == TWordFilter::TSearch::GoesOn)
+                    continue;
+                Output.Flush();
+                GiveUp(Filter, static_cast<uint64_t>(Count));
+                return ExitFailed;
+            }
+            // Written as drawn once more, from its source.
+            const uint32_t After = RandomSeed;
+            RandomSeed = *DrawnAgain;
+            const auto Letters32 = static_cast<int32_t>(AgainLength);
+            TWordStream Again(FGenerator, {Letters32, Letters32}, TDrawSource::Seeded);
+            Again.BeginWord();
+            Output.Word(Again);
+            RandomSeed = After;
+            ++Count;
+            if (static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
+                Output.Flush();
+                return TooFew(Possible);
+            }
         }
     }
     return ExitDone;

@@ -276,6 +276,8 @@ TEST_F(MainWindowTest, TypingStartsEditingAndTabLeaves) {
     EXPECT_EQ(Grid()->Row(), 1);
     EXPECT_EQ(Cell(1), "1");
     EXPECT_TRUE(FocusInGrid());
+    EXPECT_FALSE(Grid()->Editing()) << "refused as any leave of the grid";
+    EXPECT_TRUE(Grid()->Modified());
 }
 
 TEST_F(MainWindowTest, EscapeBackToTheOldTextLeavesNothingToValidate) {

@@ -4,66 +4,33 @@
 #include "tests/diag/CatalogueEntries.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WindowsProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ChildOfClass;
+using testing_support::ClassOf;
 using testing_support::ReadAll;
+using testing_support::TextOf;
+using testing_support::WindowsOf;
 using testing_support::WriteAll;
 
 // A window or a text of the program under Wine comes within this many seconds.
 bool WaitUntil(const std::function<bool()>& Done) {
     return testing_support::WaitUntil(Done, 20);
-}
-
-std::wstring ClassOf(HWND Window) {
-    wchar_t Name[64] = {};
-    GetClassNameW(Window, Name, 64);
-    return Name;
-}
-
-std::wstring TextOf(HWND Window) {
-    DWORD_PTR Length = 0;
-    SendMessageTimeoutW(Window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &Length);
-    std::wstring Text(Length + 1, L'\0');
-    DWORD_PTR Copied = 0;
-    SendMessageTimeoutW(Window, WM_GETTEXT, Text.size(), reinterpret_cast<LPARAM>(Text.data()),
-                        SMTO_ABORTIFHUNG, 5000, &Copied);
-    Text.resize(Copied);
-    return Text;
-}
-
-// The top-level windows of the process, visible or not.
-std::vector<HWND> WindowsOf(DWORD Process) {
-    struct TSearch {
-        DWORD Process;
-        std::vector<HWND> Found;
-    } Search{Process, {}};
-    EnumWindows(
-        [](HWND Window, LPARAM Data) -> BOOL {
-            auto& S = *reinterpret_cast<TSearch*>(Data);
-            DWORD Owner = 0;
-            GetWindowThreadProcessId(Window, &Owner);
-            if (Owner == S.Process)
-                S.Found.push_back(Window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&Search));
-    return Search.Found;
-}
-
-HWND ChildOfClass(HWND Parent, const wchar_t* Class) {
-    return FindWindowExW(Parent, nullptr, Class, nullptr);
 }
 
 // The key lines of section Name in a written settings file, key -> "Type@value".
@@ -96,33 +63,9 @@ protected:
         Ini = Dir / "tarabar.ZQIni";
         Log = Dir / "tarabar.Log";
     }
-    void TearDown() override {
-        if (Process.hProcess != nullptr) {
-            TerminateProcess(Process.hProcess, 99);
-            WaitForSingleObject(Process.hProcess, 10000);
-            End();
-        }
-    }
 
-    void Start() {
-        STARTUPINFOW Startup{};
-        Startup.cb = sizeof Startup;
-        std::wstring Command = L"\"" + Exe.wstring() + L"\"";
-        ASSERT_TRUE(CreateProcessW(Exe.wstring().c_str(), Command.data(), nullptr, nullptr, FALSE,
-                                   0, nullptr, Dir.Path().wstring().c_str(), &Startup, &Process));
-    }
-
-    // The first visible window of the program of that class.
-    HWND WaitForWindow(const wchar_t* Class) {
-        HWND Found = nullptr;
-        WaitUntil([&] {
-            for (HWND Window : WindowsOf(Process.dwProcessId))
-                if (ClassOf(Window) == Class && IsWindowVisible(Window))
-                    Found = Window;
-            return Found != nullptr;
-        });
-        return Found;
-    }
+    void Start() { ASSERT_TRUE(Program.Start(Exe, Dir.Path())); }
+    HWND WaitForWindow(const wchar_t* Class) { return Program.WaitForWindow(Class); }
 
     HWND WaitForMainWindow() {
         HWND Window = WaitForWindow(L"TarabarForm");
@@ -131,36 +74,18 @@ protected:
     }
 
     HWND ApplicationWindow() {
-        for (HWND Window : WindowsOf(Process.dwProcessId))
+        for (HWND Window : WindowsOf(Program.Id()))
             if (ClassOf(Window) == L"TarabarApplication")
                 return Window;
         return nullptr;
     }
 
-    // The exit status once the program has ended; -1 when it did not within seconds.
-    int Finish() {
-        if (WaitForSingleObject(Process.hProcess, 30000) != WAIT_OBJECT_0)
-            return -1;
-        DWORD Status = 0;
-        GetExitCodeProcess(Process.hProcess, &Status);
-        End();
-        return static_cast<int>(Status);
-    }
-
-    int CloseAndFinish(HWND Window) {
-        PostMessageW(Window, WM_CLOSE, 0, 0);
-        return Finish();
-    }
-
-    void End() {
-        CloseHandle(Process.hThread);
-        CloseHandle(Process.hProcess);
-        Process = {};
-    }
+    int Finish() { return Program.Finish(); }
+    int CloseAndFinish(HWND Window) { return Program.CloseAndFinish(Window); }
 
     testing_support::TempFolder Dir;
     fs::path Exe, Ini, Log;
-    PROCESS_INFORMATION Process{};
+    testing_support::TWindowsProgram Program;
 };
 
 TEST_F(ProgramRunWindows, FirstRunWritesItsFilesBesideTheProgram) {
@@ -228,7 +153,7 @@ TEST_F(ProgramRunWindows, BadTableShowsItsBoxBeforeAnyWindowAndEndsWithStatus0) 
     const HWND Owner = GetWindow(Box, GW_OWNER);
     EXPECT_EQ(Owner, ApplicationWindow());
     EXPECT_FALSE(IsWindowVisible(Owner));
-    for (HWND Window : WindowsOf(Process.dwProcessId))
+    for (HWND Window : WindowsOf(Program.Id()))
         EXPECT_TRUE(Window == Box || !IsWindowVisible(Window)) << "visible beside the box";
     const HWND Text = GetDlgItem(Box, 0xFFFF); // the box's text
     EXPECT_EQ(TextOf(Text),
@@ -288,6 +213,43 @@ TEST_F(ProgramRunWindows, EndOfTheSessionEndsTheProgramTheNormalWay) {
     EXPECT_EQ(Geometry.count("Width") ? Geometry.at("Width") : "", Integer(450));
     EXPECT_EQ(Geometry.count("Height") ? Geometry.at("Height") : "", Integer(520));
     EXPECT_NE(File.find(zq::testdata::CatalogueSection()), std::string::npos);
+}
+
+// A settings file that cannot be written at the end: the box that says so is shown and waits
+// for OK, whether the window was closed or the session ended, and the exit status is 1.
+TEST_F(ProgramRunWindows, RefusedSaveAtTheEndShowsItsBoxAndWaitsForOK) {
+    for (const bool SessionEnds : {false, true}) {
+        SCOPED_TRACE(SessionEnds ? "the session ends" : "the window is closed");
+        WriteAll(Ini, "");
+        ASSERT_TRUE(SetFileAttributesW(Ini.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+        Start();
+        HWND Window = WaitForMainWindow();
+        ASSERT_NE(Window, nullptr);
+        if (SessionEnds) {
+            // Sent from another thread: the program answers only once its box is closed.
+            std::thread([Application = ApplicationWindow()] {
+                DWORD_PTR Answer = 0;
+                SendMessageTimeoutW(Application, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 30000,
+                                    &Answer);
+            }).detach();
+        } else {
+            PostMessageW(Window, WM_CLOSE, 0, 0);
+        }
+        HWND Box = WaitForWindow(L"#32770");
+        ASSERT_NE(Box, nullptr) << "no box at the end";
+        EXPECT_EQ(TextOf(Box), L"Тарабар");
+        const std::wstring Text = TextOf(GetDlgItem(Box, 0xFFFF));
+        EXPECT_EQ(Text.rfind(L"The settings were not saved:\r\n", 0), 0u) << Text.size();
+        EXPECT_NE(Text.find(L"tarabar.ZQIni"), std::wstring::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        DWORD Status = 0;
+        ASSERT_TRUE(GetExitCodeProcess(Program.Handle(), &Status));
+        EXPECT_EQ(Status, STILL_ACTIVE) << "the box waits for OK";
+        EXPECT_TRUE(IsWindowVisible(Box));
+        PostMessageW(Box, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(Finish(), 1);
+        SetFileAttributesW(Ini.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
 }
 
 // A close sent to every window of the program, as taskkill without /F sends it, leaves the

@@ -9,7 +9,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,12 +81,80 @@ TEST_F(WindowsForm, DesignsFontAndButtonFaceBackground) {
     ASSERT_NE(Font, nullptr);
     LOGFONTW Described{};
     ASSERT_NE(GetObjectW(Font, sizeof Described, &Described), 0);
-    EXPECT_STREQ(Described.lfFaceName, L"MS Sans Serif");
+    EXPECT_STREQ(Described.lfFaceName, L"Microsoft Sans Serif") << "MS Sans Serif's TrueType form";
+    EXPECT_EQ(Described.lfCharSet, RUSSIAN_CHARSET);
     EXPECT_EQ(Described.lfHeight, -MulDiv(11, Dpi, 96)) << "8 points";
     EXPECT_EQ(GetClassLongPtrW(Window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
     wchar_t Caption[16] = {};
     GetWindowTextW(Window, Caption, 16);
     EXPECT_STREQ(Caption, L"Окно");
+}
+
+// What the system made of a control's font: the face, the character set, whether it is
+// TrueType (so that every size exists), the height of its letters, and whether it has a
+// glyph for every letter of the program's Cyrillic texts.
+struct TFontSeen {
+    std::wstring Face;
+    int CharSet = 0;
+    bool TrueType = false;
+    int LetterHeight = 0;
+    bool Cyrillic = false;
+    bool FaceHasCyrillic = false; // the system lists the face among the Cyrillic ones
+};
+
+TFontSeen FontOf(HWND Control) {
+    TFontSeen Seen;
+    HDC Dc = GetDC(Control);
+    HGDIOBJ Old =
+        SelectObject(Dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Control, WM_GETFONT, 0, 0)));
+    wchar_t Face[LF_FACESIZE] = {};
+    GetTextFaceW(Dc, LF_FACESIZE, Face);
+    Seen.Face = Face;
+    TEXTMETRICW Metrics{};
+    GetTextMetricsW(Dc, &Metrics);
+    Seen.CharSet = Metrics.tmCharSet;
+    Seen.TrueType = (Metrics.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+    Seen.LetterHeight = Metrics.tmHeight - Metrics.tmInternalLeading;
+    const std::wstring Letters = L"ТарабарЕщесоздтьИзкольбуквпПВДыЁёЖжЩщЪъЭэЮюЯя";
+    std::vector<WORD> Glyphs(Letters.size());
+    Seen.Cyrillic = GetGlyphIndicesW(Dc, Letters.c_str(), static_cast<int>(Letters.size()),
+                                     Glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                    std::find(Glyphs.begin(), Glyphs.end(), 0xFFFF) == Glyphs.end();
+    LOGFONTW Wanted{};
+    Wanted.lfCharSet = RUSSIAN_CHARSET;
+    Face[LF_FACESIZE - 1] = L'\0';
+    lstrcpyW(Wanted.lfFaceName, Face);
+    EnumFontFamiliesExW(
+        Dc, &Wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) -> int {
+            *reinterpret_cast<bool*>(Found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&Seen.FaceHasCyrillic), 0);
+    SelectObject(Dc, Old);
+    ReleaseDC(Control, Dc);
+    return Seen;
+}
+
+// The design's font, on a Windows of any code page and at any DPI: a TrueType face in the
+// Cyrillic character set that has every letter of the texts, at the design's 8 points.
+TEST_F(WindowsForm, FontCarriesCyrillicAtEveryDpi) {
+    HWND Text = HandleOf(*Form->FindComponent<platform::TControl>("Text"));
+    for (const int At : {Dpi, Dpi * 3 / 2}) {
+        SCOPED_TRACE(At);
+        if (At != Dpi) {
+            RECT Suggested{30, 40, 30 + MulDiv(337, At, 96), 40 + MulDiv(468, At, 96)};
+            SendMessageW(Window, WM_DPICHANGED, MAKEWPARAM(At, At),
+                         reinterpret_cast<LPARAM>(&Suggested));
+        }
+        const TFontSeen Seen = FontOf(Text);
+        EXPECT_EQ(Seen.CharSet, RUSSIAN_CHARSET);
+        EXPECT_TRUE(Seen.TrueType) << "the face has every size";
+        EXPECT_TRUE(Seen.Cyrillic);
+        EXPECT_TRUE(Seen.FaceHasCyrillic);
+        EXPECT_FALSE(Seen.Face.empty());
+        EXPECT_EQ(Seen.LetterHeight, MulDiv(11, At, 96)) << "8 points";
+    }
 }
 
 // On a move to a screen of another DPI the controls get the font at the new size, and the

@@ -449,6 +449,33 @@ TEST_F(WordsProgram, UniqueLeavesOutRepeatsOfTheSeededWords) {
     EXPECT_EQ(Lines(R.Out), Expected);
 }
 
+// Seeded words longer than 65,536 letters are never held whole under --unique: compared as
+// drawn again from their source. Different words come out as without --unique; the one word
+// of each length that a single syllable makes comes out once.
+TEST_F(WordsProgram, UniqueDrawsLongWordsAgainInsteadOfHoldingThem) {
+    const std::vector<std::string> Long = {"-s", "3", "-l", "70000-70002", "-n", "5", "--raw"};
+    std::vector<std::string> Unique = Long;
+    Unique.push_back("--unique");
+    const TRun Plain = Words(Long);
+    const TRun R = Words(Unique);
+    EXPECT_EQ(R.Status, 0) << R.Err;
+    EXPECT_EQ(R.Out, Plain.Out);
+
+    const TRun One = Words({"-t", Table("xy", "one.txt"), "-s", "1", "-l", "70000-70001", "-n", "3",
+                            "--unique", "--raw"});
+    EXPECT_EQ(One.Status, 1);
+    const std::vector<std::string> Written = Lines(One.Out);
+    ASSERT_EQ(Written.size(), 2u);
+    EXPECT_EQ(std::set<size_t>({Written[0].size(), Written[1].size()}),
+              std::set<size_t>({70000, 70001}));
+    std::string Xyxy = "X";
+    while (Xyxy.size() < 70001)
+        Xyxy += Xyxy.size() % 2 ? 'y' : 'x';
+    for (const std::string& Word : Written)
+        EXPECT_EQ(Word, Xyxy.substr(0, Word.size()));
+    EXPECT_NE(One.Err.find("only 2 different words"), std::string::npos) << One.Err;
+}
+
 TEST_F(WordsProgram, UniqueSaysWhenTheTableMakesTooFewWords) {
     const std::string Small = Table("ab ba", "small.txt");
     struct Case {

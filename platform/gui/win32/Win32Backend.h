@@ -26,6 +26,7 @@ namespace platform::win32 {
 inline constexpr UINT WM_RUN_LATER = WM_APP + 1;   // lParam: a std::function<void()>*
 inline constexpr UINT WM_LEAVE_CHECK = WM_APP + 2; // the grid: has the focus left it?
 inline constexpr UINT WM_PRESS_LATER = WM_APP + 3; // the button: press it (its action)
+inline constexpr UINT WM_WAKE = WM_APP + 4;        // the application: the loop looks again
 
 // While a TBusyCursor lives, the program's windows show the busy pointer.
 bool Busy();
@@ -185,12 +186,58 @@ private:
     bool FBuilt = false;              // the controls are there to place
 };
 
+class TWinGrid;
+
+// How assistive technology sees a control (Accessibility.cpp): the system's own description
+// of its window with the design's name, or more.
+enum class TAccessibleKind {
+    Plain,      // the system's description, named by the design
+    PushButton, // the create button: a push button's role, state, action and keys
+    StatusBar,  // the status bar's role
+    Table,      // the grid: a table of column headers and cells, its value cells selectable
+};
+
+// The child of the grid's table that stands for the cell ACol, ARow (row 0: the titles):
+// the cells from the top left, a row after another, from 1 (0 is the table itself).
+inline LONG GridCellChild(int ACol, int ARow) {
+    return ARow * 2 + ACol + 1;
+}
+
+// What assistive technology reads of a control, for as long as the control lives.
+class TAccessibleSource {
+public:
+    virtual HWND AccessibleWindow() const = 0;
+    virtual TAccessibleKind AccessibleKind() const { return TAccessibleKind::Plain; }
+    virtual const std::string& AccessibleName() const = 0;
+    // The create button's neutral control, the grid: for what they show of themselves.
+    virtual TStaticText* AccessibleButton() const { return nullptr; }
+    virtual const TWinGrid* AccessibleGrid() const { return nullptr; }
+
+protected:
+    ~TAccessibleSource() = default;
+};
+
+// The one road from the objects that answer assistive technology to their control. When
+// the control goes (CutAccessible), every object still held out there is cut off
+// (CoDisconnectObject) and answers CO_E_OBJNOTCONNECTED from then on.
+struct TAccessibleLink {
+    const TAccessibleSource* Source = nullptr; // nullptr once the control is gone
+    std::vector<IUnknown*> Objects;            // the live objects that answer for it
+};
+
+// The control goes: the objects that answer for it are cut off (Accessibility.cpp).
+void CutAccessible(TAccessibleLink& Link);
+
 // What every control on a system window does alike. TSide is the neutral kind's backend.
-template <class TSide> class TWinControl : public TSide {
+template <class TSide> class TWinControl : public TSide, public TAccessibleSource {
 public:
     template <class... TOwner>
     explicit TWinControl(TWinForm& Form, TOwner&... Owner) : TSide(Owner...), FForm(Form) {}
-    ~TWinControl() override { Release(); }
+    ~TWinControl() override {
+        if (FAccessible)
+            CutAccessible(*FAccessible);
+        Release();
+    }
 
     TRect BoundsRect() const override;
     void SetBoundsRect(const TRect& Bounds) override;
@@ -203,7 +250,8 @@ public:
 
     HWND Handle() const { return FHandle; }
     TWinForm& Form() const { return FForm; }
-    const std::string& AccessibleName() const { return FAccessibleName; }
+    HWND AccessibleWindow() const override { return FHandle; }
+    const std::string& AccessibleName() const override { return FAccessibleName; }
 
 protected:
     // Subclasses a system control: its messages reach OnMessage first.
@@ -224,6 +272,7 @@ private:
 
     TWinForm& FForm;
     std::string FAccessibleName;
+    std::shared_ptr<TAccessibleLink> FAccessible; // made at the first question
     bool FFocusable = true;
     bool FSubclassed = false; // a system control, not a window class of our own
 };
@@ -249,6 +298,17 @@ public:
 
     void FontChanged();
 
+    // What it shows, for assistive technology: the text of a cell (row 0: the titles), the
+    // rows, the selected one, whether the editor is open.
+    std::string ShownText(int ACol, int ARow) const;
+    int ShownRows() const { return static_cast<int>(FRows.size()); }
+    int SelectedRow() const { return FRow; }
+    bool EditorOpen() const {
+        return FEditor != nullptr && (GetWindowLongPtrW(FEditor, GWL_STYLE) & WS_VISIBLE) != 0;
+    }
+    TAccessibleKind AccessibleKind() const override { return TAccessibleKind::Table; }
+    const TWinGrid* AccessibleGrid() const override { return this; }
+
     static void Register(HINSTANCE Instance);
 
 private:
@@ -270,10 +330,9 @@ private:
     void OnLeaveCheck();
     // A virtual key as the neutral grid knows it, reported; true when the grid took it.
     bool ReportKey(WPARAM Key);
+    // Tells assistive technology what became of the value cell of ARow.
+    void Notify(DWORD Event, int ARow) const;
 
-    bool EditorOpen() const {
-        return FEditor != nullptr && (GetWindowLongPtrW(FEditor, GWL_STYLE) & WS_VISIBLE) != 0;
-    }
     int RowHeight() const;
     // The cell under a point of the client area; -1 where there is none.
     int RowAt(int Y) const;
@@ -310,6 +369,8 @@ public:
     void SetBevel(bool Flat) override;
 
     TStaticText& Control() const { return Owner(); }
+    TAccessibleKind AccessibleKind() const override { return TAccessibleKind::PushButton; }
+    TStaticText* AccessibleButton() const override { return &Owner(); }
 
 private:
     LRESULT OnMessage(UINT Message, WPARAM W, LPARAM L) override;
@@ -325,6 +386,7 @@ public:
     explicit TWinStatusBar(TWinForm& Form);
 
     bool SetFlat() override { return false; } // it has no border to make flat
+    TAccessibleKind AccessibleKind() const override { return TAccessibleKind::StatusBar; }
     void AddPanel(int Width) override;
     std::string PanelText(int Index) const override;
 
@@ -336,11 +398,9 @@ private:
     std::vector<int> FWidths;
 };
 
-// What assistive technology asks of a control's window (WM_GETOBJECT): the system's own
-// description with the design's name, and for the create button a push button's role,
-// state, action and keys. Role and Name: see Accessibility.cpp.
-enum class TAccessibleKind { Plain, PushButton, StatusBar };
-LRESULT AnswerGetObject(HWND Window, WPARAM W, LPARAM L, TAccessibleKind Kind,
-                        const std::string& Name, TStaticText* Button);
+// What assistive technology asks of a control's window (WM_GETOBJECT): an object that
+// answers for it through Link (made when Link is still empty); 0 for what we do not answer.
+LRESULT AnswerGetObject(WPARAM W, LPARAM L, std::shared_ptr<TAccessibleLink>& Link,
+                        const TAccessibleSource& Source);
 
 } // namespace platform::win32

@@ -143,8 +143,11 @@ void TWinApplication::Run() {
 }
 
 void TWinApplication::Quit() {
+    // No WM_QUIT: the loop leaves before it would take it, and one left in the queue ends
+    // every modal loop that follows (the box of a refused save at the end) at once. The
+    // loop sees the flag after the handler that asked; the posted message only wakes it.
     FQuit = true;
-    PostQuitMessage(0);
+    PostMessageW(FHandle, WM_WAKE, 0, 0);
 }
 
 void TWinApplication::ProcessMessages() {
@@ -204,6 +207,8 @@ LRESULT TWinApplication::OnMessage(UINT Message, WPARAM W, LPARAM L) {
         (*Step)();
         return 0;
     }
+    case WM_WAKE:
+        return 0;
     case WM_CLOSE:
         // taskkill closes every window of the process; the program ends through its forms,
         // and this window must outlive them (message boxes, posted steps).

@@ -24,8 +24,40 @@ HWND MakeChild(TWinForm& Form, const wchar_t* Class, const wchar_t* Text, DWORD 
     return Child;
 }
 
-// The text area's edit control.
+// While it lives, the edit controls made get a device context of their own: the system's
+// edit class carries CS_OWNDC, which counts only when a window is made, and gets its own
+// style back afterwards. The class is reached through a message-only edit window; without
+// one nothing changes.
+class TOwnDeviceContext {
+public:
+    TOwnDeviceContext()
+        : FProbe(CreateWindowExW(0, L"EDIT", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr)) {
+        if (FProbe == nullptr)
+            return;
+        FStyle = static_cast<LONG_PTR>(GetClassLongPtrW(FProbe, GCL_STYLE));
+        SetClassLongPtrW(FProbe, GCL_STYLE, FStyle | CS_OWNDC);
+    }
+    ~TOwnDeviceContext() {
+        if (FProbe == nullptr)
+            return;
+        SetClassLongPtrW(FProbe, GCL_STYLE, FStyle);
+        DestroyWindow(FProbe);
+    }
+    TOwnDeviceContext(const TOwnDeviceContext&) = delete;
+    TOwnDeviceContext& operator=(const TOwnDeviceContext&) = delete;
+
+private:
+    HWND FProbe;
+    LONG_PTR FStyle = 0;
+};
+
+// The text area's edit control, with a device context of its own: the control asks for one
+// for every line it lays out, and under Wine one from the system's cache costs about as
+// much as laying out the line (a third of a big press, bench_window_windows). The other
+// edit controls (the grid's editor) keep the system's class style.
 HWND MakeEdit(TWinForm& Form, DWORD Style, DWORD ExStyle) {
+    const TOwnDeviceContext Own;
     HWND Edit = MakeChild(Form, L"EDIT", L"", Style, ExStyle);
     // An edit control holds 32K characters unless told otherwise; 0 lifts the limit to
     // what memory allows.
@@ -131,9 +163,10 @@ LRESULT CALLBACK TWinControl<TSide>::SubclassProc(HWND Window, UINT Message, WPA
 }
 
 template <class TSide> LRESULT TWinControl<TSide>::OnMessage(UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_GETOBJECT && !FAccessibleName.empty())
-        if (const LRESULT Answer =
-                AnswerGetObject(FHandle, W, L, TAccessibleKind::Plain, FAccessibleName, nullptr))
+    // A control without a name and a role of its own is as the system describes it.
+    if (Message == WM_GETOBJECT &&
+        (!FAccessibleName.empty() || AccessibleKind() != TAccessibleKind::Plain))
+        if (const LRESULT Answer = AnswerGetObject(W, L, FAccessible, *this))
             return Answer;
     return Default(Message, W, L);
 }
@@ -302,18 +335,18 @@ LRESULT TWinStaticText::OnMessage(UINT Message, WPARAM W, LPARAM L) {
     case WM_MBUTTONUP:
         OnButton(Message, W, L);
         return 0;
+    case WM_SIZE:
+        // It draws its own edges, which a change of size moves: the system would keep the
+        // old ones and paint only what the window gained (the class has no CS_HREDRAW).
+        InvalidateRect(FHandle, nullptr, FALSE);
+        break;
     case WM_PRESS_LATER:
         Control().Press();
         return 0;
-    case WM_GETOBJECT:
-        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::PushButton,
-                                                   AccessibleName(), &Control()))
-            return Answer;
-        break;
     default:
         break;
     }
-    return Default(Message, W, L);
+    return TWinControl::OnMessage(Message, W, L);
 }
 
 void TWinStaticText::OnPaint() {
@@ -412,13 +445,13 @@ void TWinStatusBar::ApplyPanels() {
 }
 
 LRESULT TWinStatusBar::OnMessage(UINT Message, WPARAM W, LPARAM L) {
-    if (Message == WM_GETOBJECT)
-        if (const LRESULT Answer = AnswerGetObject(FHandle, W, L, TAccessibleKind::StatusBar,
-                                                   AccessibleName(), nullptr))
-            return Answer;
-    const LRESULT Result = Default(Message, W, L);
+    const LRESULT Result = TWinControl::OnMessage(Message, W, L);
     if (Message == WM_SETFONT) // the form's font changes with its DPI
         ApplyPanels();
+    // Placed by the form (not by itself along its parent), it would keep its size grip
+    // where it was and paint only what it gained: all of it is painted anew.
+    if (Message == WM_SIZE)
+        InvalidateRect(FHandle, nullptr, TRUE);
     return Result;
 }
 

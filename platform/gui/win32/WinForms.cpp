@@ -12,6 +12,14 @@ namespace {
 constexpr wchar_t FormClass[] = L"TarabarForm";
 constexpr WORD FirstKeyId = 1000; // the commands of the form's keys
 
+// The face to ask for a design's font by. "MS Sans Serif" is a bitmap font in the system's
+// code page with a few fixed sizes: on a Western Windows it has no Cyrillic, and at 150 %
+// no matching size. Its TrueType form, shipped with every Windows since 2000, has the same
+// design and every size, Cyrillic included.
+std::string ScalableFace(const std::string& Face) {
+    return Face == "MS Sans Serif" ? "Microsoft Sans Serif" : Face;
+}
+
 } // namespace
 
 HWND HandleOf(const TForm& Form) {
@@ -65,8 +73,10 @@ void TWinForm::MakeFont() {
     LOGFONTW Font{};
     Font.lfHeight = -Scaled(Design.FontHeight, FDpi);
     Font.lfWeight = FW_NORMAL;
-    Font.lfCharSet = DEFAULT_CHARSET;
-    const std::wstring Name = win::WideFromUtf8(Design.FontName);
+    // The texts are code page 1251: the face must carry Cyrillic on a Windows of any code
+    // page, which the default set (the system's own) does not promise.
+    Font.lfCharSet = RUSSIAN_CHARSET;
+    const std::wstring Name = win::WideFromUtf8(ScalableFace(Design.FontName));
     Name.copy(Font.lfFaceName, LF_FACESIZE - 1);
     FFont = CreateFontIndirectW(&Font);
 }

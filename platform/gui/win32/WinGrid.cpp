@@ -80,12 +80,30 @@ void TWinGrid::AddRow(const std::string& Key, const std::string& Value) {
 void TWinGrid::ShowValue(int ARow, const std::string& Text) {
     FRows[static_cast<std::size_t>(ARow - 1)].Value = Text;
     InvalidateRect(FHandle, nullptr, FALSE);
+    // The cell's name is its text.
+    Notify(EVENT_OBJECT_VALUECHANGE, ARow);
+    Notify(EVENT_OBJECT_NAMECHANGE, ARow);
 }
 
 void TWinGrid::SelectRow(int ARow) {
     FRow = ARow;
     PlaceEditor();
     InvalidateRect(FHandle, nullptr, FALSE);
+    Notify(EVENT_OBJECT_SELECTION, ARow);
+    if (Focused() && !EditorOpen())
+        Notify(EVENT_OBJECT_FOCUS, ARow);
+}
+
+std::string TWinGrid::ShownText(int ACol, int ARow) const {
+    if (ARow == 0)
+        return FTitles[Index(ACol)];
+    const TRow& Row = FRows[static_cast<std::size_t>(ARow - 1)];
+    return ACol == 0 ? Row.Key : Row.Value;
+}
+
+void TWinGrid::Notify(DWORD Event, int ARow) const {
+    if (FHandle != nullptr)
+        NotifyWinEvent(Event, FHandle, OBJID_CLIENT, GridCellChild(1, ARow));
 }
 
 int TWinGrid::RowHeight() const {
@@ -315,9 +333,11 @@ LRESULT TWinGrid::OnMessage(UINT Message, WPARAM W, LPARAM L) {
         OnChar(static_cast<wchar_t>(W));
         return 0;
     case WM_SETFOCUS:
+        InvalidateRect(FHandle, nullptr, FALSE);
         if (EditorOpen())
             ::SetFocus(FEditor);
-        InvalidateRect(FHandle, nullptr, FALSE);
+        else
+            Notify(EVENT_OBJECT_FOCUS, FRow); // the current cell within the table
         return 0;
     case WM_KILLFOCUS:
         InvalidateRect(FHandle, nullptr, FALSE);
