@@ -41,7 +41,7 @@ std::string GetField(std::string_view Text, std::string_view Separator, int32_t 
 uint32_t RandomSeed = 0;
 
 void SeedRandom() {
-    RandomSeed = platform::UtcMillisecondsOfDay();
+    RandomSeed = platform::StartingSeed();
 }
 
 namespace {

@@ -31,7 +31,8 @@ std::string GetField(std::string_view Text, std::string_view Separator, int32_t 
 // The one random state of the process, shared by every draw.
 extern uint32_t RandomSeed;
 
-// RandomSeed := the milliseconds elapsed since midnight, UTC, by the system clock.
+// RandomSeed := the milliseconds elapsed since midnight, UTC, by the system clock
+// (platform::StartingSeed: in the browser the page may fix it).
 void SeedRandom();
 
 // Advances the source first (RandomSeed = RandomSeed * 134775813 + 1 mod 2^32), then
