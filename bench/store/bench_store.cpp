@@ -192,8 +192,19 @@ constexpr int Large = 200000;
 constexpr int Quarter = 250000;
 constexpr int Million = 1000000;
 
-BENCHMARK(BM_IniLoad)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadAndSplit)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
+// The ratios come from medians of five: the figures of a busy machine move.
+BENCHMARK(BM_IniLoad)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAndSplit)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLines)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniLoadOneSection)
     ->ArgNames({"keys", "random"})
@@ -201,6 +212,8 @@ BENCHMARK(BM_IniLoadOneSection)
     ->Args({Quarter, 1})
     ->Args({Million, 0})
     ->Args({Million, 1})
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniSave)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteLines)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
@@ -209,11 +222,16 @@ BENCHMARK(BM_PlainWriteDurable)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillis
 // The console's report, keeping each benchmark's real time per iteration for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // A benchmark repeated counts with its median.
     void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.run_type == Run::RT_Iteration && R.iterations > 0)
-                FSeconds[R.benchmark_name()] =
+        for (const Run& R : Runs) {
+            const bool Single = R.run_type == Run::RT_Iteration && R.repetitions <= 1;
+            const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+            if ((Single || Median) && R.iterations > 0)
+                FSeconds[R.run_name.function_name +
+                         (R.run_name.args.empty() ? "" : "/" + R.run_name.args)] =
                     R.real_accumulated_time / static_cast<double>(R.iterations);
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
 

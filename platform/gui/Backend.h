@@ -154,11 +154,16 @@ public:
     virtual void ProcessMessages() = 0;
     // The toolkit's side of a form being built from Form.Design().
     virtual std::unique_ptr<TFormBackend> MakeForm(TForm& Form) = 0;
+    // True where the loop is the system's own and goes on after Run() returned at once (the
+    // browser's): see TApplication::LoopGoesOn.
+    virtual bool LoopOutlivesRun() const { return false; }
 
 protected:
     // The user's session ends (see TApplication::SetSessionEndSteps): the forms are
     // destroyed and the program's last steps run; the process must end with the result.
     static int EndSession(TApplication& Application) { return Application.EndSession(); }
+    // The program's state is to be stored now (see TApplication::SetCheckpointSteps).
+    static void Checkpoint(TApplication& Application) { Application.Checkpoint(); }
 };
 
 // Starts the toolkit for the application object (see its constructor).
