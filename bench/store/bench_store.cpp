@@ -99,15 +99,19 @@ const std::string& OneSectionFile(int Keys, bool Shuffled) {
     return Name;
 }
 
+// Each load reads the file's bytes as they were at the start: the save at the end of each
+// (not part of the load) writes the keys back in order, so the bytes are put back after it.
 void Load(benchmark::State& State, const std::string& Name) {
+    const std::string Bytes = platform::ReadWholeFile(Name);
     for (auto _ : State) {
         auto* Ini = new zq::TZQIniFile(Name);
         benchmark::DoNotOptimize(Ini);
         State.PauseTiming();
-        delete Ini; // saves: not part of the load
+        delete Ini;
+        platform::ReplaceWholeFile(Name, Bytes);
         State.ResumeTiming();
     }
-    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(fs::file_size(Name)));
+    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Bytes.size()));
 }
 
 void BM_IniLoad(benchmark::State& State) {
