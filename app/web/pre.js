@@ -39,6 +39,23 @@ Module['tarabarListen'] = function (Target, Type, Id, What) {
     });
 };
 
+// The program's event What of node Id once the page has drawn its next frame: a task queued
+// from the frame's callback runs after the frame is drawn. A hidden page draws no frames:
+// there, or should it be hidden meanwhile, the event comes all the same.
+Module['tarabarAfterFrame'] = function (Id, What) {
+    var Done = false;
+    var Report = function () {
+        if (!Done) {
+            Done = true;
+            Module['tarabarEvent'](Id, What, null);
+        }
+    };
+    if (document.visibilityState === 'hidden')
+        return setTimeout(Report, 0);
+    requestAnimationFrame(function () { setTimeout(Report, 0); });
+    setTimeout(Report, 1000);
+};
+
 // The letters and the lines of a text area, without copying its text into the module.
 Module['tarabarTextSize'] = function (Area) {
     var Text = Area.value, Breaks = 0;

@@ -297,9 +297,21 @@ public:
     virtual void ShowBorder(TStaticBorderStyle Style) = 0;
     // The flat line around the control (bkFlat) or none (bkNone).
     virtual void SetBevel(bool Flat) = 0;
+    // Asked after each mouse-down handler (which sinks the border): false when what it
+    // showed is on the screen already (ShowBorder drew it at once, as Qt and Win32 do);
+    // true when it will be only once the toolkit has drawn its next frame (the browser,
+    // which draws between its events), which the backend reports then (ScreenShown): the
+    // click and whatever follows wait for it.
+    virtual bool AwaitScreen() { return false; }
 
 protected:
     explicit TStaticTextBackend(TStaticText& Owner) : FOwner(Owner) {}
+
+    // The frame that AwaitScreen() waited for has been drawn.
+    void ScreenShown() {
+        if (OwnerAlive())
+            FOwner.ScreenShown();
+    }
 
     // The neutral control, for what assistive technology reads of it (its caption, its
     // border, its keys) and asks of it (a press).

@@ -65,6 +65,38 @@ async function Shown(Page) {
     return (await Page.locator('textarea').inputValue()).split('\n').filter(L => L !== '');
 }
 
+// Presses the create button (How: 'click', or a key such as 'Control+Enter') and waits until
+// the press is over (the button up again). Resolves to what each frame drawn meanwhile
+// showed: whether the button was sunken, its caption and the text area's length.
+async function Press(Page, How = 'click') {
+    await Page.evaluate(() => {
+        const Button = document.querySelector('[role=button]');
+        const Area = document.querySelector('textarea');
+        const Frames = [];
+        let Over = false;
+        window.TarabarPressed = new Promise(Done => {
+            const Watch = new MutationObserver(Changes => {
+                if (!Button.classList.contains('sunken') &&
+                    Changes.some(Change => (Change.oldValue || '').split(' ').includes('sunken'))) {
+                    Watch.disconnect();
+                    Over = true;
+                    Done(Frames);
+                }
+            });
+            Watch.observe(Button, { attributes: true, attributeFilter: ['class'], attributeOldValue: true });
+        });
+        // Called before the frame is drawn, with what it will show.
+        requestAnimationFrame(function Drawn() {
+            Frames.push({ Sunken: Button.classList.contains('sunken'), Caption: Button.textContent,
+                          Length: Area.value.length });
+            if (!Over)
+                requestAnimationFrame(Drawn);
+        });
+    });
+    await (How === 'click' ? Page.locator('[role=button]').click() : Page.keyboard.press(How));
+    return Page.evaluate(() => window.TarabarPressed);
+}
+
 // Where the page keeps its files: the installed layout's, each folder an IndexedDB database
 // of emscripten's IDBFS (a record a file, keyed by its path).
 const Settings = '/home/web_user/.config/tarabar/tarabar.ZQIni';
@@ -113,4 +145,4 @@ function SetHidden(Page, Hidden) {
     }, Hidden);
 }
 
-module.exports = { Serve, Launch, Open, Words, Shown, Settings, Log, Stored, Forget, Held, Until, SetHidden };
+module.exports = { Serve, Launch, Open, Words, Shown, Press, Settings, Log, Stored, Forget, Held, Until, SetHidden };

@@ -4,7 +4,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { Serve, Launch, Open, Words, Shown } = require('./PageFixture.cjs');
+const { Serve, Launch, Open, Words, Shown, Press } = require('./PageFixture.cjs');
 
 let Served, Browser;
 before(async () => {
@@ -85,16 +85,14 @@ test('Ctrl+Return presses with the values in force, and the focus stays', async 
     const Context = await Browser.newContext();
     const Page = await Open(Context, Served.Address, '?seed=9');
     await Page.keyboard.type('5'); // being edited, not validated: the press takes 8 letters
-    await Page.keyboard.press('Control+Enter');
-    await Page.waitForFunction(() => document.querySelector('textarea').value !== '');
+    const Frames = await Press(Page, 'Control+Enter');
+    assert.ok(Frames.some(F => F.Sunken && F.Length === 0), 'drawn sunken first: ' + JSON.stringify(Frames));
     assert.deepEqual(await Shown(Page), Words('-s', '9'));
     assert.deepEqual(await State(Page), { Cells: ['8', '20'], Row: 1, Editor: '5', Focus: 'editor', Box: null });
     await Page.keyboard.press('Escape');
     await Page.keyboard.press('Tab');
     const First = await Shown(Page);
-    await Page.keyboard.press('Control+Enter');
-    await Page.waitForFunction(Was => document.querySelector('textarea').value !== Was,
-                               First.join('\n') + '\n');
+    await Press(Page, 'Control+Enter');
     const Second = await Shown(Page);
     assert.equal(Second.length, 20);
     assert.notDeepEqual(Second, First);
@@ -140,8 +138,7 @@ test('a screen reader sees the names of the desktop', async () => {
     assert.deepEqual(WithRole(Nodes, 'grid')[0].Properties.activedescendant, [Current]);
     assert.equal(WithRole(Nodes, 'textbox').filter(N => N.Name === 'Слова')[0].Properties.multiline, true);
 
-    await Page.keyboard.press('Control+Enter');
-    await Page.waitForFunction(() => document.querySelector('[role=button]').textContent === 'Еще создать');
+    await Press(Page, 'Control+Enter');
     Nodes = await Accessible(Page);
     assert.equal(WithRole(Nodes, 'button').filter(N => N.Name === 'Еще создать').length, 1);
 

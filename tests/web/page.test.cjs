@@ -3,7 +3,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { Serve, Launch, Open, Words, Shown, Settings, Log, Stored, Forget, Held, Until, SetHidden } =
+const { Serve, Launch, Open, Words, Shown, Press, Settings, Log, Stored, Forget, Held, Until, SetHidden } =
     require('./PageFixture.cjs');
 
 let Served, Browser;
@@ -32,7 +32,7 @@ test('the first press of ?seed=N makes the words of tarabar-words -s N', async (
     await Context.close();
     for (const Seed of ['0', '1', '4000000000', '4294967295']) {
         const { Context: Own, Page: Seeded } = await FreshPage('?seed=' + Seed);
-        await Button(Seeded).click();
+        await Press(Seeded);
         assert.deepEqual(await Shown(Seeded), Words('-s', Seed), 'seed ' + Seed);
         assert.equal(await Button(Seeded).textContent(), 'Еще создать');
         assert.deepEqual(Seeded.Errors, []);
@@ -59,7 +59,7 @@ test('refused values show the window\'s texts in the dialog and keep the old val
         await Box.waitFor({ state: 'hidden' });
         await Page.keyboard.press('Escape'); // the value in force comes back
     }
-    await Button(Page).click();
+    await Press(Page);
     assert.deepEqual(await Shown(Page), Words('-s', '7'), 'still 20 words of 8 letters');
     await Context.close();
 });
@@ -72,7 +72,7 @@ test('Ctrl+Return presses, and typing after one click edits the cell', async () 
     await Page.keyboard.type('0');
     await Page.keyboard.press('Enter');
     assert.equal(await ValueCell(Page, 1).textContent(), '50');
-    await Page.keyboard.press('Control+Enter');
+    await Press(Page, 'Control+Enter');
     assert.deepEqual(await Shown(Page), Words('-s', '1', '-l', '50'));
     await Context.close();
 });
@@ -109,7 +109,7 @@ test('hiding the page stores the settings file, and a reload finds it as written
 
 test('leaving the page for another and coming back finds the window as it was', async () => {
     const { Context, Page } = await FreshPage('?seed=4');
-    await Button(Page).click();
+    await Press(Page);
     const Pressed = await Shown(Page);
     assert.deepEqual(Pressed, Words('-s', '4'));
     await Until(() => Stored(Page, Settings));
@@ -121,8 +121,8 @@ test('leaving the page for another and coming back finds the window as it was', 
     assert.deepEqual(await Shown(Page), Pressed, 'the same words');
     assert.equal(await Button(Page).textContent(), 'Еще создать');
     assert.match(await Until(() => Stored(Page, Settings)), /\[Form_Form1\]/, 'stored on the way out');
-    await Page.keyboard.press('Control+Enter');
-    await Page.waitForFunction(Was => document.querySelector('textarea').value !== Was, Pressed.join('\n') + '\n');
+    await Press(Page, 'Control+Enter');
+    assert.notDeepEqual(await Shown(Page), Pressed, 'and presses again');
     assert.deepEqual(Page.Errors, []);
     await Context.close();
 });
@@ -144,12 +144,16 @@ test('the settings file downloads, and an edited one put back is read at the nex
     await Context.close();
 });
 
-test('a press of 100,000 words fills the text area', async () => {
+test('a press of 100,000 words fills the text area, the button drawn sunken while it runs', async () => {
     const { Context, Page } = await FreshPage('?seed=3');
     await ValueCell(Page, 2).click();
     await Page.keyboard.type('100000');
     await Page.keyboard.press('Enter');
-    await Button(Page).click();
+    const Frames = await Press(Page);
+    // Mouse down, a frame, then the click and the mouse up.
+    assert.ok(Frames.some(F => F.Sunken && F.Caption === 'Создать' && F.Length === 0),
+              JSON.stringify(Frames));
+    assert.equal(await Button(Page).getAttribute('class'), 'button bevel');
     const Lines = await Shown(Page);
     assert.equal(Lines.length, 100000);
     assert.deepEqual(Lines.slice(0, 3), Words('-s', '3', '-n', '3'));

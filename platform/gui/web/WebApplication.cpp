@@ -61,6 +61,10 @@ void TWebNode::Listen(const val& Target, const char* Type, int What) {
     val::module_property("tarabarListen")(Target, val(Type), FId, What);
 }
 
+void TWebNode::AfterFrame(int What) {
+    val::module_property("tarabarAfterFrame")(FId, What);
+}
+
 TWebApplication::TWebApplication() {
     Listen(val::global("window"), "pagehide", PageHide);
     Listen(val::global("document"), "visibilitychange", VisibilityChange);

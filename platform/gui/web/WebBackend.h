@@ -45,6 +45,8 @@ public:
 protected:
     // Target's events of Type come to OnEvent as What.
     void Listen(const val& Target, const char* Type, int What);
+    // What comes to OnEvent (with no event) once the page has drawn its next frame.
+    void AfterFrame(int What);
 
 private:
     int FId;

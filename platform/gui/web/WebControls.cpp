@@ -296,7 +296,7 @@ public:
 
 // ---- the create button ------------------------------------------------------------------
 
-enum TButtonEvent { ButtonDown = 1, ButtonUp };
+enum TButtonEvent { ButtonDown = 1, ButtonUp, ButtonDrawn };
 
 class TWebStaticText final : public TWebControl<TStaticTextBackend> {
 public:
@@ -318,12 +318,26 @@ public:
                                          Style == TStaticBorderStyle::sbsSunken);
         FElement["classList"].call<void>("toggle", val("single"),
                                          Style == TStaticBorderStyle::sbsSingle);
+        FChanged = true;
+    }
+    // The page is drawn only between its events, and a press runs in one: the border that
+    // the mouse-down handler changed is drawn first, and the press goes on after that frame.
+    bool AwaitScreen() override {
+        if (!FChanged)
+            return false;
+        FChanged = false;
+        AfterFrame(ButtonDrawn);
+        return true;
     }
     void SetBevel(bool Flat) override {
         FElement["classList"].call<void>("toggle", val("bevel"), Flat);
     }
 
     bool OnEvent(int What, const val& Event) override {
+        if (What == ButtonDrawn) {
+            ScreenShown();
+            return false;
+        }
         const int X = static_cast<int>(Event["offsetX"].as<double>());
         const int Y = static_cast<int>(Event["offsetY"].as<double>());
         if (What == ButtonDown) {
@@ -345,6 +359,7 @@ public:
 private:
     std::string FCaption;
     bool FDown = false;
+    bool FChanged = false; // the border, since AwaitScreen was last asked
 };
 
 // ---- the status bar ---------------------------------------------------------------------
