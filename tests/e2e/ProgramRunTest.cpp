@@ -20,6 +20,8 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -761,11 +763,34 @@ TEST_F(ProgramUnderX11, OuterFrameRoundTripsFromStartToStart) {
 
 // ---- Under a Wayland compositor (Weston, headless), beside an X server -------------------
 
+// Whether a server listens on the local socket Path: its file is there from bind() on, but
+// until listen() a client is refused, and Qt, refused, takes the X server instead.
+bool Listens(const fs::path& Path) {
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const std::string Name = Path.string();
+    if (Name.size() >= sizeof Address.sun_path)
+        return false;
+    Name.copy(Address.sun_path, Name.size());
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (Fd < 0)
+        return false;
+    const bool Connected =
+        ::connect(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0;
+    ::close(Fd);
+    return Connected;
+}
+
 // A Wayland session where an X server is at hand too (as Xwayland is): the window is a
 // Wayland client of its own, named after its desktop entry. A Wayland client cannot learn
 // or set its position, so the stored one is kept as it was; the size comes back as under X11.
 class ProgramUnderWayland : public ProgramUnderX11 {
 protected:
+    // Bounds for what a loaded machine may take (each wait ends as soon as its condition
+    // holds): the compositor's start and the program's first frame, which loads the EGL
+    // driver.
+    static constexpr double StartSeconds = 60;
+
     void SetUp() override {
         const std::string Weston = FindInPath("weston");
         if (Weston.empty())
@@ -785,9 +810,9 @@ protected:
                                      {"weston", "--backend=headless-backend.so", "--no-config",
                                       "--idle-time=0", "--socket=" + Socket},
                                      Opts));
-        ASSERT_TRUE(
-            WaitUntil([&] { return fs::exists(Runtime / Socket) || !Compositor.Running(); }, 15) &&
-            Compositor.Running())
+        ASSERT_TRUE(WaitUntil([&] { return Listens(Runtime / Socket) || !Compositor.Running(); },
+                              StartSeconds) &&
+                    Compositor.Running())
             << "weston did not come up:\n"
             << ReadAll(Dir / "weston.txt");
         Env = {{"DISPLAY", Display},
@@ -843,9 +868,11 @@ TEST_F(ProgramUnderWayland, WindowIsAWaylandClientThatKeepsTheStoredPosition) {
                         Said.find(AppId) != std::string::npos) ||
                        !Child.Running();
             },
-            15));
+            StartSeconds))
+            << "the program did not come up as a Wayland client; weston said:\n"
+            << ReadAll(Dir / "weston.txt");
         const std::string Said = ReadAll(Err);
-        EXPECT_NE(Said.find(Title), std::string::npos);
+        EXPECT_NE(Said.find(Title), std::string::npos) << Said.substr(0, 2000);
         EXPECT_NE(Said.find(AppId), std::string::npos);
         EXPECT_EQ(Query("xprop", {"-root", "_NET_CLIENT_LIST"}).find("0x"), std::string::npos)
             << "a window on the X server";
