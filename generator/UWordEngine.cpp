@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace tarabar {
 
@@ -112,6 +113,20 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
                 FSyllableBytes[Part * 256 + I] = static_cast<uint8_t>(
                     Part == 3 ? (FSyllables[I] & AlsoBit ? 0x80 : 0) : FSyllables[I] >> (8 * Part));
     }
+    for (const uint32_t E : FSyllables) {
+        const uint16_t SecondNext = E & AlsoBit ? 0 : 0x100;
+        FLetters.insert(FLetters.end(), {static_cast<uint16_t>((E & 0xFF) | SecondNext),
+                                         static_cast<uint16_t>(E >> 8 & 0xFF),
+                                         static_cast<uint16_t>((E >> 16 & 0xFF) | SecondNext), 0});
+    }
+    const bool SmallLines =
+        FLineCount <= 32 && std::all_of(FLineInfo.begin(), FLineInfo.end(),
+                                        [](uint32_t Info) { return (Info & 0xFF00FF00) == 0; });
+    if (SmallLines && Packs)
+        for (uint32_t L = 0; L < FLineCount; ++L) {
+            FLineBytes[L] = static_cast<uint8_t>(FLineStart[L]);
+            FLineBytes[32 + L] = static_cast<uint8_t>(FLineFields[L]);
+        }
     FLineInfo.resize(std::max<size_t>(FLineInfo.size(), 64), 0);
     FSyllables.resize(FSyllables.size() + 16, 0); // a gather may read a whole register's worth
 
@@ -132,6 +147,25 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
                FSyllableBytes.empty() ? nullptr : FSyllableBytes.data()};
     FTables.NoAlso = std::none_of(FSyllables.begin(), FSyllables.end(),
                                   [](uint32_t E) { return (E & AlsoBit) != 0; });
+    FTables.Letters = FLetters.data();
+    for (const uint32_t Start : FLineStart)
+        FLineLetters.push_back(FLetters.data() + 4 * size_t{Start});
+    FTables.LineLetters = FLineLetters.data();
+    // Only the AVX2 lanes read pairs (44 KB for the shipped table).
+    const size_t Count = FLetters.size() / 4;
+    if (FPath == TSimdPath::Avx2 && FTables.NoAlso && Count <= 256) {
+        FPairs.resize(Count * Count);
+        for (size_t A = 0; A < Count; ++A)
+            for (size_t B = 0; B < Count; ++B)
+                FPairs[A * Count + B] =
+                    static_cast<uint16_t>((FLetters[4 * A] & 0xFF) | (FLetters[4 * B + 1] << 8));
+        FTables.Pairs = FPairs.data();
+        FTables.SyllableCount = static_cast<uint32_t>(Count);
+    }
+    for (unsigned B = 0; B < 256; ++B)
+        FUpper[B] = platform::UpperCase1251(static_cast<unsigned char>(B));
+    FTables.Upper = FUpper.data();
+    FTables.LineBytes = SmallLines && Packs ? FLineBytes.data() : nullptr;
 }
 
 // ---- The portable lanes ----------------------------------------------------------------
@@ -228,6 +262,20 @@ TExpandKernel ExpandKernel(TSimdPath Path) {
     return ExpandPortable;
 }
 
+// The kernel of whole words side by side and its words a batch; none on AVX-512, whose
+// letters in a row are faster.
+std::pair<TWordsKernel, size_t> WordsKernel(TSimdPath Path) {
+#ifdef TARABAR_X86_LANES
+    if (Path == TSimdPath::Avx512)
+        return {nullptr, 0};
+    if (Path == TSimdPath::Avx2)
+        return {WordsAvx2, WordsAvx2Wide};
+#else
+    (void)Path;
+#endif
+    return {WordsPortable, WordsPortableWide};
+}
+
 TGroupKernel GroupKernel(TSimdPath Path) {
 #ifdef TARABAR_X86_LANES
     if (Path == TSimdPath::Avx512)
@@ -299,6 +347,62 @@ void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTa
     std::memcpy(Lanes, Lane, sizeof Lane);
 }
 
+// Whole words side by side, a lane each: per letter two multiplications for the draws, two
+// for the ranges, and three loads, in lanes that do not wait for one another.
+template <bool NoAlso>
+void WordsPortableOf(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                     char* Out) {
+    constexpr size_t Wide = WordsPortableWide;
+    // A lane moves two draws a letter: constants the compiler multiplies by at once.
+    constexpr uint32_t StepA = Multiplier * Multiplier;
+    constexpr uint32_t StepC = Multiplier + 1;
+    // Locals, not T's members: every letter stored through Out may alias them.
+    const uint16_t* const* const LineLetters = T.LineLetters;
+    const uint32_t* const LineFields = T.LineFields;
+    const uint64_t LineCount = T.LineCount;
+    const size_t Length = Run.Length;
+    const size_t Line = Length + 1;
+    uint32_t Lane[Wide];
+    std::memcpy(Lane, Run.Lanes, sizeof Lane);
+    uint32_t Second[Wide] = {}; // the lane's next letter is a syllable's second letter
+    // The entries of the syllable of the lane's line draw and the field draw behind it; the
+    // lane moves on to its next letter.
+    const auto Syllable = [&](uint32_t& X) {
+        const uint32_t Field = X * Multiplier + 1;
+        const auto L = static_cast<size_t>((X * LineCount) >> 32);
+        X = X * StepA + StepC;
+        return LineLetters[L] + 4 * static_cast<size_t>((Field * uint64_t{LineFields[L]}) >> 32);
+    };
+    // Letter I of every lane's word, its byte of the syllable known (Part) or, but for the
+    // first, left by the letter before.
+    const auto Letter = [&]<size_t... K>(std::index_sequence<K...>, char* At, size_t Part) {
+        if constexpr (NoAlso) {
+            ((At[K * Line] = static_cast<char>(Syllable(Lane[K])[Part])), ...);
+        } else {
+            uint32_t Entry = 0;
+            ((Entry = Syllable(Lane[K])[Part == 2 ? 2 : Second[K]],
+              At[K * Line] = static_cast<char>(Entry), Second[K] = Entry >> 8),
+             ...);
+        }
+    };
+    const auto Lanes = std::make_index_sequence<Wide>();
+    for (size_t B = 0; B < Batches; ++B, Out += Wide * Line) {
+        Letter(Lanes, Out, 2);
+        size_t I = 1;
+        for (; I + 1 < Length; I += 2) {
+            Letter(Lanes, Out + I, 1); // after a first letter that is no second one
+            Letter(Lanes, Out + I + 1, 0);
+        }
+        if (I < Length)
+            Letter(Lanes, Out + I, 1);
+        [&]<size_t... K>(std::index_sequence<K...>) {
+            ((Out[K * Line + Length] = '\n', Lane[K] = Lane[K] * Run.JumpA + Run.JumpC), ...);
+        }
+        (Lanes);
+    }
+    std::memcpy(Run.Lanes, Lane, sizeof Lane);
+}
+
 // Lengths of a range up to this many: the jump over a word's letters comes from a table.
 constexpr uint32_t TabledSpan = 4096;
 
@@ -310,6 +414,11 @@ void lanes::FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& P
         T.Packed ? (T.NoAlso ? FlatPortableOf<true, true> : FlatPortableOf<true, false>)
                  : (T.NoAlso ? FlatPortableOf<false, true> : FlatPortableOf<false, false>);
     Kernel(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
+}
+
+void lanes::WordsPortable(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                          char* Out) {
+    (T.NoAlso ? WordsPortableOf<true> : WordsPortableOf<false>)(T, Run, Batches, Out);
 }
 
 size_t lanes::ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups,
@@ -356,6 +465,17 @@ TWordText::TWordText(const TWordEngine& Engine, TLengthRange Lengths, uint32_t S
                 FStartMasks.push_back(Mask);
             }
         FSeedAfter = JumpSeed(Seed, 2 * Length * Count);
+        const auto [Words, Wide] = WordsKernel(FPath);
+        if (Words != nullptr && Length <= WordsMost && Count >= Wide) {
+            FWide = Wide;
+            static_assert(WordsAvx2Wide <= std::tuple_size_v<decltype(FWordLanes)>);
+            for (size_t K = 0; K < FWide; ++K)
+                FWordLanes[K] = JumpSeed(Seed, 2 * Length * K + 1);
+            const uint64_t Others = 2 * Length * (FWide - 1);
+            FWordsC = JumpSeed(0, Others);
+            FWordsA = JumpSeed(1, Others) - FWordsC;
+            return;
+        }
         if (Length + 1 <= 64) {
             for (uint64_t Phase = 0; Phase <= Length; ++Phase) {
                 uint64_t Mask = 0;
@@ -506,9 +626,35 @@ size_t TWordText::ReadFlat(char* Out, size_t Size) {
     return Done;
 }
 
+size_t TWordText::ReadWords(char* Out, size_t Size) {
+    Size = static_cast<size_t>(std::min<uint64_t>(Size, FTotal - FOut));
+    const size_t Batch = FWide * (static_cast<size_t>(FLengths.Min) + 1);
+    // What is left of the batch drawn last, whole batches straight to Out, then part of one.
+    size_t Done = std::min(Size, FBatch.size() - FBatchAt);
+    if (Done > 0)
+        std::memcpy(Out, FBatch.data() + FBatchAt, Done);
+    FBatchAt += Done;
+    const TWordsRun Run{FWordLanes.data(), static_cast<uint32_t>(FLengths.Min), FWordsA, FWordsC};
+    const TWordsKernel Kernel = WordsKernel(FPath).first;
+    if (const size_t Batches = (Size - Done) / Batch; Batches > 0) {
+        Kernel(FT, Run, Batches, Out + Done);
+        Done += Batches * Batch;
+    }
+    if (Done < Size) {
+        // The batch may hold words past the last one: drawn, never read.
+        FBatch.resize(Batch);
+        Kernel(FT, Run, 1, FBatch.data());
+        FBatchAt = Size - Done;
+        std::memcpy(Out + Done, FBatch.data(), FBatchAt);
+        Done = Size;
+    }
+    FOut += Done;
+    return Done;
+}
+
 size_t TWordText::Read(char* Out, size_t Size) {
     if (!FRanged)
-        return ReadFlat(Out, Size);
+        return FWide != 0 ? ReadWords(Out, Size) : ReadFlat(Out, Size);
     size_t Done = 0;
     // Whole groups straight into Out, a batch at a time.
     constexpr size_t Batch = 32;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace tarabar::lanes {
 
@@ -235,6 +236,169 @@ TARABAR_AVX2 void RunAvx2(const TWordEngine::TTables& T, TRun& Run, const uint64
             Group2(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts), Ranged, Out + 64 * I);
         PassGroup(T, Run, Newlines[I], Bits, Ranged);
     }
+}
+
+namespace {
+
+// Whole words side by side (lanes::WordsAvx2): sixteen words, eight to a register. The draws,
+// the line and the syllable are worked out in the registers; the letters are then read with
+// ordinary loads, which cost less here than this instruction set's gathers, and than byte
+// shuffles, which reach no more than 16 entries. Where first letters are never second ones,
+// a word's letters alternate from its start, and one load reads two of them: the first
+// letter of one syllable and the second of the next, from a table of all pairs.
+template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
+    static constexpr size_t Vectors = WordsAvx2Wide / 8;
+    static_assert(WordsAvx2Wide == 16, "Letter writes four rows of four words");
+    const TWordEngine::TTables& T;
+    const size_t Line; // a word and its "\n"
+    __m256i Lines, StartLo, StartHi, FieldsLo, FieldsHi;
+    __m256i Lane[Vectors];
+    alignas(32) uint32_t Index[WordsAvx2Wide]; // each lane's syllable
+    uint32_t Second[WordsAvx2Wide] = {};       // as in WordsPortableOf
+
+    TARABAR_AVX2 TWordsAvx2(const TWordEngine::TTables& Tables, const TWordsRun& Run)
+        : T(Tables), Line(size_t{Run.Length} + 1) {
+        Lines = _mm256_set1_epi32(I32(T.LineCount));
+        if (SmallLines) {
+            const auto* Bytes = reinterpret_cast<const __m128i*>(T.LineBytes);
+            StartLo = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes));
+            StartHi = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes + 1));
+            FieldsLo = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes + 2));
+            FieldsHi = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes + 3));
+        }
+        for (size_t V = 0; V < Vectors; ++V)
+            Lane[V] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Run.Lanes + 8 * V));
+    }
+
+    // The syllables of eight line draws (and the field draws behind them).
+    TARABAR_AVX2 inline __attribute__((always_inline)) __m256i Syllables(__m256i X) const {
+        const __m256i Field = _mm256_add_epi32(
+            _mm256_mullo_epi32(X, _mm256_set1_epi32(I32(Multiplier))), _mm256_set1_epi32(1));
+        const __m256i L = MulHi8(X, Lines);
+        __m256i Start, Fields;
+        if constexpr (SmallLines) {
+            // A byte table of 32 by two byte shuffles: lines 0-15 from the first table (the
+            // others land on a byte with its top bit set, which gives 0), 16-31 from the second.
+            const __m256i Low = _mm256_add_epi32(L, _mm256_set1_epi32(I32(0x80808070u)));
+            const __m256i High = _mm256_xor_si256(Low, _mm256_set1_epi32(0x80));
+            Start = _mm256_or_si256(_mm256_shuffle_epi8(StartLo, Low),
+                                    _mm256_shuffle_epi8(StartHi, High));
+            Fields = _mm256_or_si256(_mm256_shuffle_epi8(FieldsLo, Low),
+                                     _mm256_shuffle_epi8(FieldsHi, High));
+        } else {
+            const __m256i Info =
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
+            Start = _mm256_srli_epi32(Info, 16);
+            Fields = _mm256_and_si256(Info, _mm256_set1_epi32(0xFFFF));
+        }
+        return _mm256_add_epi32(Start, MulHi8(Field, Fields));
+    }
+
+    // Letter I of the sixteen words, at At; Part as in WordsPortableOf.
+    TARABAR_AVX2 inline __attribute__((always_inline)) void Letter(char* At, size_t Part) {
+        const __m256i StepA = _mm256_set1_epi32(I32(Multiplier * Multiplier));
+        const __m256i StepC = _mm256_set1_epi32(I32(Multiplier + 1));
+        for (size_t V = 0; V < Vectors; ++V) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(Index + 8 * V), Syllables(Lane[V]));
+            Lane[V] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[V], StepA), StepC);
+        }
+        const uint16_t* const Letters = T.Letters;
+        // Four words from each of four places, so that every store is a base and a scaled
+        // distance, with no additions between them.
+        const size_t Line3 = 3 * Line;
+        const size_t Line4 = 4 * Line;
+        char* const Rows[4] = {At, At + Line4, At + 2 * Line4, At + 3 * Line4};
+        const size_t Offset[4] = {0, Line, 2 * Line, Line3};
+        for (size_t Q = 0; Q < 4; ++Q)
+            for (size_t J = 0; J < 4; ++J) {
+                const size_t W = 4 * Q + J;
+                if constexpr (NoAlso) {
+                    Rows[Q][Offset[J]] = static_cast<char>(Letters[4 * size_t{Index[W]} + Part]);
+                } else {
+                    const uint16_t Entry =
+                        Letters[4 * size_t{Index[W]} + (Part == 2 ? 2 : Second[W])];
+                    Rows[Q][Offset[J]] = static_cast<char>(Entry);
+                    Second[W] = Entry >> 8;
+                }
+            }
+    }
+
+    // Letters I and I + 1 (I even) of the sixteen words, from Pairs.
+    TARABAR_AVX2 inline __attribute__((always_inline)) void Pair(char* At) {
+        const __m256i StepA = _mm256_set1_epi32(I32(Multiplier * Multiplier));
+        const __m256i StepC = _mm256_set1_epi32(I32(Multiplier + 1));
+        const __m256i Count = _mm256_set1_epi32(I32(T.SyllableCount));
+        for (size_t V = 0; V < Vectors; ++V) {
+            const __m256i A = Syllables(Lane[V]);
+            Lane[V] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[V], StepA), StepC);
+            const __m256i B = Syllables(Lane[V]);
+            Lane[V] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[V], StepA), StepC);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(Index + 8 * V),
+                               _mm256_add_epi32(_mm256_mullo_epi32(A, Count), B));
+        }
+        const uint16_t* const Pairs = T.Pairs;
+        const size_t Line3 = 3 * Line;
+        const size_t Line4 = 4 * Line;
+        char* const Rows[4] = {At, At + Line4, At + 2 * Line4, At + 3 * Line4};
+        const size_t Offset[4] = {0, Line, 2 * Line, Line3};
+        for (size_t Q = 0; Q < 4; ++Q)
+            for (size_t J = 0; J < 4; ++J)
+                std::memcpy(Rows[Q] + Offset[J], Pairs + Index[4 * Q + J], 2);
+    }
+
+    // A batch: the letters, their words' first letters upper-cased where they came from
+    // pairs, the line breaks.
+    TARABAR_AVX2 void Words(size_t Length, char* Out) {
+        size_t I = 0;
+        if (NoAlso && T.Pairs != nullptr) {
+            for (; I + 1 < Length; I += 2)
+                Pair(Out + I);
+            if (I < Length)
+                Letter(Out + I, I == 0 ? 2 : 0);
+            if (Length > 1)
+                for (size_t W = 0; W < WordsAvx2Wide; ++W)
+                    Out[W * Line] = static_cast<char>(T.Upper[static_cast<uint8_t>(Out[W * Line])]);
+        } else {
+            Letter(Out, 2);
+            for (I = 1; I + 1 < Length; I += 2) {
+                Letter(Out + I, 1);
+                Letter(Out + I + 1, 0);
+            }
+            if (I < Length)
+                Letter(Out + I, 1);
+        }
+        for (size_t W = 0; W < WordsAvx2Wide; ++W)
+            Out[W * Line + Length] = '\n';
+    }
+
+    TARABAR_AVX2 void Run(const TWordsRun& Run, size_t Batches, char* Out) {
+        const __m256i JumpA = _mm256_set1_epi32(I32(Run.JumpA));
+        const __m256i JumpC = _mm256_set1_epi32(I32(Run.JumpC));
+        for (size_t B = 0; B < Batches; ++B, Out += WordsAvx2Wide * Line) {
+            Words(Run.Length, Out);
+            for (size_t V = 0; V < Vectors; ++V)
+                Lane[V] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[V], JumpA), JumpC);
+        }
+        for (size_t V = 0; V < Vectors; ++V)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Run.Lanes + 8 * V), Lane[V]);
+    }
+};
+
+template <bool SmallLines, bool NoAlso>
+TARABAR_AVX2 void WordsAvx2Of(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                              char* Out) {
+    TWordsAvx2<SmallLines, NoAlso> Words(T, Run);
+    Words.Run(Run, Batches, Out);
+}
+
+} // namespace
+
+TARABAR_AVX2 void WordsAvx2(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                            char* Out) {
+    const auto Kernel = T.LineBytes != nullptr
+                            ? (T.NoAlso ? WordsAvx2Of<true, true> : WordsAvx2Of<true, false>)
+                            : (T.NoAlso ? WordsAvx2Of<false, true> : WordsAvx2Of<false, false>);
+    Kernel(T, Run, Batches, Out);
 }
 
 namespace {

@@ -99,12 +99,31 @@ using TFlatKernel = void (*)(const TWordEngine::TTables& T, uint32_t* Lines, boo
 using TExpandKernel = size_t (*)(const char* Letters, const uint64_t* Newlines, size_t Groups,
                                  char* Out);
 
+// A single length of at most WordsMost letters, where no lane sees a "\n": Wide words side
+// by side, one lane each, letter after letter, so that a letter's syllable picks its byte by
+// a position known in advance (or, where first letters are also second letters, by the bit
+// the letter before it left) and no line break needs to be put in afterwards. Lanes[K] is
+// the source of the line draw of the first letter of word K of the next batch; between
+// batches each lane jumps over the other lanes' words (JumpA, JumpC: 2 x Length x (Wide - 1)
+// draws).
+inline constexpr uint32_t WordsMost = 4096;
+struct TWordsRun {
+    uint32_t* Lanes;
+    uint32_t Length;
+    uint32_t JumpA, JumpC;
+};
+// Batches x Wide lines (each word and "\n") to Out, one after another.
+using TWordsKernel = void (*)(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                              char* Out);
+
 // Code page 1251 to UTF-8: answers the bytes written (Out has Utf8Room(Size) bytes).
 using TUtf8Kernel = size_t (*)(const unsigned char* In, size_t Size, char* Out);
 
 void FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
                   const uint64_t* Starts, size_t Groups, char* Letters);
 size_t ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
+inline constexpr size_t WordsPortableWide = 4;
+void WordsPortable(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches, char* Out);
 
 // The portable encoder, also the x86 kernels' way with bytes they leave to it.
 size_t Utf8Portable(const unsigned char* In, size_t Size, char* Out);
@@ -124,6 +143,8 @@ void FlatAvx2(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bo
 void FlatAvx512(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
                 const uint64_t* Starts, size_t Groups, char* Letters);
 size_t ExpandAvx512(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
+inline constexpr size_t WordsAvx2Wide = 16;
+void WordsAvx2(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches, char* Out);
 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out);
 size_t Utf8Avx512(const unsigned char* In, size_t Size, char* Out);
 #endif
