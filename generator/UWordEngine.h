@@ -18,6 +18,10 @@
 
 namespace tarabar {
 
+namespace lanes {
+struct TWordsBatch;
+}
+
 // ---- Instruction sets ------------------------------------------------------------------
 
 enum class TSimdPath {
@@ -143,6 +147,7 @@ private:
     size_t ReadFlat(char* Out, size_t Size);
     void DrawLetters(); // refills FLetters
     size_t ReadWords(char* Out, size_t Size);
+    size_t PlanBatch(lanes::TWordsBatch& Batch); // its bytes; 0 once every word is planned
 
     const TWordEngine::TTables& FT;
     TSimdPath FPath;
@@ -175,9 +180,10 @@ private:
     uint64_t FStartPhase = 0, FStartAdvance = 0;
     std::vector<uint64_t> FStartMasks;
     // ... or, for at least a batch of words of at most 4096 letters (lanes::WordsMost) on the
-    // paths without AVX-512, drawn as whole lines side by side, FWide words a batch: the
-    // lanes, their jump over a batch, and the last batch drawn when only part of it was read
-    // (read up to FBatchAt; the buffer made when first needed).
+    // paths without AVX-512, drawn as whole lines side by side, FWide words a batch (planned
+    // as a range's are, with FPlanSeed and FPlannedWords): for a single length the lanes of
+    // the next batch and their jump over one, and the last batch drawn when only part of it
+    // was read (read up to FBatchAt; the buffer made when first needed).
     size_t FWide = 0;
     std::array<uint32_t, 16> FWordLanes{};
     uint32_t FWordsA = 1, FWordsC = 0;

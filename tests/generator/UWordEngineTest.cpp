@@ -158,8 +158,9 @@ TEST_P(Lanes, WordsEqualTheSimpleEngine) {
         TLengthRange Lengths;
         uint64_t Count;
     };
-    // Whole words side by side take a single length of up to 4096 letters, when the count
-    // fills a batch (4 words, or 16 on AVX2); the rest, and AVX-512, letters in a row.
+    // Whole words side by side take words of up to 4096 letters, of one length or a range,
+    // when the count fills a batch (4 words, or 16 on AVX2); the rest, and AVX-512, letters
+    // in a row.
     const Case Cases[] = {
         {{2, 2}, 0},        {{2, 2}, 1},        {{1, 1}, 37},
         {{8, 8}, 1000},     {{8, 8}, 15},       {{8, 8}, 16},
@@ -167,6 +168,7 @@ TEST_P(Lanes, WordsEqualTheSimpleEngine) {
         {{64, 64}, 50},     {{65, 65}, 49},     {{200, 200}, 33},
         {{4096, 4096}, 17}, {{4097, 4097}, 17}, {{200'001, 200'001}, 2},
         {{2, 3}, 1000},     {{6, 10}, 1000},    {{2, 200}, 300},
+        {{1, 4}, 100},      {{2, 5}, 3},        {{4090, 4096}, 17},
         {{1000, 9000}, 3},
     };
     const uint32_t Seeds[] = {0, 1, 0x80000000u, 0xFFFFFFFFu, platform::UtcMillisecondsOfDay()};
