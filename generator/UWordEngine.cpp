@@ -354,11 +354,10 @@ void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTa
 }
 
 // Whole words side by side, a lane each: per letter two multiplications for the draws, two
-// for the ranges, and three loads, in lanes that do not wait for one another.
-// Whole words side by side, a lane each: per letter two multiplications for the draws, two
-// for the ranges, and three loads, in lanes that do not wait for one another. A single
-// length (Run): the lanes go on from batch to batch, the words at multiples of a line; a
-// range: each batch as planned (Batches), its words where they begin.
+// to bring them below the numbers of lines and fields, and three loads, in lanes that do
+// not wait for one another (about 13 instructions a letter). A single length (Run): the
+// lanes go on from batch to batch, the words at multiples of a line; a range: each batch as
+// planned (Batches), its words where they begin.
 template <bool NoAlso, bool Ranged>
 void WordsPortableOf(const TWordEngine::TTables& T, const TWordsRun* Run,
                      const TWordsBatch* Batches, size_t Count, char* Out) {

@@ -379,7 +379,7 @@ template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
     }
 
     // The words' first letters upper-cased where they came from pairs, and the line breaks.
-    TARABAR_AVX2 void Ends() {
+    TARABAR_AVX2 void CloseLines() {
         for (size_t W = 0; W < WordsAvx2Wide; ++W)
             if (Length[W] > 0) {
                 if (NoAlso && T.Pairs != nullptr)
@@ -405,7 +405,7 @@ template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
             Letters<true, false>(I, Run.Length);
             if (I < Run.Length) // the last of an odd length from pairs: a first letter
                 Letter<true, false>(I, I == 0 ? 2 : 0);
-            Ends();
+            CloseLines();
             for (size_t V = 0; V < Vectors; ++V)
                 Lane[V] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[V], JumpA), JumpC);
         }
@@ -425,7 +425,7 @@ template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
         size_t I = 0;
         Letters<false, false>(I, B.Shortest);
         Letters<false, true>(I, B.Longest);
-        Ends();
+        CloseLines();
     }
 };
 
