@@ -12,7 +12,8 @@ DEB_PACKAGES := dpkg-dev debhelper
 TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev \
                  clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
                  file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
-                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev wixl msitools
+                 binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev wixl msitools \
+                 emscripten chromium wmctrl
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 
@@ -23,6 +24,7 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 WIN_BUILD  ?= build-win
 WASM_BUILD ?= build-wasm
+WEB_BUILD  ?= build-web
 FUZZ_SECONDS ?= 30
 JOBS       ?= $(shell nproc)
 
@@ -36,7 +38,7 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench bench-windows fuzz fuzz-smoke memcheck screenshot \
         screenshot-windows update-screenshots clean package test-package package-windows \
-        update-po format wasm test-wasm
+        update-po format wasm test-wasm web run-web test-web screenshot-web
 
 all: build
 
@@ -61,7 +63,7 @@ run: deps-run
 	@scripts/run.sh $(BUILD)
 
 # The package check installs the package for everyone, so it runs only as root (as in CI).
-test: test-main test-asan test-clang-asan test-windows test-wasm
+test: test-main test-asan test-clang-asan test-windows test-wasm test-web
 	@if command -v clang++ >/dev/null 2>&1; then $(MAKE) --no-print-directory fuzz-smoke; \
 	else echo "clang++ not found: fuzz smoke run skipped"; fi
 	@if [ "$$(id -u)" = 0 ]; then $(MAKE) --no-print-directory test-package; \
@@ -134,6 +136,34 @@ wasm: deps
 test-wasm: wasm
 	ctest --test-dir $(WASM_BUILD) --output-on-failure -j $(JOBS)
 
+# The page: $(WEB_BUILD)/web/, a static folder that any web server serves (index.html, the
+# program's .js and .wasm with the shipped table inside).
+web: deps
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten-wasm32.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DTARABAR_GUI=ON -DBUILD_TESTING=OFF
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target tarabar
+
+run-web: web
+	@echo "Тарабар is on http://localhost:8000/ (Ctrl+C stops the server)"
+	cd $(WEB_BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
+
+# docs/screenshot-web.png anew: the page in headless Chromium after one press of seed 0.
+screenshot-web: web
+	mkdir -p $(WEB_BUILD)/npm
+	cp tests/web/package.json $(WEB_BUILD)/npm/
+	npm install --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules \
+	    node tests/web/screenshot.cjs docs/screenshot-web.png
+
+# The page in Debian's headless Chromium through playwright-core (tests/web/, Node's own
+# test runner), against tarabar-words of the main build for the seeded words.
+test-web: web build
+	mkdir -p $(WEB_BUILD)/npm
+	cp tests/web/package.json $(WEB_BUILD)/npm/
+	npm install --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web TARABAR_WORDS=$(abspath $(BUILD))/tarabar-words \
+	    NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules node --test tests/web/
+
 # bench/words.sh reads the programs' peak memory with GNU time.
 bench: deps
 	@scripts/deps.sh time
@@ -195,4 +225,4 @@ update-po: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WIN_BUILD) \
-	    $(WASM_BUILD)
+	    $(WASM_BUILD) $(WEB_BUILD)

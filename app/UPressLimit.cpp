@@ -1,6 +1,7 @@
 #include "app/UPressLimit.h"
 
 #include "platform/os/CodePage1251.h"
+#include "platform/os/FloatText.h"
 
 #include <algorithm>
 #include <array>
@@ -31,8 +32,8 @@ std::string_view Form(std::uint64_t N, std::string_view One, std::string_view Fe
 
 std::string Decimal(double Value, int Decimals) {
     std::array<char, 64> Buffer{};
-    const auto Result = std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value,
-                                      std::chars_format::fixed, Decimals);
+    const auto Result =
+        platform::ToCharsFixed(Buffer.data(), Buffer.data() + Buffer.size(), Value, Decimals);
     std::string Text(Buffer.data(), Result.ptr);
     for (char& C : Text)
         if (C == '.')

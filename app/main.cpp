@@ -21,10 +21,12 @@
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
 #include "platform/os/ProgramFiles.h"
+#include "store/UZQIniFile.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,15 +151,26 @@ int main(int ArgCount, char** Arguments) {
     platform::StartMessages(Files.Messages);
     if (const auto Status = ParseCommandLine(platform::ProgramArguments(ArgCount, Arguments)))
         return *Status;
-    platform::TApplication Application(Argc, Argv, NoDisplay);
+    auto Application = std::make_unique<platform::TApplication>(Argc, Argv, NoDisplay);
     platform::CloseOnTerminationSignals();
     bool Sound = StartLibrary(Files);
     if (Sound) {
         // Where the end of the session ends the program inside the loop, the same last step.
-        Application.SetSessionEndSteps([] { return StopLibrary() ? 0 : 1; });
-        RunMainWindow(Application, Files.Table);
+        Application->SetSessionEndSteps([] { return StopLibrary() ? 0 : 1; });
+        // Where the program may go without an end (a page), the settings as they stand.
+        Application->SetCheckpointSteps([] {
+            if (zq::GlobalIniFile)
+                zq::GlobalIniFile->Save();
+        });
+        RunMainWindow(*Application, Files.Table);
+        if (Application->LoopGoesOn()) {
+            // The browser's loop goes on after main, and so does the window: the page's end
+            // ends the program through the session's end steps.
+            static_cast<void>(Application.release());
+            return 0;
+        }
     }
-    Application.DestroyForms();
+    Application->DestroyForms();
     Sound = StopLibrary() && Sound;
     return Sound ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include "platform/os/Files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 
@@ -57,13 +58,18 @@ void StringToBytes(std::string_view Text, void* Buffer, std::int64_t Count) {
 }
 
 bool IsIdentifier(std::string_view Text) {
-    const auto IsLetter = [](char C) {
-        return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_';
-    };
-    if (Text.empty() || !IsLetter(Text.front()))
+    // A table of the bytes that may follow the first: every key line asks.
+    static constexpr auto Inner = [] {
+        std::array<bool, 256> Table{};
+        for (int C = 0; C < 256; ++C)
+            Table[static_cast<std::size_t>(C)] = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') ||
+                                                 (C >= '0' && C <= '9') || C == '_';
+        return Table;
+    }();
+    if (Text.empty() || IsDigit(Text.front()))
         return false;
-    return std::all_of(Text.begin() + 1, Text.end(),
-                       [&](char C) { return IsLetter(C) || IsDigit(C); });
+    return std::all_of(Text.begin(), Text.end(),
+                       [](char C) { return Inner[static_cast<unsigned char>(C)]; });
 }
 
 bool FileExists(const std::string& FileName) {
@@ -128,7 +134,20 @@ template <typename Fold> int CompareBytes(std::string_view A, std::string_view B
 } // namespace
 
 int CompareStrExact(std::string_view A, std::string_view B) {
-    return CompareBytes(A, B, [](int C) { return C; });
+    // The first difference found eight bytes at a time: every sorted add of a map asks.
+    const std::size_t Common = std::min(A.size(), B.size());
+    std::size_t I = 0;
+    for (; I + 8 <= Common; I += 8) {
+        std::uint64_t WA = 0, WB = 0;
+        std::memcpy(&WA, A.data() + I, 8);
+        std::memcpy(&WB, B.data() + I, 8);
+        if (WA != WB)
+            break;
+    }
+    for (; I < Common; ++I)
+        if (A[I] != B[I])
+            return static_cast<unsigned char>(A[I]) - static_cast<unsigned char>(B[I]);
+    return static_cast<int>(A.size()) - static_cast<int>(B.size());
 }
 
 int CompareStrNoCase(std::string_view A, std::string_view B) {

@@ -9,11 +9,11 @@ namespace tarabar {
 
 namespace {
 
-std::string UpperCasedWord(std::string_view Word) {
-    std::string Upper(Word);
-    for (char& C : Upper)
-        C = static_cast<char>(platform::UpperCase1251(static_cast<unsigned char>(C)));
-    return Upper;
+std::string KeyOf(std::string_view Word, bool FoldYo) {
+    std::string Key(Word);
+    for (char& C : Key)
+        C = static_cast<char>(ListKey(static_cast<unsigned char>(C), FoldYo));
+    return Key;
 }
 
 constexpr std::string_view Blanks = " \t";
@@ -40,6 +40,11 @@ bool HasNonAscii(std::string_view Text) {
 }
 
 } // namespace
+
+unsigned char ListKey(unsigned char Byte, bool FoldYo) {
+    const unsigned char Upper = platform::UpperCase1251(Byte);
+    return FoldYo && Upper == 0xA8 ? 0xC5 : Upper; // Ё as Е
+}
 
 // Line is the line's first field with what came before it, or the whole line: only the
 // first field counts, and the rest of the line decides nothing.
@@ -149,13 +154,13 @@ bool TExcludedWords::Load(const std::string& Path) {
 void TExcludedWords::Add(std::string_view Word) {
     if (Word.empty())
         return;
-    FUpper.insert(UpperCasedWord(Word));
+    FUpper.insert(KeyOf(Word, FFoldYo));
     if (Word.size() > FLongest)
         FLongest = Word.size();
 }
 
 bool TExcludedWords::Contains(std::string_view Word) const {
-    return Word.size() <= FLongest && FUpper.contains(UpperCasedWord(Word));
+    return Word.size() <= FLongest && FUpper.contains(KeyOf(Word, FFoldYo));
 }
 
 } // namespace tarabar

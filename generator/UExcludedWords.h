@@ -10,8 +10,15 @@
 
 namespace tarabar {
 
+// The byte a list compares for Byte (code page 1251): upper-cased, and with FoldYo "Ё" (and
+// so "ё") as "Е", since many word lists write "е" for both.
+unsigned char ListKey(unsigned char Byte, bool FoldYo);
+
 class TExcludedWords {
 public:
+    // FoldYo: "е" and "ё" compare as one letter (--fold-yo).
+    explicit TExcludedWords(bool FoldYo = false) : FFoldYo(FoldYo) {}
+
     // How the lines of the lists were read, each by itself: a line whose word is valid UTF-8
     // and holds a character beyond ASCII is read as UTF-8, any other whose word has a byte
     // beyond ASCII as code page 1251; a word of ASCII alone reads the same either way and
@@ -40,21 +47,24 @@ public:
     // Adds one word in code page 1251, in any case. An empty word is ignored.
     void Add(std::string_view Word);
 
-    // Whether Word (code page 1251) stands in the list, letter case aside.
+    // Whether Word (code page 1251) stands in the list, letter case (and with FoldYo the
+    // dots of "ё") aside.
     bool Contains(std::string_view Word) const;
 
     // The length of the longest word: a longer one is never contained.
     size_t LongestLength() const { return FLongest; }
 
-    // Every word of the list, upper-cased by code page 1251, each once.
+    // Every word of the list, each byte as ListKey gives it, each once.
     const std::unordered_set<std::string>& UpperCased() const { return FUpper; }
 
     const TCounts& Counts() const { return FCounts; }
+    bool FoldYo() const { return FFoldYo; }
 
 private:
     void AddLine(std::string_view Line);
     bool BeginField();
 
+    bool FFoldYo;
     std::unordered_set<std::string> FUpper;
     size_t FLongest = 0;
     TCounts FCounts;

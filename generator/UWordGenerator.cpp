@@ -41,7 +41,7 @@ std::string GetField(std::string_view Text, std::string_view Separator, int32_t 
 uint32_t RandomSeed = 0;
 
 void SeedRandom() {
-    RandomSeed = platform::UtcMillisecondsOfDay();
+    RandomSeed = platform::StartingSeed();
 }
 
 namespace {
@@ -212,6 +212,10 @@ TWordStream::TWordStream(const TWordGenerator& Generator, TLengthRange Lengths, 
 
 TWordStream::~TWordStream() = default;
 
+uint32_t TWordStream::DrawBelow(uint32_t N) {
+    return FSecure ? FSecure->Below(N) : Draw(RandomSeed, N);
+}
+
 int32_t TWordStream::BeginWord() {
     int32_t Length = FLengths.Min;
     if (FLengths.Max > FLengths.Min) {
@@ -222,6 +226,7 @@ int32_t TWordStream::BeginWord() {
     FLeft = static_cast<size_t>(Length);
     FAtStart = true;
     FTakeFirst = true;
+    FFirstDrawn = 0;
     return Length;
 }
 
@@ -247,6 +252,7 @@ size_t TWordStream::NextLetters(char* Out, size_t Size) {
         throw EListError(0);
     }
     if (FAtStart) {
+        FFirstDrawn = static_cast<unsigned char>(Out[0]);
         Out[0] = static_cast<char>(platform::UpperCase1251(static_cast<unsigned char>(Out[0])));
         FAtStart = false;
     }

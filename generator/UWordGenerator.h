@@ -31,7 +31,8 @@ std::string GetField(std::string_view Text, std::string_view Separator, int32_t 
 // The one random state of the process, shared by every draw.
 extern uint32_t RandomSeed;
 
-// RandomSeed := the milliseconds elapsed since midnight, UTC, by the system clock.
+// RandomSeed := the milliseconds elapsed since midnight, UTC, by the system clock
+// (platform::StartingSeed: in the browser the page may fix it).
 void SeedRandom();
 
 // Advances the source first (RandomSeed = RandomSeed * 134775813 + 1 mod 2^32), then
@@ -164,6 +165,14 @@ public:
     // The letters of the word begun that NextLetters has still to draw.
     size_t LettersLeft() const { return FLeft; }
 
+    // The first letter of the word begun as it was drawn, before it was upper-cased (its
+    // class, second letter or not, decides the position of the next one); 0 until drawn.
+    unsigned char FirstDrawn() const { return FFirstDrawn; }
+
+    // One more draw in 0..N-1 from the stream's source (RandomBelow, or the secure source
+    // without bias), for what goes with a word beside its letters. N of 0 gives 0.
+    uint32_t DrawBelow(uint32_t N);
+
 private:
     TLengthRange FLengths;
     // The generator's table as the draws read it.
@@ -175,6 +184,7 @@ private:
     size_t FLeft = 0;       // letters of the word begun still to draw
     bool FAtStart = false;  // the next letter is the word's first
     bool FTakeFirst = true; // the next letter is a syllable's first byte
+    unsigned char FFirstDrawn = 0;
 };
 
 } // namespace tarabar

@@ -1,5 +1,7 @@
 #include "generator/UWordStatistics.h"
 
+#include "generator/UExcludedWords.h"
+
 #include "platform/os/CodePage1251.h"
 
 #include <algorithm>
@@ -44,11 +46,14 @@ std::bitset<256> FirstLetters(const TWordGenerator& G) {
 
 } // namespace
 
-TWordCounter::TWordCounter(const TWordGenerator& G)
+TWordCounter::TWordCounter(const TWordGenerator& G, bool FoldYo)
     : FEmpty(G.SyllableLines().empty()), FFirst(FirstLetters(G)), FSecond(G.SecondLetters()) {
     for (size_t C = 0; C < 256; ++C)
-        if (FFirst[C] || FSecond[C])
+        if (FFirst[C] || FSecond[C]) {
             FUpperingTo[Upper(C)].push_back(static_cast<unsigned char>(C));
+            FKeyedTo[ListKey(static_cast<unsigned char>(C), FoldYo)].push_back(
+                static_cast<unsigned char>(C));
+        }
 }
 
 // A word is its first letter c1, upper-cased, and the letters after it. After a letter of
@@ -108,7 +113,7 @@ uint64_t TWordCounter::WordsUpperCasingTo(std::string_view UpperWord) const {
     if (UpperWord.empty() || FEmpty)
         return 0;
     const auto Letters = [&](size_t I) -> const std::vector<unsigned char>& {
-        return FUpperingTo[static_cast<unsigned char>(UpperWord[I])];
+        return FKeyedTo[static_cast<unsigned char>(UpperWord[I])];
     };
 
     // The written first letter is the upper-cased c1; it may stand for letters of both
@@ -141,7 +146,7 @@ uint64_t TWordCounter::WordsUpperCasingTo(std::string_view UpperWord) const {
 
 // Counted per line before dividing, so that a letter of many fields is one rounding, not
 // one per field: a chance left of 1e-11 stays visible beside the rest.
-TWordChances::TWordChances(const TWordGenerator& G) : FSecond(G.SecondLetters()) {
+TWordChances::TWordChances(const TWordGenerator& G, bool FoldYo) : FSecond(G.SecondLetters()) {
     const double Lines = static_cast<double>(G.SyllableLines().size());
     for (const std::string& Line : G.SyllableLines()) {
         const size_t Fields = (Line.size() + 1) / 3;
@@ -157,8 +162,11 @@ TWordChances::TWordChances(const TWordGenerator& G) : FSecond(G.SecondLetters())
         }
     }
     for (size_t C = 0; C < 256; ++C)
-        if (FFirstChance[C] > 0 || FSecondChance[C] > 0)
+        if (FFirstChance[C] > 0 || FSecondChance[C] > 0) {
             FUpperingTo[Upper(C)].push_back(static_cast<unsigned char>(C));
+            FKeyedTo[ListKey(static_cast<unsigned char>(C), FoldYo)].push_back(
+                static_cast<unsigned char>(C));
+        }
 }
 
 // The chance, summed over the letters each written one may stand for, of the words that
@@ -174,7 +182,10 @@ double TWordChances::Of(std::string_view Word, bool EveryLetterUpperCased) const
             const double P = AfterSecond * FFirstChance[C] + AfterOther * FSecondChance[C];
             (FSecond[C] ? NextSecond : NextOther) += P;
         };
-        if (I == 0 || EveryLetterUpperCased) {
+        if (EveryLetterUpperCased) {
+            for (const unsigned char C : FKeyedTo[Written])
+                Take(C);
+        } else if (I == 0) {
             for (const unsigned char C : FUpperingTo[Written])
                 Take(C);
         } else {
@@ -261,6 +272,80 @@ double WordEntropyBits(const TWordGenerator& G, TLengthRange Lengths) {
         Sum += SumFromTwo(Min > 2 ? Min : 2, Max);
     const double Count = static_cast<double>(Max) - Min + 1;
     return std::log2(Count) + Sum / Count;
+}
+
+// The letters as a chain of three states: a syllable's first letter that is a second letter
+// of the table (after it comes a first letter), one that is not (after it comes a second
+// letter), and a second letter (a first letter follows). f is the chance that a first letter
+// is of the first kind. The number of letters of the second kind so far is carried along;
+// a syllable ends after each second letter but a last one, so that a word of b such letters
+// ending in one (or in the letter before it) has b syllables, else b + 1.
+double MeanOverSyllables(const TWordGenerator& G, TLengthRange Lengths,
+                         const std::function<double(uint64_t Syllables)>& Of) {
+    if (G.SyllableLines().empty() || Lengths.Max < 1)
+        return 0;
+    const std::bitset<256>& Second = G.SecondLetters();
+    double F = 0;
+    const double Lines = static_cast<double>(G.SyllableLines().size());
+    ForEachSyllable(G, [&](unsigned char A, unsigned char, size_t Fields) {
+        if (Second[A])
+            F += 1.0 / (Lines * static_cast<double>(Fields));
+    });
+    F = std::min(F, 1.0);
+    const auto Max = static_cast<size_t>(Lengths.Max);
+    const auto Min = static_cast<size_t>(std::max(Lengths.Min, 1));
+    // Chances by the number of first letters of the second kind (Opening, before a second
+    // letter) so far, for a word ending in each state.
+    std::vector<double> Closed(Max / 2 + 2), Opening(Max / 2 + 2), SecondLetter(Max / 2 + 2);
+    Closed[0] = F;
+    Opening[1] = 1 - F;
+    std::vector<double> NextClosed(Closed.size()), NextOpening(Closed.size()),
+        NextSecond(Closed.size());
+    std::vector<double> Values(Closed.size() + 1); // Of(k), asked once each
+    for (size_t K = 1; K < Values.size(); ++K)
+        Values[K] = Of(K);
+    double Sum = 0;
+    for (size_t L = 1; L <= Max; ++L) {
+        if (L >= Min)
+            for (size_t B = 0; B < Closed.size(); ++B) {
+                const double Ending = Opening[B] + SecondLetter[B];
+                if (Closed[B] > 0)
+                    Sum += Closed[B] * Values[B + 1];
+                if (Ending > 0)
+                    Sum += Ending * Values[B > 0 ? B : 1];
+            }
+        if (L == Max)
+            break;
+        std::fill(NextClosed.begin(), NextClosed.end(), 0.0);
+        std::fill(NextOpening.begin(), NextOpening.end(), 0.0);
+        std::fill(NextSecond.begin(), NextSecond.end(), 0.0);
+        for (size_t B = 0; B < Closed.size(); ++B) {
+            const double FirstComes = Closed[B] + SecondLetter[B];
+            NextClosed[B] += FirstComes * F;
+            if (B + 1 < Closed.size())
+                NextOpening[B + 1] += FirstComes * (1 - F);
+            NextSecond[B] += Opening[B];
+        }
+        Closed.swap(NextClosed);
+        Opening.swap(NextOpening);
+        SecondLetter.swap(NextSecond);
+    }
+    return Sum / static_cast<double>(Max - Min + 1);
+}
+
+bool FirstLettersShareACapitalAcrossClasses(const TWordGenerator& G) {
+    const std::bitset<256>& Second = G.SecondLetters();
+    int Class[256];
+    std::fill(std::begin(Class), std::end(Class), -1);
+    bool Shared = false;
+    ForEachSyllable(G, [&](unsigned char A, unsigned char, size_t) {
+        int& Seen = Class[Upper(A)];
+        const int Mine = Second[A] ? 1 : 0;
+        if (Seen >= 0 && Seen != Mine)
+            Shared = true;
+        Seen = Mine;
+    });
+    return Shared;
 }
 
 } // namespace tarabar

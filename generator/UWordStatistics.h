@@ -9,6 +9,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -18,24 +19,27 @@ namespace tarabar {
 // the generator may change afterwards.
 class TWordCounter {
 public:
-    explicit TWordCounter(const TWordGenerator& Generator);
+    // FoldYo: the words a list word stands for are those of one ListKey (UExcludedWords.h),
+    // "ё" and "е" alike.
+    explicit TWordCounter(const TWordGenerator& Generator, bool FoldYo = false);
 
     // The number of different words with a length in Lengths, saturating at UINT64_MAX.
     // 0 when the table has no lines. Cheap for any range: the count per length settles
     // (saturated, or one word per length) within a few hundred lengths.
     uint64_t Words(TLengthRange Lengths) const;
 
-    // The number of different words that upper-case (every letter, code page 1251) to
-    // UpperWord, saturating at UINT64_MAX; 0 for an empty UpperWord. Costs a few steps per
-    // letter.
+    // The number of different words that upper-case (every letter, code page 1251; each as
+    // ListKey gives it) to UpperWord, saturating at UINT64_MAX; 0 for an empty UpperWord.
+    // Costs a few steps per letter.
     uint64_t WordsUpperCasingTo(std::string_view UpperWord) const;
 
 private:
     bool FEmpty;
     std::bitset<256> FFirst;  // first bytes of the fields
     std::bitset<256> FSecond; // second bytes of the fields
-    // The letters of the table that upper-case to each byte.
+    // The letters of the table that upper-case to each byte, and that have each ListKey.
     std::vector<unsigned char> FUpperingTo[256];
+    std::vector<unsigned char> FKeyedTo[256];
 };
 
 // The chance that one draw of a word writes a given word, from the table's probabilities
@@ -44,7 +48,7 @@ private:
 // multiplies it by the chance of the length. Holds what it needs of the table.
 class TWordChances {
 public:
-    explicit TWordChances(const TWordGenerator& Generator);
+    explicit TWordChances(const TWordGenerator& Generator, bool FoldYo = false);
 
     // The chance that a word of Word.size() letters is written as Word (code page 1251, its
     // first letter upper-cased, the others as they are). 0 for an empty word or a table
@@ -62,7 +66,19 @@ private:
     double FFirstChance[256] = {};  // the chance of a byte as a field's first byte
     double FSecondChance[256] = {}; // as a field's second byte
     std::vector<unsigned char> FUpperingTo[256];
+    std::vector<unsigned char> FKeyedTo[256];
 };
+
+// The mean of Of(k) over the words of Lengths as the draws make them (each length equally
+// likely), k the number of syllables of a word: one more than the letters drawn as the
+// second letter of their syllable that another letter follows. Costs about Max^2 / 2 steps.
+// 0 when the table has no lines.
+double MeanOverSyllables(const TWordGenerator& Generator, TLengthRange Lengths,
+                         const std::function<double(uint64_t Syllables)>& Of);
+
+// Whether two first letters of the table with one capital differ in class (one is a second
+// letter, the other not): then a written word does not always tell how it was drawn.
+bool FirstLettersShareACapitalAcrossClasses(const TWordGenerator& Generator);
 
 // The Shannon entropy in bits of one word, as the draws make it: each line equally likely,
 // then each field of the line; for a range each length equally likely (log2 of the number

@@ -1,7 +1,11 @@
 #include "store/UZQIniFile.h"
 
+#include <array>
 #include <cfloat>
 #include <exception>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Files.h"
@@ -86,6 +90,37 @@ std::string_view WithoutTrailingComment(std::string_view Line) {
     return TabMarker == std::string_view::npos ? Line : Trim(Line.substr(0, TabMarker));
 }
 
+// The position of the line's first "=", npos when it has none; Identifier tells whether
+// what stands before it is one. Keys are short: one loop over their bytes does both.
+std::size_t KeyEnd(std::string_view Line, bool& Identifier) {
+    static constexpr auto Inner = [] {
+        std::array<bool, 256> Table{};
+        for (int C = 0; C < 256; ++C)
+            Table[static_cast<std::size_t>(C)] = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') ||
+                                                 (C >= '0' && C <= '9') || C == '_';
+        return Table;
+    }();
+    std::size_t I = 0;
+    while (I < Line.size() && Inner[static_cast<unsigned char>(Line[I])])
+        ++I;
+    if (I < Line.size() && Line[I] == '=') {
+        Identifier = I > 0 && !(Line[0] >= '0' && Line[0] <= '9');
+        return I;
+    }
+    const std::size_t Equals = Line.find('=', I);
+    Identifier = Equals != std::string_view::npos && IsIdentifier(Line.substr(0, Equals));
+    return Equals;
+}
+
+// The position of the first "@" after the "=", npos when there is none: right after a
+// TypeIdent, or anywhere in a String value without one.
+std::size_t TypeEnd(std::string_view Rest) {
+    for (std::size_t I = 0; I < Rest.size() && I < 10; ++I)
+        if (Rest[I] == '@')
+            return I;
+    return Rest.find('@');
+}
+
 // Runs a reporting conversion and tells whether it failed, keeping an earlier report
 // that the caller had not taken when it succeeds.
 template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
@@ -112,26 +147,26 @@ double NarrowToDouble(Extended Value) {
     return static_cast<double>(Value);
 }
 
-// Stores the typed value of one key line in Section; the code of a bad value otherwise.
-LineError StoreValue(TZQStringMap& Section, std::string_view Key, TZQDataType Type,
-                     std::string_view Value) {
+// The value slot of a key line's value text, as the adder of its type stores it; the code
+// of a bad value otherwise. Nothing and Object lines give no slot: they are skipped.
+LineError ValueData(TZQDataType Type, std::string_view Value, std::optional<TZQData>& Data) {
     bool Failed = false;
     switch (Type) {
     case dtString:
-        Section.AddString(Key, Value);
+        Data = TZQStringMap::StringData(Value);
         return leNone;
     case dtInteger: {
         const auto V = Converted([&] { return StrToInt(Value); }, Failed);
         if (Failed)
             return leInvalidInteger;
-        Section.AddInteger(Key, V);
+        Data = TZQStringMap::IntegerData(V);
         return leNone;
     }
     case dtInt64: {
         const auto V = Converted([&] { return StrToInt64(Value); }, Failed);
         if (Failed)
             return leInvalidInteger;
-        Section.AddInt64(Key, V);
+        Data = TZQStringMap::Int64Data(V);
         return leNone;
     }
     case dtExtended:
@@ -139,33 +174,83 @@ LineError StoreValue(TZQStringMap& Section, std::string_view Key, TZQDataType Ty
         const auto V = Converted([&] { return StrToExtended(Value); }, Failed);
         if (Failed)
             return leInvalidFloat;
-        if (Type == dtDouble)
-            Section.AddDouble(Key, NarrowToDouble(V));
-        else
-            Section.AddExtended(Key, V);
+        Data = Type == dtDouble ? TZQStringMap::DoubleData(NarrowToDouble(V))
+                                : TZQStringMap::ExtendedData(V);
         return leNone;
     }
     case dtSingle: {
         const auto V = Converted([&] { return StrToSingle(Value); }, Failed);
         if (Failed)
             return leInvalidFloat;
-        Section.AddSingle(Key, V);
+        Data = TZQStringMap::SingleData(V);
         return leNone;
     }
     case dtCurrency: {
         const auto V = Converted([&] { return StrToCurrency(Value); }, Failed);
         if (Failed)
             return leInvalidFixed;
-        Section.AddCurrency(Key, V);
+        Data = TZQStringMap::CurrencyData(V);
         return leNone;
     }
     case dtBoolean:
-        Section.AddBoolean(Key, Value == "True");
+        Data = TZQStringMap::BooleanData(Value == "True");
         return leNone;
     default: // Nothing and Object have no text form to read back: skipped
         return leNone;
     }
 }
+
+// Stores the values of key lines. A key that comes after the last one its section holds,
+// as in every file the program wrote, is added at once, at the end; any other waits and is
+// stored with the others of its section when the load ends, all at once, since an add into
+// the middle moves every entry behind it, which keys in no order make quadratic. A key
+// given twice keeps its later value either way: no key added at once can equal one that
+// waits before it, since it comes after every key its section held.
+class TKeyStore {
+public:
+    void Add(TZQStringMap& Section, std::string_view Key, TZQDataType Type, TZQData&& Data) {
+        if (&Section != FCurrent)
+            Enter(Section);
+        if (!FLast || *FLast < Key) {
+            Section.lcAdd(Key, std::move(Data), Type);
+            FLast = Key;
+            return;
+        }
+        if (!FWaiting) {
+            const auto [At, New] = FIndex.try_emplace(&Section, FSections.size());
+            if (New)
+                FSections.emplace_back(&Section, std::vector<TZQStringMapEntry>{});
+            FWaiting = &FSections[At->second].second;
+        }
+        FWaiting->push_back({Key, Type, std::move(Data)});
+    }
+
+    // The waiting keys into their sections.
+    void Store() {
+        for (auto& [Section, Entries] : FSections)
+            Section->lcAddAll(Entries);
+        FSections.clear();
+        FIndex.clear();
+        FCurrent = nullptr;
+    }
+
+private:
+    void Enter(TZQStringMap& Section) {
+        FCurrent = &Section;
+        FWaiting = nullptr;
+        FLast.reset();
+        if (Section.Count() > 0)
+            FLast = Section.lcItem(Section.Count() - 1)->Key;
+        if (const auto At = FIndex.find(&Section); At != FIndex.end())
+            FWaiting = &FSections[At->second].second;
+    }
+
+    std::vector<std::pair<TZQStringMap*, std::vector<TZQStringMapEntry>>> FSections;
+    std::unordered_map<const TZQStringMap*, std::size_t> FIndex;
+    const TZQStringMap* FCurrent = nullptr;
+    std::vector<TZQStringMapEntry>* FWaiting = nullptr; // the current section's
+    std::optional<std::string_view> FLast;              // the last key it holds
+};
 
 // Editors save the file in UTF-8 too: with the byte-order mark, which is not part of the
 // first line, or without it. A text that is well-formed UTF-8 with non-ASCII characters is
@@ -247,6 +332,7 @@ void TZQIniFile::Load() {
     std::size_t Start = 0;
     // The file's next apostrophe: a line that ends before it has no trailing comment.
     std::size_t NextQuote = All.find('\'');
+    TKeyStore Read;
     while (Start < All.size()) {
         auto End = All.find('\n', Start);
         if (End == std::string_view::npos)
@@ -257,6 +343,7 @@ void TZQIniFile::Load() {
         ++LineNo;
 
         LineError Error = leNone;
+        bool Identifier = false;
         Line = Trim(Line);
         if (Line.empty() || Line.front() == ';')
             continue;
@@ -276,23 +363,28 @@ void TZQIniFile::Load() {
                 continue;
             }
             Error = leInvalidSectionName;
-        } else if (const auto Equals = Line.find('='); Equals == std::string_view::npos) {
+        } else if (const auto Equals = KeyEnd(Line, Identifier); Equals == std::string_view::npos) {
             Error = leValueNeeded;
-        } else if (const std::string_view Key = Line.substr(0, Equals); !IsIdentifier(Key)) {
+        } else if (!Identifier) {
             Error = leInvalidIdentifier;
         } else {
+            const std::string_view Key = Line.substr(0, Equals);
             std::string_view Rest = Line.substr(Equals + 1);
             std::string_view TypeIdent = "String";
-            if (const auto At = Rest.find('@'); At != std::string_view::npos) {
+            if (const auto At = TypeEnd(Rest); At != std::string_view::npos) {
                 TypeIdent = Rest.substr(0, At);
                 Rest = Rest.substr(At + 1);
             }
             if (!Current)
                 Current = GetSection(Section);
             const std::int32_t Type = TZQStringMap::IdentToType(TypeIdent);
-            Error = Type < 0 ? leInvalidType : StoreValue(*Current, Key, Type, Rest);
+            std::optional<TZQData> Data;
+            Error = Type < 0 ? leInvalidType : ValueData(Type, Rest, Data);
+            if (Data)
+                Read.Add(*Current, Key, Type, std::move(*Data));
         }
         if (Error != leNone) {
+            Read.Store();
             FLoadError = {"lcLoad", std::string(ClassName()), "InvalidParam", Error, LineNo};
             ReportError(FLoadError.Context, FLoadError.Group, FLoadError.Ident, Error, LineNo,
                         nullptr);
@@ -301,6 +393,7 @@ void TZQIniFile::Load() {
             return;
         }
     }
+    Read.Store();
 }
 
 void TZQIniFile::Save() {

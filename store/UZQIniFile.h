@@ -64,7 +64,9 @@ public:
     // on another thread; the maps themselves are not guarded.
     TZQStringMap* GetSection(std::string_view Name);
 
-    // Reads the file into the sections, adding to what they hold. The first bad line ends
+    // Reads the file into the sections, adding to what they hold: as one add of each key
+    // line after another (a key given twice keeps its later value), in O(n log n) time for
+    // n key lines in any order. The first bad line ends
     // the load with ReportError("lcLoad", "TZQIniFile", "InvalidParam", Code, LineNo):
     //   1 no "=" (also "[abc" or "abc")    2 TypeIdent not recognised
     //   3 key name not an identifier        4 bad Integer or Int64

@@ -38,6 +38,47 @@ std::string_view CutAtNul(std::string_view Text) {
     return Nul == std::string_view::npos ? Text : Text.substr(0, Nul);
 }
 
+// A key's first 16 bytes as two big-endian words, zero after its end, beside its record and
+// its turn among the keys given: the words order as the bytes do (unsigned, a prefix first,
+// since no key holds a NUL), so that a sort rarely reaches the keys themselves, wherever
+// they lie in memory.
+struct TSortKey {
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    TZQStringMapItem* Item = nullptr;
+    std::uint32_t Turn = 0;
+
+    bool Long() const { return Item->Key.size() > 16; }
+    friend bool operator<(const TSortKey& A, const TSortKey& B) {
+        if (A.High != B.High)
+            return A.High < B.High;
+        if (A.Low != B.Low)
+            return A.Low < B.Low;
+        if (A.Long() || B.Long())
+            if (const int Order = A.Item->Key.compare(B.Item->Key); Order != 0)
+                return Order < 0;
+        return A.Turn < B.Turn;
+    }
+};
+
+std::uint64_t BigEndian(const unsigned char* Bytes) {
+    std::uint64_t Word = 0;
+    for (int I = 0; I < 8; ++I)
+        Word = (Word << 8) | Bytes[I];
+    return Word;
+}
+
+TSortKey SortKeyOf(TZQStringMapItem* Item, std::uint32_t Turn) {
+    unsigned char Bytes[16] = {};
+    std::memcpy(Bytes, Item->Key.data(), std::min<std::size_t>(Item->Key.size(), 16));
+    return {BigEndian(Bytes), BigEndian(Bytes + 8), Item, Turn};
+}
+
+bool SameKey(const TSortKey& A, const TSortKey& B) {
+    return A.High == B.High && A.Low == B.Low &&
+           ((!A.Long() && !B.Long()) || A.Item->Key == B.Item->Key);
+}
+
 template <typename T> T CellValue(const TZQData& Data) {
     return platform::BitCast<T>(CellBytes<sizeof(T)>(Data));
 }
@@ -58,18 +99,6 @@ TZQData CellData(HeapCell Cell) {
     TZQData Data;
     Data.Cell = std::move(Cell);
     return Data;
-}
-
-TZQData BooleanData(bool Value) {
-    return WordData(Value ? 1u : 0u);
-}
-
-TZQData IntegerData(std::int32_t Value) {
-    return WordData(static_cast<std::uint32_t>(Value));
-}
-
-TZQData SingleData(float Value) {
-    return WordData(platform::BitCast<std::uint32_t>(Value));
 }
 
 std::string QuotedKeyContext(std::string_view Operation, std::string_view Key) {
@@ -267,7 +296,7 @@ bool TZQStringMap::GetBoolean(std::int32_t Index) {
 // ---- setters ----
 
 void TZQStringMap::SetString(std::int32_t Index, std::string_view Value) {
-    lcSetData(Index, CellData(NewStrBuffer(CutAtNul(Value))), dtString);
+    lcSetData(Index, StringData(Value), dtString);
 }
 
 void TZQStringMap::SetInteger(std::int32_t Index, std::int32_t Value) {
@@ -335,7 +364,7 @@ std::int32_t TZQStringMap::AddData(std::string_view Key, TZQData&& Data, TZQData
 }
 
 std::int32_t TZQStringMap::AddString(std::string_view Key, std::string_view Value) {
-    return lcAdd(Key, CellData(NewStrBuffer(CutAtNul(Value))), dtString);
+    return lcAdd(Key, StringData(Value), dtString);
 }
 
 std::int32_t TZQStringMap::AddInteger(std::string_view Key, std::int32_t Value) {
@@ -343,15 +372,15 @@ std::int32_t TZQStringMap::AddInteger(std::string_view Key, std::int32_t Value) 
 }
 
 std::int32_t TZQStringMap::AddInt64(std::string_view Key, std::int64_t Value) {
-    return lcAdd(Key, CellData(NewInt64Cell(Value)), dtInt64);
+    return lcAdd(Key, Int64Data(Value), dtInt64);
 }
 
 std::int32_t TZQStringMap::AddExtended(std::string_view Key, Extended Value) {
-    return lcAdd(Key, CellData(NewExtendedCell(Value)), dtExtended);
+    return lcAdd(Key, ExtendedData(Value), dtExtended);
 }
 
 std::int32_t TZQStringMap::AddCurrency(std::string_view Key, Currency Value) {
-    return lcAdd(Key, CellData(NewCurrencyCell(Value)), dtCurrency);
+    return lcAdd(Key, CurrencyData(Value), dtCurrency);
 }
 
 std::int32_t TZQStringMap::AddObject(std::string_view Key, TObject* Value) {
@@ -369,7 +398,115 @@ std::int32_t TZQStringMap::AddBoolean(std::string_view Key, bool Value) {
 }
 
 std::int32_t TZQStringMap::AddDouble(std::string_view Key, double Value) {
-    return lcAdd(Key, CellData(NewDoubleCell(Value)), dtDouble);
+    return lcAdd(Key, DoubleData(Value), dtDouble);
+}
+
+void TZQStringMap::lcAddAll(std::vector<TZQStringMapEntry>& Entries) {
+    std::vector<TZQStringMapItem*> Added;
+    Added.reserve(Entries.size());
+    for (TZQStringMapEntry& Entry : Entries) {
+        if (!IsKnownDataType(Entry.DataType)) {
+            ReportObjectError("lcAdd", "UnknownLinkedDataType", -1, Entry.DataType);
+            continue;
+        }
+        TZQStringMapItem* Item = FPool.New();
+        Item->Key.assign(CutAtNul(Entry.Key));
+        Item->DataType = Entry.DataType;
+        Item->Data = std::move(Entry.Data);
+        Added.push_back(Item);
+    }
+    // Key order is that of CompareStrExact: unsigned bytes, a prefix first. Keys mostly come
+    // in order, each after the one before, as a saved map or file holds them.
+    const auto Before = [](const TZQStringMapItem* A, const TZQStringMapItem* B) {
+        return A->Key < B->Key;
+    };
+    std::size_t InOrder = 1;
+    while (InOrder < Added.size() && Before(Added[InOrder - 1], Added[InOrder]))
+        ++InOrder;
+
+    // What the adds replace, and the object each replacing value holds: that one stays.
+    std::vector<std::pair<TZQStringMapItem*, const TObject*>> Replaced;
+    const auto KeptObject = [](const TZQStringMapItem* Item) -> const TObject* {
+        return Item->DataType == dtObject ? ObjectValue(Item->Data) : nullptr;
+    };
+    if (InOrder < Added.size()) {
+        // Into key order, equal keys in their turn, and of those the last kept.
+        std::vector<TSortKey> Keys;
+        Keys.reserve(Added.size());
+        for (std::size_t I = 0; I < Added.size(); ++I)
+            Keys.push_back(SortKeyOf(Added[I], static_cast<std::uint32_t>(I)));
+        std::sort(Keys.begin(), Keys.end());
+        std::size_t Unique = 0;
+        for (std::size_t I = 0; I < Keys.size(); ++I) {
+            if (I + 1 < Keys.size() && SameKey(Keys[I], Keys[I + 1]))
+                Replaced.emplace_back(Keys[I].Item, KeptObject(Keys[I + 1].Item));
+            else
+                Added[Unique++] = Keys[I].Item;
+        }
+        Added.resize(Unique);
+    }
+
+    const std::int32_t Old = Count();
+    if (Old == 0 || Added.empty() || Before(lcItem(Old - 1), Added.front())) {
+        // All after the last entry, as the keys of a saved map or file come.
+        for (TZQStringMapItem* Item : Added)
+            FList.Insert(Item, Count());
+    } else {
+        std::vector<TZQStringMapItem*> Merged;
+        Merged.reserve(static_cast<std::size_t>(Old) + Added.size());
+        std::size_t New = 0;
+        for (std::int32_t I = 0; I < Old; ++I) {
+            TZQStringMapItem* Present = lcItem(I);
+            while (New < Added.size() && Before(Added[New], Present))
+                Merged.push_back(Added[New++]);
+            if (New < Added.size() && Added[New]->Key == Present->Key) {
+                Replaced.emplace_back(Present, KeptObject(Added[New]));
+                Merged.push_back(Added[New++]);
+            } else {
+                Merged.push_back(Present);
+            }
+        }
+        Merged.insert(Merged.end(), Added.begin() + static_cast<std::ptrdiff_t>(New), Added.end());
+        FList.Clear(); // the list does not own the records
+        for (TZQStringMapItem* Item : Merged)
+            FList.Insert(Item, Count());
+    }
+    std::sort(Replaced.begin(), Replaced.end(),
+              [&](const auto& A, const auto& B) { return Before(A.first, B.first); });
+    for (const auto& [Item, Keep] : Replaced)
+        FreeItem(Item, Keep);
+}
+
+TZQData TZQStringMap::StringData(std::string_view Value) {
+    return CellData(NewStrBuffer(CutAtNul(Value)));
+}
+
+TZQData TZQStringMap::IntegerData(std::int32_t Value) {
+    return WordData(static_cast<std::uint32_t>(Value));
+}
+
+TZQData TZQStringMap::Int64Data(std::int64_t Value) {
+    return CellData(NewInt64Cell(Value));
+}
+
+TZQData TZQStringMap::ExtendedData(Extended Value) {
+    return CellData(NewExtendedCell(Value));
+}
+
+TZQData TZQStringMap::CurrencyData(Currency Value) {
+    return CellData(NewCurrencyCell(Value));
+}
+
+TZQData TZQStringMap::SingleData(float Value) {
+    return WordData(platform::BitCast<std::uint32_t>(Value));
+}
+
+TZQData TZQStringMap::BooleanData(bool Value) {
+    return WordData(Value ? 1u : 0u);
+}
+
+TZQData TZQStringMap::DoubleData(double Value) {
+    return CellData(NewDoubleCell(Value));
 }
 
 // ---- by key ----
@@ -448,10 +585,47 @@ std::string TZQStringMap::GetTypeIdent(std::int32_t Index) {
 }
 
 std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
-    for (std::size_t I = 0; I < TypeIdents.size(); ++I)
-        if (Text.size() == TypeIdents[I].size() && CompareStrNoCase(Text, TypeIdents[I]) == 0)
-            return dtNothing + static_cast<std::int32_t>(I);
-    return -1;
+    // CompareStrNoCase's folding, inline, against the one TypeIdent of that first letter and
+    // length: every key line of a settings file asks.
+    const auto Fold = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; };
+    if (Text.size() < 5)
+        return -1;
+    TZQDataType Type = -1;
+    switch (Fold(Text[0])) {
+    case 'N':
+        Type = dtNothing;
+        break;
+    case 'S':
+        Type = Fold(Text[1]) == 'T' ? dtString : dtSingle;
+        break;
+    case 'I':
+        Type = Text.size() == 5 ? dtInt64 : dtInteger;
+        break;
+    case 'E':
+        Type = dtExtended;
+        break;
+    case 'C':
+        Type = dtCurrency;
+        break;
+    case 'O':
+        Type = dtObject;
+        break;
+    case 'B':
+        Type = dtBoolean;
+        break;
+    case 'D':
+        Type = dtDouble;
+        break;
+    default:
+        return -1;
+    }
+    const std::string_view Ident = TypeIdents[static_cast<std::size_t>(Type - dtNothing)];
+    if (Text.size() != Ident.size())
+        return -1;
+    for (std::size_t K = 1; K < Text.size(); ++K)
+        if (Text[K] != Ident[K] && Fold(Text[K]) != Fold(Ident[K]))
+            return -1;
+    return Type;
 }
 
 bool TZQStringMap::CanRepresentAsString(std::int32_t Index) {

@@ -68,6 +68,13 @@ struct TZQData {
     HeapCell Cell;
 };
 
+// An entry to add with lcAddAll: its key (up to its first NUL), type and value slot.
+struct TZQStringMapEntry {
+    std::string_view Key;
+    TZQDataType DataType = dtNothing;
+    TZQData Data;
+};
+
 // One entry, allocated and owned by the map.
 struct TZQStringMapItem {
     std::string Key; // up to the key's first NUL byte
@@ -159,6 +166,27 @@ public:
     std::int32_t AddSingle(std::string_view Key, float Value);
     std::int32_t AddBoolean(std::string_view Key, bool Value);
     std::int32_t AddDouble(std::string_view Key, double Value);
+
+    // Adds Entries as lcAdd of each in the order given would: a key given twice, in Entries
+    // or already in the map, keeps the later value; an unknown type is reported as lcAdd
+    // reports it and that entry left out, its Data staying in Entries. Takes
+    // O((Count + n) log n) however the keys are ordered, where one add after another would
+    // move the entries behind each key that lands in the middle. The values that the adds
+    // replace are released once every entry is in, in key order. The keys need to last
+    // only as long as the call.
+    void lcAddAll(std::vector<TZQStringMapEntry>& Entries);
+
+    // The value slots that the typed adders store: a String's own copy of its bytes up to
+    // the first NUL; an Integer, a Single's bits, a Boolean's 1 or 0 in the word; an Int64,
+    // Extended (10 bytes), Currency or Double in a cell of its own.
+    static TZQData StringData(std::string_view Value);
+    static TZQData IntegerData(std::int32_t Value);
+    static TZQData Int64Data(std::int64_t Value);
+    static TZQData ExtendedData(Extended Value);
+    static TZQData CurrencyData(Currency Value);
+    static TZQData SingleData(float Value);
+    static TZQData BooleanData(bool Value);
+    static TZQData DoubleData(double Value);
 
     // ---- by key ----
     // Present: the getter of its index (a wrong type gives the neutral value and

@@ -18,7 +18,7 @@ uint64_t PossibleWords(const TWordGenerator& Generator, TLengthRange Lengths,
                        const TExcludedWords& Excluded) {
     if (Generator.SyllableLines().empty())
         return Saturated;
-    const TWordCounter Counter(Generator);
+    const TWordCounter Counter(Generator, Excluded.FoldYo());
     uint64_t Possible = Counter.Words(Lengths);
     if (Possible != Saturated)
         for (const std::string& Word : Excluded.UpperCased())
@@ -43,7 +43,7 @@ TWordFilter::TWordFilter(const TWordGenerator& Generator, TLengthRange Lengths, 
       FSeeded(Seeded),
       FWritten(Unique ? std::min(FPossible, static_cast<uint64_t>(Count)) : 0, Seeded) {
     if (FWeighAt < MostFruitless)
-        FChances.emplace(Generator);
+        FChances.emplace(Generator, Excluded.FoldYo());
 }
 
 // A word of more than 65,536 letters has a chance below 2^-65536: written, it takes nothing
@@ -59,8 +59,9 @@ bool TWordFilter::AdmitDrawn(uint32_t SeedBefore, size_t Length,
     return true;
 }
 
-bool TWordFilter::Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore) {
-    if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Word, Hash, SeedBefore))) {
+bool TWordFilter::Admit(std::string_view Word, std::string_view Letters, uint64_t Hash,
+                        uint32_t SeedBefore) {
+    if (FExcluded.Contains(Word) || (FUnique && !FWritten.Add(Letters, Hash, SeedBefore))) {
         if (++FFruitless >= FWeighAt)
             Weigh();
         return false;

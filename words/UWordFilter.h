@@ -53,12 +53,13 @@ public:
     // word longer than every listed one, without --unique, can be written as it is drawn.
     bool MustSee(size_t Length) const { return FUnique || Length <= FExcluded.LongestLength(); }
 
-    // Whether Word (code page 1251, as written) may be written: it stands in no list and,
-    // with --unique, was not admitted before (it is remembered when it is). Counts the
-    // draws in a row that gave nothing, and weighs the search as above when they grow.
-    // Hash: TUniqueWords::Hash(Word); SeedBefore: the seeded source before the word's
-    // first letter.
-    bool Admit(std::string_view Word, uint64_t Hash, uint32_t SeedBefore);
+    // Whether Word (code page 1251, as drawn) may be written: it stands in no list and,
+    // with --unique, its Letters as written (Word itself, or its Latin form) were not
+    // admitted before (they are remembered when they are). Counts the draws in a row that
+    // gave nothing, and weighs the search as above when they grow. Hash:
+    // TUniqueWords::Hash(Letters); SeedBefore: the seeded source before the word's first
+    // letter, from which a Seeded filter draws a long word again (so Letters must be Word).
+    bool Admit(std::string_view Word, std::string_view Letters, uint64_t Hash, uint32_t SeedBefore);
     // Whether a word of Length letters is, with --unique, too long to be held: a seeded word
     // longer than every listed one and than LongWordLetters, offered to AdmitDrawn() instead.
     static constexpr size_t LongWordLetters = size_t{1} << 16;

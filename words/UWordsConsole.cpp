@@ -25,4 +25,8 @@ bool TSystemConsole::Interrupted() {
     return platform::InterruptRequested();
 }
 
+std::optional<int> TSystemConsole::TerminalColumns() {
+    return platform::TerminalColumns();
+}
+
 } // namespace tarabar

@@ -6,6 +6,7 @@
 #include "platform/os/Console.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace tarabar {
@@ -25,6 +26,8 @@ public:
     virtual std::size_t ReadInput(char* Out, std::size_t Size) = 0;
     // Whether Ctrl+C was pressed since the program began.
     virtual bool Interrupted() = 0;
+    // The width of the terminal standard output goes to, if it goes to one.
+    virtual std::optional<int> TerminalColumns() = 0;
 };
 
 // The process's own streams (platform/os/Console.h, platform/os/ByteReader.h). Ctrl+C ends
@@ -36,6 +39,7 @@ public:
     void WriteError(std::string_view Utf8) override;
     std::size_t ReadInput(char* Out, std::size_t Size) override;
     bool Interrupted() override;
+    std::optional<int> TerminalColumns() override;
 };
 
 } // namespace tarabar

@@ -2,6 +2,7 @@
 
 #include "generator/UIntegerText.h"
 #include "generator/UWordParameters.h"
+#include "platform/os/CodePage1251.h"
 #include "platform/os/Console.h"
 #include "platform/os/FullStop.h"
 #include "platform/os/Messages.h"
@@ -15,9 +16,11 @@ namespace {
 // Marked for the catalogue, shown through platform::Tr.
 constexpr const char* Usage = platform::TrLater(
     "Usage: tarabar-words [-l LENGTH|MIN-MAX] [-n COUNT] [-t TABLE] [-s SEED | --secure]\n"
-    "                     [--unique] [--exclude FILE] [--entropy] [--raw] [--help] [--version]\n");
+    "                     [--unique] [--exclude FILE [--fold-yo]] [--hyphenate] [--latin]\n"
+    "                     [--digits N] [--symbols N] [-w N [--separator TEXT] | -C]\n"
+    "                     [--entropy] [--raw] [--help] [--version]\n");
 
-// The help after the usage; %s is the table used without -t.
+// The help after the usage; %s is the table used without -t, then the symbols of --symbols.
 constexpr const char* Help = platform::TrLater(
     "Invents pronounceable nonsense words from a table of two-letter syllables and writes\n"
     "them one per line.\n"
@@ -35,8 +38,16 @@ constexpr const char* Help = platform::TrLater(
     "      --exclude FILE   never write a word that stands in FILE (- for standard input):\n"
     "                       the first field of each line, UTF-8 or code page 1251, letter\n"
     "                       case aside (e.g. a dictionary or a frequency list)\n"
+    "      --fold-yo        with --exclude, take \"е\" and \"ё\" for one letter\n"
+    "      --hyphenate      a hyphen between the syllables: \"Бо-со-на-хе\"\n"
+    "      --latin          in Latin letters, by ICAO Doc 9303 (as Russian passports)\n"
+    "      --digits N       put N digits between the syllables of each word\n"
+    "      --symbols N      put N symbols between the syllables, of %s\n"
+    "  -w, --words-per-line N  N words a line (default 1); -n still counts words\n"
+    "      --separator TEXT between the words of a line (default one blank)\n"
+    "  -C, --columns        as many columns of words as fill the terminal's width\n"
     "      --entropy        write instead of words the entropy of one word in bits, and\n"
-    "                       with --secure also of COUNT words together\n"
+    "                       with --secure also of a line and of COUNT words together\n"
     "      --raw            write the words in code page 1251 instead of UTF-8\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
@@ -114,6 +125,36 @@ TRefusal TakeExclude(std::string_view Text, TWordsOptions& O) {
     return TakeFileName(Text, O.Exclude);
 }
 
+// A number from Least on, in the forms the window takes; below it, TooSmall says why.
+TRefusal TakeNumber(std::string_view Text, int32_t Least, const std::string& TooSmall,
+                    int32_t& Value) {
+    int32_t Number = 0;
+    if (!TryStrToInt(Text, Number))
+        return Refusal(TParameterResult::NotANumber);
+    if (Number < Least)
+        return TooSmall;
+    Value = Number;
+    return std::nullopt;
+}
+
+TRefusal TakePerLine(std::string_view Text, TWordsOptions& O) {
+    return TakeNumber(Text, 1, platform::Tr("at least one word a line"), O.PerLine);
+}
+
+// As many characters as words: the window's refusal of a negative count.
+TRefusal TakeDigits(std::string_view Text, TWordsOptions& O) {
+    return TakeNumber(Text, 0, Refusal(TParameterResult::CountNegative), O.Digits);
+}
+
+TRefusal TakeSymbols(std::string_view Text, TWordsOptions& O) {
+    return TakeNumber(Text, 0, Refusal(TParameterResult::CountNegative), O.Symbols);
+}
+
+TRefusal TakeSeparator(std::string_view Text, TWordsOptions& O) {
+    O.Separator = std::string(Text);
+    return std::nullopt;
+}
+
 struct TFlag {
     std::string_view Name;
     bool TWordsOptions::*Member;
@@ -121,7 +162,12 @@ struct TFlag {
 constexpr TFlag Flags[] = {{"--raw", &TWordsOptions::Raw},
                            {"--secure", &TWordsOptions::Secure},
                            {"--unique", &TWordsOptions::Unique},
-                           {"--entropy", &TWordsOptions::Entropy}};
+                           {"--entropy", &TWordsOptions::Entropy},
+                           {"--hyphenate", &TWordsOptions::Hyphenate},
+                           {"--latin", &TWordsOptions::Latin},
+                           {"--fold-yo", &TWordsOptions::FoldYo},
+                           {"-C", &TWordsOptions::Columns},
+                           {"--columns", &TWordsOptions::Columns}};
 
 struct TValued {
     char Short; // 0: a long name only
@@ -133,7 +179,11 @@ constexpr TValued Valued[] = {{'l', "--length", "-l", &TakeLengths},
                               {'n', "--count", "-n", &TakeCount},
                               {'t', "--table", "-t", &TakeTable},
                               {'s', "--seed", "-s", &TakeSeed},
-                              {0, "--exclude", "--exclude", &TakeExclude}};
+                              {0, "--exclude", "--exclude", &TakeExclude},
+                              {'w', "--words-per-line", "-w", &TakePerLine},
+                              {0, "--separator", "--separator", &TakeSeparator},
+                              {0, "--digits", "--digits", &TakeDigits},
+                              {0, "--symbols", "--symbols", &TakeSymbols}};
 
 // The option Arg names and the value it carries itself ("-l8", "--length=8"), if any.
 const TValued* FindValued(std::string_view Arg, std::optional<std::string_view>& Value) {
@@ -207,6 +257,22 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Args) {
                                 "count"));
     if (O.Table == StandardInputName && O.Exclude == StandardInputName)
         return Bad(platform::Tr("-t and --exclude cannot both read standard input ('-')"));
+    if (O.Entropy && O.Columns)
+        return Bad(platform::Tr("--entropy writes no words to put in columns (-C)"));
+    if (O.Entropy && (O.Digits > 0 || O.Symbols > 0) && O.Lengths.Max > MostLettersWeighed)
+        return Bad(platform::Fill(platform::Tr("--entropy with --digits or --symbols weighs words "
+                                               "of at most %s letters"),
+                                  {std::to_string(MostLettersWeighed)}));
+    if (O.Columns && O.PerLine != 1)
+        return Bad(platform::Tr("-C puts as many words on a line as fit: it takes no -w"));
+    if (O.Separator && O.PerLine == 1)
+        return Bad(platform::Tr("--separator goes between the words of a line: it needs -w"));
+    if (O.FoldYo && !O.Exclude)
+        return Bad(platform::Tr("--fold-yo compares with the list of --exclude: it needs it"));
+    if (O.Separator && O.Raw && platform::ConvertUtf8ToCp1251(*O.Separator).Unmapped)
+        return Bad(platform::Fill(platform::Tr("--separator '%s': --raw writes code page 1251, "
+                                               "which lacks a character of it"),
+                                  {*O.Separator}));
     return Line;
 }
 
@@ -215,7 +281,7 @@ std::string UsageText() {
 }
 
 std::string HelpText(std::string_view DefaultTable) {
-    return UsageText() + platform::Fill(platform::Tr(Help), {DefaultTable});
+    return UsageText() + platform::Fill(platform::Tr(Help), {DefaultTable, InsertedSymbols});
 }
 
 std::string VersionText() {

@@ -15,8 +15,8 @@ TWordsOutput::TWordsOutput(TWordsConsole& Console, bool Raw)
     FBuffer.reserve(Capacity + Piece * 3 + 1);
 }
 
-// Ctrl+C stops the words after a whole one, so that only whole lines are written.
-inline void TWordsOutput::EndWord() {
+// Ctrl+C stops the words after a whole line, so that only whole lines are written.
+inline void TWordsOutput::LineEnd() {
     FBuffer += '\n';
     if (FBuffer.size() >= Capacity)
         Flush();
@@ -41,7 +41,22 @@ void TWordsOutput::Word(TWordStream& Stream) {
         if (Stream.LettersLeft() != 0 && FConsole.Interrupted())
             throw EInterrupted();
     }
-    EndWord();
+    LineEnd();
+}
+
+void TWordsOutput::Text(std::string_view Cp1251) {
+    if (FRaw)
+        FBuffer.append(Cp1251);
+    else
+        platform::AppendCp1251AsUtf8(Cp1251, FBuffer);
+    if (FBuffer.size() >= Capacity)
+        Flush();
+}
+
+void TWordsOutput::Literal(std::string_view Utf8, std::string_view Cp1251) {
+    FBuffer.append(FRaw ? Cp1251 : Utf8);
+    if (FBuffer.size() >= Capacity)
+        Flush();
 }
 
 void TWordsOutput::Word(std::string_view Word) {
@@ -49,7 +64,11 @@ void TWordsOutput::Word(std::string_view Word) {
         FBuffer.append(Word);
     else
         platform::AppendCp1251AsUtf8(Word, FBuffer);
-    EndWord();
+    LineEnd();
+}
+
+void TWordsOutput::EndLine() {
+    LineEnd();
 }
 
 void TWordsOutput::Flush() {

@@ -36,11 +36,20 @@ public:
     // Writes a word drawn whole (code page 1251) and its line end.
     void Word(std::string_view Word);
 
+    // Writes text of code page 1251 without a line end (a word of a line of several).
+    void Text(std::string_view Cp1251);
+
+    // Writes text given in both forms, the one of the output (a separator the user typed).
+    void Literal(std::string_view Utf8, std::string_view Cp1251);
+
+    // Ends a line: Ctrl+C is taken here, after a whole line.
+    void EndLine();
+
     // Hands what is gathered to the console. Throws EWriteFailed.
     void Flush();
 
 private:
-    void EndWord();
+    void LineEnd();
 
     TWordsConsole& FConsole;
     bool FRaw;

@@ -1,13 +1,17 @@
 #include "words/UWordsProgram.h"
 
 #include "generator/UExcludedWords.h"
+#include "generator/UIntegerText.h"
 #include "generator/UWordBlocks.h"
 #include "generator/UWordEngine.h"
+#include "platform/os/CodePage1251.h"
 #include "platform/os/Console.h"
 #include "platform/os/Messages.h"
 #include "words/UEntropyText.h"
 #include "words/UTerminalText.h"
 #include "words/UWordFilter.h"
+#include "words/UWordFormat.h"
+#include "words/UWordLayout.h"
 #include "words/UWordsInput.h"
 #include "words/UWordsOptions.h"
 #include "words/UWordsOutput.h"
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -32,7 +37,7 @@ std::string Shown(const std::string& Name) {
 class TProgram {
 public:
     TProgram(const TWordsOptions& Options, TWordsConsole& Console)
-        : FOptions(Options), FConsole(Console) {}
+        : FOptions(Options), FConsole(Console), FExcluded(Options.FoldYo) {}
 
     int Run(const std::string& Table);
 
@@ -49,6 +54,10 @@ private:
     int WriteWords(TWordStream& Stream, TWordsOutput& Output);
     int WritePlainWords();
     int WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output);
+    int WriteFormattedWords(TWordStream& Stream, TWordsOutput& Output);
+    void DrawWhole(TWordStream& Stream, size_t Length, char* Out);
+    int TooFew(uint64_t Possible);
+    TWordLayout Layout() const;
     void GiveUp(const TWordFilter& Filter, uint64_t Written);
 
     const TWordsOptions& FOptions;
@@ -138,7 +147,11 @@ int TProgram::WriteEntropy() {
     return ExitDone;
 }
 
+// The plain words, one a line as drawn, keep to the fast ways; every other form of a word
+// or a line goes the generic way.
 int TProgram::WriteWords(TWordStream& Stream, TWordsOutput& Output) {
+    if (!FOptions.Plain())
+        return WriteFormattedWords(Stream, Output);
     if (FOptions.Unique || FOptions.Exclude)
         return WriteFilteredWords(Stream, Output);
     // Plain seeded words take the lanes; the empty table's list error, the secure source and
@@ -184,6 +197,36 @@ int TProgram::WritePlainWords() {
 
 // Each word is drawn whole, compared and written only when the filter admits it. Stops
 // early, with status 1 and a message, when the table cannot make enough such words.
+// Why the table cannot make the words asked for: every word of the lengths (less the list's)
+// is written, or stands in the list.
+int TProgram::TooFew(uint64_t Possible) {
+    const TWordsOptions& O = FOptions;
+    const std::string List = O.Exclude ? Shown(*O.Exclude) : "";
+    const std::string Lengths = LengthsText(O.Lengths);
+    const std::string Count = std::to_string(Possible);
+    using platform::Fill;
+    using platform::TrN;
+    if (!O.Unique)
+        Fail(Fill(platform::Tr("--exclude: every word of %s the table makes stands in '%s' "
+                               "(counted exactly)"),
+                  {Lengths, List}));
+    else if (!O.Exclude)
+        Fail(Fill(TrN("--unique: the table makes only %s different word of %s (counted "
+                      "exactly), and it was written",
+                      "--unique: the table makes only %s different words of %s (counted "
+                      "exactly), and all of them were written",
+                      Possible),
+                  {Count, Lengths}));
+    else
+        Fail(Fill(TrN("--unique: the table makes only %s different word of %s outside '%s' "
+                      "(counted exactly), and it was written",
+                      "--unique: the table makes only %s different words of %s outside '%s' "
+                      "(counted exactly), and all of them were written",
+                      Possible),
+                  {Count, Lengths, List}));
+    return ExitFailed;
+}
+
 // Why a search for words to write stopped, with the words written by then.
 void TProgram::GiveUp(const TWordFilter& Filter, uint64_t Written) {
     const char* Option = FOptions.Unique ? "--unique" : "--exclude";
@@ -225,34 +268,8 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
     TWordFilter Filter(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count,
                        Engine ? &*Engine : nullptr);
     const uint64_t Possible = Filter.Possible();
-    const std::string List = O.Exclude ? Shown(*O.Exclude) : "";
-    const auto Exact = [&] {
-        const std::string Lengths = LengthsText(O.Lengths);
-        const std::string Count = std::to_string(Possible);
-        using platform::Fill;
-        using platform::TrN;
-        if (!O.Unique)
-            Fail(Fill(platform::Tr("--exclude: every word of %s the table makes stands in '%s' "
-                                   "(counted exactly)"),
-                      {Lengths, List}));
-        else if (!O.Exclude)
-            Fail(Fill(TrN("--unique: the table makes only %s different word of %s (counted "
-                          "exactly), and it was written",
-                          "--unique: the table makes only %s different words of %s (counted "
-                          "exactly), and all of them were written",
-                          Possible),
-                      {Count, Lengths}));
-        else
-            Fail(Fill(TrN("--unique: the table makes only %s different word of %s outside '%s' "
-                          "(counted exactly), and it was written",
-                          "--unique: the table makes only %s different words of %s outside '%s' "
-                          "(counted exactly), and all of them were written",
-                          Possible),
-                      {Count, Lengths, List}));
-        return ExitFailed;
-    };
     if (Possible == 0 && O.Count > 0)
-        return Exact();
+        return TooFew(Possible);
 
     // Words are drawn a batch ahead (their draws are the same whether written or not), so
     // that the --unique table's slots are on their way while the ones before are looked up.
@@ -306,7 +323,7 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             Filter.Prefetch(D.Hash, D.Length);
         for (const TDrawn& D : Drawn) {
             const std::string_view Word = std::string_view(Letters).substr(D.At, D.Length);
-            if (!Filter.Admit(Word, D.Hash, D.SeedBefore)) {
+            if (!Filter.Admit(Word, Word, D.Hash, D.SeedBefore)) {
                 if (Filter.Search() == TWordFilter::TSearch::GoesOn)
                     continue;
                 Output.Flush();
@@ -317,7 +334,7 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             ++Count;
             if (O.Unique && static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
                 Output.Flush();
-                return Exact();
+                return TooFew(Possible);
             }
         }
         if (AsDrawn) {
@@ -348,10 +365,94 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
             ++Count;
             if (static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
                 Output.Flush();
-                return Exact();
+                return TooFew(Possible);
             }
         }
     }
+    return ExitDone;
+}
+
+// A word drawn whole, in pieces: Ctrl+C may come between them, and nothing of it is written.
+void TProgram::DrawWhole(TWordStream& Stream, size_t Length, char* Out) {
+    for (size_t Done = 0; Done < Length;) {
+        Done += Stream.NextLetters(Out + Done, std::min(TWordsOutput::Piece, Length - Done));
+        if (Done < Length && FConsole.Interrupted())
+            throw TWordsOutput::EInterrupted();
+    }
+}
+
+// -w with its separator, or -C: the width of the terminal the words go to, else $COLUMNS,
+// else 80, as pwgen takes it; columns as wide as the widest word the options can write.
+TWordLayout TProgram::Layout() const {
+    const TWordsOptions& O = FOptions;
+    TWordLayout Layout;
+    Layout.PerLine = O.PerLine;
+    if (O.Separator) {
+        Layout.SeparatorUtf8 = *O.Separator;
+        Layout.SeparatorCp1251 = platform::Utf8ToCp1251(*O.Separator);
+    }
+    if (O.Columns) {
+        std::optional<int> Width = FConsole.TerminalColumns();
+        int32_t Columns = 0;
+        if (!Width)
+            if (const char* Variable = std::getenv("COLUMNS");
+                Variable && TryStrToInt(Variable, Columns) && Columns > 0)
+                Width = Columns;
+        Layout.Width = static_cast<size_t>(Width.value_or(80));
+        Layout.ColumnWidth = TWordFormatter(FGenerator, O.Format())
+                                 .Widest(static_cast<size_t>(std::max(O.Lengths.Max, 0)));
+    }
+    return Layout;
+}
+
+// Each word drawn whole, offered to the filter if there is one (the list compares its
+// letters as drawn, --unique its letters as written), written as the options say, and laid
+// out on lines. What goes into a word beside its letters is drawn after them, for a word
+// that is written.
+int TProgram::WriteFormattedWords(TWordStream& Stream, TWordsOutput& Output) {
+    const TWordsOptions& O = FOptions;
+    TWordFormatter Formatter(FGenerator, O.Format());
+    // A long seeded word need not be kept where its drawn letters are the ones compared.
+    std::optional<TWordEngine> Engine;
+    if (!O.Secure && !O.Latin && !FGenerator.SyllableLines().empty())
+        Engine.emplace(FGenerator);
+    std::optional<TWordFilter> Filter;
+    if (O.Unique || O.Exclude)
+        Filter.emplace(FGenerator, O.Lengths, O.Unique, FExcluded, O.Count,
+                       Engine ? &*Engine : nullptr);
+    const uint64_t Possible = Filter ? Filter->Possible() : std::numeric_limits<uint64_t>::max();
+    if (Possible == 0 && O.Count > 0)
+        return TooFew(Possible);
+
+    const TWordLayout Lines = Layout();
+    TLineWriter Writer(Output, Lines);
+    std::string Word, Written;
+    for (int32_t Count = 0; Count < O.Count;) {
+        const auto Length = static_cast<size_t>(Stream.BeginWord());
+        const uint32_t SeedBefore = RandomSeed;
+        Word.resize(Length);
+        DrawWhole(Stream, Length, Word.data());
+        if (Filter) {
+            const std::string_view Letters = Formatter.Letters(Word);
+            if (!Filter->Admit(Word, Letters, TUniqueWords::Hash(Letters), SeedBefore)) {
+                if (Filter->Search() == TWordFilter::TSearch::GoesOn)
+                    continue;
+                Writer.Finish();
+                Output.Flush();
+                GiveUp(*Filter, static_cast<uint64_t>(Count));
+                return ExitFailed;
+            }
+        }
+        Formatter.Write(Word, Stream.FirstDrawn(), Stream, Written);
+        Writer.Word(Written);
+        ++Count;
+        if (O.Unique && static_cast<uint64_t>(Count) == Possible && Count < O.Count) {
+            Writer.Finish();
+            Output.Flush();
+            return TooFew(Possible);
+        }
+    }
+    Writer.Finish();
     return ExitDone;
 }
 

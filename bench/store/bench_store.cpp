@@ -99,15 +99,19 @@ const std::string& OneSectionFile(int Keys, bool Shuffled) {
     return Name;
 }
 
+// Each load reads the file's bytes as they were at the start: the save at the end of each
+// (not part of the load) writes the keys back in order, so the bytes are put back after it.
 void Load(benchmark::State& State, const std::string& Name) {
+    const std::string Bytes = platform::ReadWholeFile(Name);
     for (auto _ : State) {
         auto* Ini = new zq::TZQIniFile(Name);
         benchmark::DoNotOptimize(Ini);
         State.PauseTiming();
-        delete Ini; // saves: not part of the load
+        delete Ini;
+        platform::ReplaceWholeFile(Name, Bytes);
         State.ResumeTiming();
     }
-    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(fs::file_size(Name)));
+    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Bytes.size()));
 }
 
 void BM_IniLoad(benchmark::State& State) {
@@ -192,8 +196,19 @@ constexpr int Large = 200000;
 constexpr int Quarter = 250000;
 constexpr int Million = 1000000;
 
-BENCHMARK(BM_IniLoad)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadAndSplit)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
+// The ratios come from medians of five: the figures of a busy machine move.
+BENCHMARK(BM_IniLoad)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAndSplit)
+    ->Arg(Small)
+    ->Arg(Large)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReadLines)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniLoadOneSection)
     ->ArgNames({"keys", "random"})
@@ -201,6 +216,8 @@ BENCHMARK(BM_IniLoadOneSection)
     ->Args({Quarter, 1})
     ->Args({Million, 0})
     ->Args({Million, 1})
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IniSave)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteLines)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillisecond);
@@ -209,11 +226,16 @@ BENCHMARK(BM_PlainWriteDurable)->Arg(Small)->Arg(Large)->Unit(benchmark::kMillis
 // The console's report, keeping each benchmark's real time per iteration for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    // A benchmark repeated counts with its median.
     void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& R : Runs)
-            if (R.run_type == Run::RT_Iteration && R.iterations > 0)
-                FSeconds[R.benchmark_name()] =
+        for (const Run& R : Runs) {
+            const bool Single = R.run_type == Run::RT_Iteration && R.repetitions <= 1;
+            const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+            if ((Single || Median) && R.iterations > 0)
+                FSeconds[R.run_name.function_name +
+                         (R.run_name.args.empty() ? "" : "/" + R.run_name.args)] =
                     R.real_accumulated_time / static_cast<double>(R.iterations);
+        }
         ConsoleReporter::ReportRuns(Runs);
     }
 

@@ -109,6 +109,19 @@ void TApplication::SetSessionEndSteps(std::function<int()> LastSteps) {
     FSessionEndSteps = std::move(LastSteps);
 }
 
+bool TApplication::LoopGoesOn() const {
+    return FBackend->LoopOutlivesRun() && !FTerminated && FMainForm != nullptr;
+}
+
+void TApplication::SetCheckpointSteps(std::function<void()> Steps) {
+    FCheckpointSteps = std::move(Steps);
+}
+
+void TApplication::Checkpoint() {
+    if (FCheckpointSteps)
+        Dispatch(FCheckpointSteps);
+}
+
 int TApplication::EndSession() {
     Terminate();
     DestroyForms();

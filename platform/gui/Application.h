@@ -100,6 +100,16 @@ public:
     // signal closes the main form instead and LastSteps is not used.
     void SetSessionEndSteps(std::function<int()> LastSteps);
 
+    // True when Run() returned while the loop goes on without it: in the browser, whose
+    // loop is the page's own and outlives main. The application object and the forms must
+    // then stay; the page's end ends the program through the session's end steps.
+    bool LoopGoesOn() const;
+    // Steps that store the program's state without ending it, for a system that may end
+    // the program without a word (a page can go at any moment, and IndexedDB's writes
+    // take their time): in the browser once the window is up and whenever the page is
+    // hidden.
+    void SetCheckpointSteps(std::function<void()> Steps);
+
     // The error display for E (what() is code page 1251).
     void ShowException(const std::exception& E);
 
@@ -130,9 +140,11 @@ private:
     void ShowUnknownException();
     // The session ends (see SetSessionEndSteps): the status to end the process with.
     int EndSession();
+    void Checkpoint();
 
     std::unique_ptr<TApplicationBackend> FBackend;
     std::function<int()> FSessionEndSteps;
+    std::function<void()> FCheckpointSteps;
     std::string FTitle;
     std::vector<std::unique_ptr<TForm>> FForms;
     TForm* FMainForm = nullptr;

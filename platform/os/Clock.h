@@ -9,4 +9,9 @@ namespace platform {
 // 0 .. 86'399'999.
 uint32_t UtcMillisecondsOfDay();
 
+// The seed of the window's random source: UtcMillisecondsOfDay(), but in the browser the
+// page's own ?seed=N (0 to 4294967295) when its address gives one, so that the first press
+// makes the words of tarabar-words -s N.
+uint32_t StartingSeed();
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -138,6 +139,22 @@ bool DecodeUtf8(std::string_view Text, size_t& I, char32_t& C) {
     return Taken == Length && C >= Min && C <= 0x10FFFF && !(C >= 0xD800 && C <= 0xDFFF);
 }
 
+// The position of the first byte from 0x80 up at or after From (Text's size when none),
+// found 32 bytes a step where it can.
+size_t SkipAscii(std::string_view Text, size_t From) {
+    constexpr std::uint64_t High = 0x8080808080808080u;
+    size_t I = From;
+    for (; I + 32 <= Text.size(); I += 32) {
+        std::uint64_t Words[4];
+        std::memcpy(Words, Text.data() + I, sizeof Words);
+        if (((Words[0] | Words[1] | Words[2] | Words[3]) & High) != 0)
+            break;
+    }
+    while (I < Text.size() && static_cast<unsigned char>(Text[I]) < 0x80)
+        ++I;
+    return I;
+}
+
 } // namespace
 
 unsigned char UpperCase1251(unsigned char Byte) {
@@ -211,15 +228,18 @@ std::string Utf16ToCp1251(std::u16string_view Text) {
 }
 
 bool IsNonAsciiUtf8(std::string_view Text) {
-    bool MultiByte = false;
-    size_t I = 0;
+    // Settings files are mostly ASCII: runs of it are passed over a block at a time.
+    size_t I = SkipAscii(Text, 0);
+    if (I == Text.size())
+        return false;
     char32_t C = 0;
     while (I < Text.size()) {
-        if (!DecodeUtf8(Text, I, C))
+        if (static_cast<unsigned char>(Text[I]) < 0x80)
+            I = SkipAscii(Text, I);
+        else if (!DecodeUtf8(Text, I, C))
             return false;
-        MultiByte = MultiByte || C >= 0x80;
     }
-    return MultiByte;
+    return true;
 }
 
 } // namespace platform

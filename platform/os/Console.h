@@ -2,6 +2,7 @@
 // error, and the Ctrl+C key.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ TWriteResult WriteText(TStdStream Stream, std::string_view Utf8);
 // Writes code page 1251 bytes: unchanged to a file, a pipe or a POSIX terminal; a Windows
 // console gets their characters.
 TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes);
+
+// The width in characters of the terminal that standard output goes to; none when it goes
+// to a file or a pipe, or the system does not tell.
+std::optional<int> TerminalColumns();
 
 // From now on Ctrl+C (POSIX: SIGINT; Windows: Ctrl+C and Ctrl+Break in the console) no
 // longer ends the process at once but only sets what InterruptRequested answers, so that

@@ -10,4 +10,8 @@ std::to_chars_result ToCharsScientific(char* First, char* Last, long double Valu
     return std::to_chars(First, Last, Value, std::chars_format::scientific, Precision);
 }
 
+std::to_chars_result ToCharsFixed(char* First, char* Last, double Value, int Precision) {
+    return std::to_chars(First, Last, Value, std::chars_format::fixed, Precision);
+}
+
 } // namespace platform

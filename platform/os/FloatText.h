@@ -19,4 +19,9 @@ std::from_chars_result FromCharsFloat(const char* First, const char* Last, float
 // std::errc::value_too_large when [First, Last) is too short.
 std::to_chars_result ToCharsScientific(char* First, char* Last, long double Value, int Precision);
 
+// Writes Value as std::to_chars(First, Last, Value, std::chars_format::fixed, Precision)
+// does: an optional "-", the digits, "." and Precision digits (correctly rounded), "." the
+// separator whatever the locale. std::errc::value_too_large when it does not fit.
+std::to_chars_result ToCharsFixed(char* First, char* Last, double Value, int Precision);
+
 } // namespace platform

@@ -213,6 +213,52 @@ TEST_F(IniFile, RepeatedKeysAndSectionsMerge) {
     EXPECT_EQ(Ini->GetSection("B")->lcGetStringByKey("k"), "2");
 }
 
+// Keys in any order load as one add after another would: each in its place, a key given
+// twice with its later value, across repeated headers and a second load too.
+TEST_F(IniFile, KeysInAnyOrderLoadAsOneAddAfterAnother) {
+    auto Ini = LoadText("[S]\r\nb=1\r\na=2\r\nc=3\r\na=4\r\nb=5\r\n[T]\r\nz=1\r\n"
+                        "[S]\r\nd=6\r\naa=7\r\nc=8\r\n");
+    EXPECT_FALSE(HasLastError());
+    const auto Texts = [](TZQStringMap* Map) {
+        std::vector<std::string> Result;
+        for (std::int32_t I = 0; I < Map->Count(); ++I)
+            Result.push_back(Map->GetKey(I) + "=" + Map->GetValueAsString(I));
+        return Result;
+    };
+    EXPECT_EQ(Texts(Ini->GetSection("S")),
+              (std::vector<std::string>{"a=4", "aa=7", "b=5", "c=8", "d=6"}));
+    EXPECT_EQ(Texts(Ini->GetSection("T")), std::vector<std::string>{"z=1"});
+    // A second load adds to what the sections hold: the file's values come later.
+    Ini->GetSection("S")->lcSetStringByKey("a", "in memory");
+    Ini->GetSection("S")->lcSetStringByKey("ab", "in memory only");
+    Ini->Load();
+    EXPECT_EQ(Texts(Ini->GetSection("S")),
+              (std::vector<std::string>{"a=4", "aa=7", "ab=in memory only", "b=5", "c=8", "d=6"}));
+
+    // Thousands of keys in random order, many given more than once, against the same adds
+    // made one after another.
+    std::mt19937 Random(27);
+    std::string Text = "[S]\r\n";
+    TZQStringMap Expected;
+    for (int I = 0; I < 5000; ++I) {
+        const std::string Key = "Key" + std::to_string(Random() % 3000);
+        Text += Key + "=Integer@" + std::to_string(I) + "\r\n";
+        Expected.AddInteger(Key, I);
+    }
+    Ini = LoadText(Text);
+    EXPECT_EQ(Texts(Ini->GetSection("S")), Texts(&Expected));
+}
+
+// The keys read before a bad line are stored, in whatever order they came.
+TEST_F(IniFile, KeysBeforeABadLineAreStoredInAnyOrder) {
+    auto Ini = LoadText("[S]\r\nb=1\r\na=2\r\nno equals sign\r\nc=3\r\n");
+    EXPECT_EQ(LastError, (TZQErrorRec{"lcLoad", "TZQIniFile", "InvalidParam", 1, 4, nullptr}));
+    TZQStringMap* S = Ini->GetSection("S");
+    ASSERT_EQ(S->Count(), 2);
+    EXPECT_EQ(S->GetKey(0), "a");
+    EXPECT_EQ(S->GetKey(1), "b");
+}
+
 TEST_F(IniFile, WhichSectionsComeIntoBeing) {
     auto Ini = LoadText("[HeaderOnly]\n[Skipped]\nx=Nothing@1\n[BadType]\ny=Foo@1\n");
     EXPECT_EQ(LastError.P1, 2);

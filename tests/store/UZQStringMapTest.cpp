@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "StoreTestSupport.h"
 #include "tests/diag/CatalogueEntries.h"
@@ -425,6 +426,87 @@ TEST_F(StringMap, UnknownDataTypeIsRefused) {
     EXPECT_EQ(Map.GetInteger(0), 7);
     EXPECT_TRUE(Log.empty());
     delete Object;
+}
+
+// Key, type and text of every entry, in order.
+std::vector<std::string> Entries(TZQStringMap& Map) {
+    std::vector<std::string> Result;
+    for (std::int32_t I = 0; I < Map.Count(); ++I)
+        Result.push_back(Map.GetKey(I) + "=" + Map.GetTypeIdent(I) + "@" + Map.GetValueAsString(I));
+    return Result;
+}
+
+// lcAddAll gives what lcAdd of each entry in turn gives: keys in order, a key given twice
+// (among the entries, or already in the map) with its later value, whatever the order.
+TEST_F(StringMap, AddAllIsOneAddAfterAnother) {
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::int32_t>> Present, Added; // key, value
+    };
+    std::vector<std::pair<std::string, std::int32_t>> Shuffled;
+    std::mt19937 Random(7);
+    for (int I = 0; I < 3000; ++I)
+        Shuffled.emplace_back("k" + std::to_string(Random() % 1000), I);
+    const Case Cases[] = {
+        {"nothing", {}, {}},
+        {"in order", {}, {{"a", 1}, {"b", 2}, {"c", 3}}},
+        {"after the present keys", {{"a", 1}}, {{"b", 2}, {"c", 3}}},
+        {"reversed", {}, {{"c", 3}, {"b", 2}, {"a", 1}}},
+        {"given twice", {}, {{"b", 1}, {"a", 2}, {"b", 3}, {"c", 4}, {"b", 5}, {"a", 6}}},
+        {"over present keys", {{"b", 1}, {"d", 2}}, {{"d", 3}, {"a", 4}, {"c", 5}, {"b", 6}}},
+        {"prefixes and bytes from 0x80",
+         {},
+         {{"ab", 1}, {"\xC0", 2}, {"a", 3}, {"B", 4}, {"abc", 5}}},
+        {"long keys alike for 16 bytes",
+         {{"the_same_16_byte_prefix_b", 1}},
+         {{"the_same_16_byte_prefix_c", 2},
+          {"the_same_16_byte_prefix", 3},
+          {"the_same_16_byte_prefix_b", 4},
+          {"the_same_16_byte_prefix_a", 5}}},
+        {"shuffled, with many repeats", {{"k500", -1}}, Shuffled},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TZQStringMap OneByOne, AllAtOnce;
+        for (auto* M : {&OneByOne, &AllAtOnce})
+            for (const auto& [Key, Value] : C.Present)
+                M->AddInteger(Key, Value);
+        std::vector<TZQStringMapEntry> Batch;
+        for (const auto& [Key, Value] : C.Added) {
+            OneByOne.AddInteger(Key, Value);
+            Batch.push_back({Key, dtInteger, TZQStringMap::IntegerData(Value)});
+        }
+        AllAtOnce.lcAddAll(Batch);
+        EXPECT_EQ(Entries(AllAtOnce), Entries(OneByOne));
+        EXPECT_FALSE(HasLastError());
+    }
+}
+
+TEST_F(StringMap, AddAllReleasesWhatItReplacesOnceAllAreIn) {
+    auto* Same = new TTracked(Log, "same");
+    Map.AddObject("b", Same);
+    Map.AddObject("c", new TWatcher(Map, Log, "replaced c"));
+    std::vector<TZQStringMapEntry> Batch;
+    const auto Object = [](TObject* Value) {
+        TZQData Data;
+        Data.Word = reinterpret_cast<std::uintptr_t>(Value);
+        return Data;
+    };
+    Batch.push_back({"c", dtInteger, TZQStringMap::IntegerData(1)});
+    Batch.push_back({"b", dtObject, Object(Same)}); // the very object again: it stays
+    Batch.push_back({"a", dtObject, Object(new TWatcher(Map, Log, "first a"))});
+    Batch.push_back({"a", dtString, TZQStringMap::StringData("last a")});
+    Batch.push_back({"k\0ey", 4242, TZQData{}}); // no such type: reported, left out
+    Batch.push_back({"k\0ey", dtBoolean, TZQStringMap::BooleanData(true)});
+    Map.lcAddAll(Batch);
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 4242, &Map}));
+    // Each replaced object saw the map with every entry in, first key first.
+    EXPECT_EQ(Log, (std::vector<std::string>{"first a: a=String b=Object c=Integer k=Boolean",
+                                             "replaced c: a=String b=Object c=Integer k=Boolean"}));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"a", "b", "c", "k"}));
+    EXPECT_EQ(Map.GetObject(1), Same);
+    EXPECT_EQ(Map.lcGetStringByKey("a"), "last a");
 }
 
 TEST_F(StringMap, UserTypesGoThroughTheirHooks) {

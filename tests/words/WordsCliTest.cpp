@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -225,6 +226,22 @@ TEST_F(WordsCli, OutOfMemoryIsSaidAsSuch) {
         EXPECT_EQ(R.Out, "");
         EXPECT_EQ(R.Err, C.Err);
     }
+}
+
+// -C fills the terminal's width; where the words go to a pipe, $COLUMNS tells it, else 80.
+TEST_F(WordsCli, ColumnsTakeTheWidthFromColumnsOnAPipe) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the environment of a child is set through /usr/bin/env";
+#else
+    const TProcessResult Thirty =
+        RunProcess("/usr/bin/env", {"COLUMNS=30", TARABAR_WORDS_EXE, "-C", "-n", "7", "-s", "42"});
+    EXPECT_EQ(Thirty.ExitStatus, 0) << Thirty.Err;
+    EXPECT_EQ(Thirty.Out.substr(0, Thirty.Out.find('\n')), "Лобасому Хыцужице Зегакагы");
+    EXPECT_EQ(std::count(Thirty.Out.begin(), Thirty.Out.end(), '\n'), 3);
+    const TProcessResult Default =
+        RunProcess("/usr/bin/env", {"-u", "COLUMNS", TARABAR_WORDS_EXE, "-C", "-n", "8"});
+    EXPECT_EQ(std::count(Default.Out.begin(), Default.Out.end(), '\n'), 1) << "8 columns of 9";
+#endif
 }
 
 #ifdef _WIN32

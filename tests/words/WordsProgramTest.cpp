@@ -209,6 +209,19 @@ TEST_F(WordsProgram, BadCommandLinesExitWithTwoAndUsage) {
         {{"--", "-n", "3"}, "unexpected argument '-n'"},
         {{"-"}, "unexpected argument '-'"},
         {{"-t", "-", "--exclude", "-"}, "-t and --exclude cannot both read standard input"},
+        // The numbers of the forms of words and lines, and the pairs that cannot go together.
+        {{"-w", "0"}, "-w '0': at least one word a line"},
+        {{"--words-per-line=x"}, "-w 'x': " + NoNumber},
+        {{"--digits", "-1"}, "--digits '-1': " + Refused(tarabar::TParameterResult::CountNegative)},
+        {{"--symbols", "2x"}, "--symbols '2x': " + NoNumber},
+        {{"-C", "-w", "2"}, "-C puts as many words on a line as fit: it takes no -w"},
+        {{"--entropy", "--columns"}, "--entropy writes no words to put in columns (-C)"},
+        {{"--separator", "+"}, "--separator goes between the words of a line: it needs -w"},
+        {{"--fold-yo"}, "--fold-yo compares with the list of --exclude: it needs it"},
+        {{"-w", "2", "--separator", "→", "--raw"},
+         "--separator '→': --raw writes code page 1251, which lacks a character of it"},
+        {{"--entropy", "--digits", "1", "-l", "10001"},
+         "--entropy with --digits or --symbols weighs words of at most 10000 letters"},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Args.front());
@@ -305,8 +318,10 @@ TEST_F(WordsProgram, HelpAndVersion) {
     const TRun Help = Words({"--help"});
     EXPECT_EQ(Help.Status, 0);
     EXPECT_EQ(Help.Out.rfind("Usage: tarabar-words", 0), 0u);
-    for (const char* Option : {"--raw", "MIN-MAX", "--secure", "--unique", "--exclude FILE",
-                               "--entropy", "no passwords"})
+    for (const char* Option :
+         {"--raw", "MIN-MAX", "--secure", "--unique", "--exclude FILE", "--entropy", "no passwords",
+          "--hyphenate", "--latin", "--digits N", "--symbols N", "--words-per-line N",
+          "--separator TEXT", "--columns", "--fold-yo", "!#$%&()*+,./:;<=>?@[]^_{}~"})
         EXPECT_NE(Help.Out.find(Option), std::string::npos) << Option;
     EXPECT_NE(Help.Out.find("(default: " + std::string(TARABAR_DEFAULT_TABLE) + ")"),
               std::string::npos)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     platform::TWriteResult Refusal = platform::TWriteResult::Written;
     // Ctrl+C from the (InterruptAfter + 1)-th question on, and never when 0.
     size_t InterruptAfter = 0;
+    std::optional<int> Columns; // the terminal's width; none: not a terminal
 
     platform::TWriteResult Write(std::string_view Utf8) override { return Keep(Utf8); }
     platform::TWriteResult WriteRaw(std::string_view Cp1251) override { return Keep(Cp1251); }
@@ -35,6 +37,7 @@ public:
         return Count;
     }
     bool Interrupted() override { return InterruptAfter != 0 && ++FAsked > InterruptAfter; }
+    std::optional<int> TerminalColumns() override { return Columns; }
 
 private:
     platform::TWriteResult Keep(std::string_view Bytes) {

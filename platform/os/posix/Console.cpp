@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,14 @@ TWriteResult WriteText(TStdStream Stream, std::string_view Utf8) {
 
 TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes) {
     return WriteText(Stream, Bytes);
+}
+
+std::optional<int> TerminalColumns() {
+    struct winsize Size {};
+    if (!::isatty(STDOUT_FILENO) || ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &Size) != 0 ||
+        Size.ws_col == 0)
+        return std::nullopt;
+    return static_cast<int>(Size.ws_col);
 }
 
 void WatchInterrupt() {

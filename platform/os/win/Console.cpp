@@ -101,6 +101,15 @@ TWriteResult WriteCp1251(TStdStream Stream, std::string_view Bytes) {
     return IsConsole(Out) ? WriteToConsole(Out, win::Wide(Bytes)) : WriteBytes(Out, Bytes);
 }
 
+std::optional<int> TerminalColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO Info{};
+    const HANDLE Out = Handle(TStdStream::Output);
+    if (!IsConsole(Out) || !::GetConsoleScreenBufferInfo(Out, &Info))
+        return std::nullopt;
+    const int Width = Info.srWindow.Right - Info.srWindow.Left + 1;
+    return Width > 0 ? std::optional<int>(Width) : std::nullopt;
+}
+
 void WatchInterrupt() {
     static const bool Watched = ::SetConsoleCtrlHandler(&OnConsoleControl, TRUE) != 0;
     (void)Watched;
