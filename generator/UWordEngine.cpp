@@ -152,16 +152,24 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
     for (const uint32_t Start : FLineStart)
         FLineLetters.push_back(FLetters.data() + 4 * size_t{Start});
     FTables.LineLetters = FLineLetters.data();
-    // Only the AVX2 lanes read pairs (44 KB for the shipped table).
+    // Only the AVX2 lanes read pairs (8 KB for the shipped table, by lines).
     const size_t Count = FLetters.size() / 4;
     if (FPath == TSimdPath::Avx2 && FTables.NoAlso && Count <= 256) {
-        FPairs.resize(Count * Count);
-        for (size_t A = 0; A < Count; ++A)
+        bool ByLine = true;
+        for (uint32_t L = 0; L < FLineCount; ++L)
+            for (uint32_t K = 1; K < FLineFields[L]; ++K)
+                ByLine = ByLine && (FSyllables[FLineStart[L] + K] & 0xFF) ==
+                                       (FSyllables[FLineStart[L]] & 0xFF);
+        const size_t Firsts = ByLine ? FLineCount : Count;
+        FPairs.resize(Firsts * Count);
+        for (size_t A = 0; A < Firsts; ++A)
             for (size_t B = 0; B < Count; ++B)
                 FPairs[A * Count + B] =
-                    static_cast<uint16_t>((FLetters[4 * A] & 0xFF) | (FLetters[4 * B + 1] << 8));
+                    static_cast<uint16_t>((FLetters[4 * (ByLine ? FLineStart[A] : A)] & 0xFF) |
+                                          (FLetters[4 * B + 1] << 8));
         FTables.Pairs = FPairs.data();
         FTables.SyllableCount = static_cast<uint32_t>(Count);
+        FTables.PairsByLine = ByLine;
     }
     for (unsigned B = 0; B < 256; ++B)
         FUpper[B] = platform::UpperCase1251(static_cast<unsigned char>(B));

@@ -246,7 +246,7 @@ namespace {
 // shuffles, which reach no more than 16 entries. Where first letters are never second ones,
 // a word's letters alternate from its start, and one load reads two of them: the first
 // letter of one syllable and the second of the next, from a table of all pairs.
-template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
+template <bool SmallLines, bool NoAlso, bool ByLine> struct TWordsAvx2 {
     static constexpr size_t Vectors = WordsAvx2Wide / 8;
     static_assert(WordsAvx2Wide == 16, "a batch of a single length is four rows of four words");
     const TWordEngine::TTables& T;
@@ -346,7 +346,7 @@ template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
     TARABAR_AVX2 inline __attribute__((always_inline)) void Pair(size_t I) {
         const __m256i Count = _mm256_set1_epi32(I32(T.SyllableCount));
         for (size_t V = 0; V < Vectors; ++V) {
-            const __m256i A = Syllables(Lane[V]);
+            const __m256i A = ByLine ? MulHi8(Lane[V], Lines) : Syllables(Lane[V]);
             Lane[V] = Next(Lane[V]);
             const __m256i B = Syllables(Lane[V]);
             Lane[V] = Next(Lane[V]);
@@ -432,15 +432,27 @@ template <bool SmallLines, bool NoAlso> struct TWordsAvx2 {
 template <bool SmallLines, bool NoAlso>
 TARABAR_AVX2 void WordsAvx2Of(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
                               char* Out) {
-    TWordsAvx2<SmallLines, NoAlso>(T).Single(Run, Batches, Out);
+    if (NoAlso && T.PairsByLine)
+        TWordsAvx2<SmallLines, NoAlso, true>(T).Single(Run, Batches, Out);
+    else
+        TWordsAvx2<SmallLines, NoAlso, false>(T).Single(Run, Batches, Out);
+}
+
+template <bool SmallLines, bool NoAlso, bool ByLine>
+TARABAR_AVX2 void RangedWordsAvx2By(const TWordEngine::TTables& T, const TWordsBatch* Batches,
+                                    size_t Count, char* Out) {
+    TWordsAvx2<SmallLines, NoAlso, ByLine> Words(T);
+    for (size_t N = 0; N < Count; ++N)
+        Words.Ranged(Batches[N], Out);
 }
 
 template <bool SmallLines, bool NoAlso>
 TARABAR_AVX2 void RangedWordsAvx2Of(const TWordEngine::TTables& T, const TWordsBatch* Batches,
                                     size_t Count, char* Out) {
-    TWordsAvx2<SmallLines, NoAlso> Words(T);
-    for (size_t N = 0; N < Count; ++N)
-        Words.Ranged(Batches[N], Out);
+    if (NoAlso && T.PairsByLine)
+        RangedWordsAvx2By<SmallLines, NoAlso, true>(T, Batches, Count, Out);
+    else
+        RangedWordsAvx2By<SmallLines, NoAlso, false>(T, Batches, Count, Out);
 }
 
 } // namespace

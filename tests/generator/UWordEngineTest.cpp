@@ -144,6 +144,8 @@ TEST_P(Lanes, WordsEqualTheSimpleEngine) {
         {"one syllable", Table("xy")},
         // a, b and c are first and second letters both: the rule restarts inside words.
         {"first letters also second", Table("ab ba\nbb aa ca cc\nac\nxa")},
+        // The shipped table's lines each begin their syllables with one letter; these not.
+        {"first letters differ in a line", Table("ba da\nke ko mu\nti")},
         {"Cyrillic with yo",
          Table("\xE1\xE0 \xE1\xB8\n\xB8\xE5 \xA8\xEE\n\xE6\xE8 \xB8\xB8 \xF9\xFF")},
         // Past what the lanes keep in registers or byte tables: more than 32 lines, more
