@@ -161,13 +161,15 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
                 ByLine = ByLine && (FSyllables[FLineStart[L] + K] & 0xFF) ==
                                        (FSyllables[FLineStart[L]] & 0xFF);
         const size_t Firsts = ByLine ? FLineCount : Count;
-        FPairs.resize(Firsts * Count);
-        for (size_t A = 0; A < Firsts; ++A)
-            for (size_t B = 0; B < Count; ++B)
-                FPairs[A * Count + B] =
-                    static_cast<uint16_t>((FLetters[4 * (ByLine ? FLineStart[A] : A)] & 0xFF) |
-                                          (FLetters[4 * B + 1] << 8));
+        FPairs.resize(2 * Firsts * Count);
+        for (unsigned Upper = 0; Upper < 2; ++Upper)
+            for (size_t A = 0; A < Firsts; ++A)
+                for (size_t B = 0; B < Count; ++B)
+                    FPairs[(Upper * Firsts + A) * Count + B] = static_cast<uint16_t>(
+                        (FLetters[4 * (ByLine ? FLineStart[A] : A) + 2 * Upper] & 0xFF) |
+                        (FLetters[4 * B + 1] << 8));
         FTables.Pairs = FPairs.data();
+        FTables.UpperPairs = FPairs.data() + Firsts * Count;
         FTables.SyllableCount = static_cast<uint32_t>(Count);
         FTables.PairsByLine = ByLine;
     }

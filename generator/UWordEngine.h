@@ -91,10 +91,12 @@ public:
         const uint8_t* LineBytes = nullptr;
         // No first letter also a second one and at most 256 syllables: for syllables A and B,
         // Pairs[A * syllables + B] is A's first letter and B's second (two letters of a word
-        // in a row, the first of them at an even place); Upper the bytes upper-cased. Where
-        // every syllable of a line begins with the same letter (PairsByLine), A is a line:
-        // a first letter needs no field draw worked out.
+        // in a row, the first of them at an even place), UpperPairs the same with the first
+        // letter upper-cased (a word's first two); Upper the bytes upper-cased. Where every
+        // syllable of a line begins with the same letter (PairsByLine), A is a line: a first
+        // letter needs no field draw worked out.
         const uint16_t* Pairs = nullptr;
+        const uint16_t* UpperPairs = nullptr;
         uint32_t SyllableCount = 0;
         bool PairsByLine = false;
         const uint8_t* Upper = nullptr;

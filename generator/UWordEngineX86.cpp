@@ -353,7 +353,7 @@ template <bool SmallLines, bool NoAlso, bool ByLine> struct TWordsAvx2 {
             _mm256_store_si256(reinterpret_cast<__m256i*>(Index + 8 * V),
                                _mm256_add_epi32(_mm256_mullo_epi32(A, Count), B));
         }
-        const uint16_t* const Pairs = T.Pairs;
+        const uint16_t* const Pairs = I == 0 ? T.UpperPairs : T.Pairs;
         Store<Single, Ends>(I,
                             [&](size_t W, char* Into) { std::memcpy(Into, Pairs + Index[W], 2); });
     }
@@ -378,14 +378,11 @@ template <bool SmallLines, bool NoAlso, bool ByLine> struct TWordsAvx2 {
             Letter<Single, Ends>(I++, 1);
     }
 
-    // The words' first letters upper-cased where they came from pairs, and the line breaks.
+    // The line breaks.
     TARABAR_AVX2 void CloseLines() {
         for (size_t W = 0; W < WordsAvx2Wide; ++W)
-            if (Length[W] > 0) {
-                if (NoAlso && T.Pairs != nullptr)
-                    Row[W][0] = static_cast<char>(T.Upper[static_cast<uint8_t>(Row[W][0])]);
+            if (Length[W] > 0)
                 Row[W][Length[W]] = '\n';
-            }
     }
 
     // A single length (lanes::WordsAvx2).
