@@ -152,7 +152,7 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
     for (const uint32_t Start : FLineStart)
         FLineLetters.push_back(FLetters.data() + 4 * size_t{Start});
     FTables.LineLetters = FLineLetters.data();
-    // Only the AVX2 lanes read pairs (8 KB for the shipped table, by lines).
+    // Only the AVX2 lanes read pairs (16 KB for the shipped table, by lines).
     const size_t Count = FLetters.size() / 4;
     if (FPath == TSimdPath::Avx2 && FTables.NoAlso && Count <= 256) {
         bool ByLine = true;
@@ -173,9 +173,6 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
         FTables.SyllableCount = static_cast<uint32_t>(Count);
         FTables.PairsByLine = ByLine;
     }
-    for (unsigned B = 0; B < 256; ++B)
-        FUpper[B] = platform::UpperCase1251(static_cast<unsigned char>(B));
-    FTables.Upper = FUpper.data();
     FTables.LineBytes = SmallLines && Packs ? FLineBytes.data() : nullptr;
 }
 

@@ -92,14 +92,13 @@ public:
         // No first letter also a second one and at most 256 syllables: for syllables A and B,
         // Pairs[A * syllables + B] is A's first letter and B's second (two letters of a word
         // in a row, the first of them at an even place), UpperPairs the same with the first
-        // letter upper-cased (a word's first two); Upper the bytes upper-cased. Where every
-        // syllable of a line begins with the same letter (PairsByLine), A is a line: a first
-        // letter needs no field draw worked out.
+        // letter upper-cased (a word's first two). Where every syllable of a line begins with
+        // the same letter (PairsByLine), A is a line: a first letter needs no field draw
+        // worked out.
         const uint16_t* Pairs = nullptr;
         const uint16_t* UpperPairs = nullptr;
         uint32_t SyllableCount = 0;
         bool PairsByLine = false;
-        const uint8_t* Upper = nullptr;
     };
     const TTables& Tables() const { return FTables; }
 
@@ -112,7 +111,6 @@ private:
     std::vector<uint16_t> FLetters;
     std::vector<const uint16_t*> FLineLetters;
     std::vector<uint16_t> FPairs;
-    std::array<uint8_t, 256> FUpper{};
     std::array<uint8_t, 64> FLineBytes{};
     std::array<uint32_t, 130> FJumpA{};
     std::array<uint32_t, 130> FJumpC{};
