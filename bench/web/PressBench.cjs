@@ -6,6 +6,9 @@
 // text in the same state: the first press fills an empty text area, every later one
 // replaces the words of the press before, and so does the plain text area. Prints each
 // turn, then the ratio press / plain: the median and the range over the turns that replace.
+// Each starts from a heap just collected (Chromium's gc(), exposed for this), so that neither
+// pays for the garbage of the other: a collection that falls into a layout of 100,000 lines
+// makes it a third slower or more. TARABAR_BENCH_GC=0 leaves the collections to the browser.
 'use strict';
 const { Serve, Launch, Open } = require('../../tests/web/PageFixture.cjs');
 
@@ -26,6 +29,8 @@ async function Setup(Browser, Served) {
 async function Turn() {
     // Until the frame after the change has been drawn: a task after its animation frame.
     const NextFrame = () => new Promise(Done => requestAnimationFrame(() => setTimeout(Done, 0)));
+    // Each from a heap just collected, so that neither pays for the other's garbage.
+    const Collect = () => window.gc && window.gc();
     const Button = document.querySelector('[role=button]');
     const Area = document.querySelector('textarea:not(.plain)');
     const Before = Area.value;
@@ -36,6 +41,7 @@ async function Turn() {
         Plain.style.cssText = Area.style.cssText;
         Area.after(Plain); // drawn over it, at the same place
     }
+    Collect();
     await NextFrame();
     // The press is over when the button comes up (its border no longer sunken).
     const Over = new Promise(Done => {
@@ -49,18 +55,16 @@ async function Turn() {
     });
     const Box = Button.getBoundingClientRect();
     const At = { bubbles: true, button: 0, clientX: Box.left + 2, clientY: Box.top + 2 };
-    performance.mark('press');
     let Start = performance.now();
     Button.dispatchEvent(new MouseEvent('mousedown', At));
     Button.dispatchEvent(new MouseEvent('mouseup', At));
     await Over;
     await NextFrame();
     const Press = performance.now() - Start;
-    performance.mark('pressed');
     const Text = Area.value;
     Plain.value = Before; // the state the press found
+    Collect();
     await NextFrame();
-    performance.mark('plain');
     Start = performance.now();
     Plain.value = Text;
     await NextFrame();
@@ -70,10 +74,12 @@ async function Turn() {
 
 module.exports = { Setup, Turn };
 
+const Median = Values => [...Values].sort((A, B) => A - B)[Values.length >> 1];
+
 if (require.main === module) {
     (async () => {
         const Served = await Serve();
-        const Browser = await Launch();
+        const Browser = await Launch(process.env.TARABAR_BENCH_GC === '0' ? [] : ['--js-flags=--expose-gc']);
         const Page = await Setup(Browser, Served);
         const Turns = [];
         for (let Run = 0; Run <= Runs; ++Run)
@@ -81,10 +87,10 @@ if (require.main === module) {
         for (const T of Turns)
             console.log(`press ${T.Press.toFixed(0)} ms, textarea.value= ${T.Value.toFixed(0)} ms, ratio ` +
                         `${(T.Press / T.Value).toFixed(2)} (${T.Lines} words${T.Replaced ? ', replacing' : ''})`);
-        const Ratios = Turns.filter(T => T.Replaced).map(T => T.Press / T.Value).sort((A, B) => A - B);
+        const Ratios = Turns.filter(T => T.Replaced).map(T => T.Press / T.Value);
         console.log(`a press of ${Words} words beside textarea.value= of the same text: ratio ` +
-                    `${Ratios[Ratios.length >> 1].toFixed(2)} (${Ratios[0].toFixed(2)}-` +
-                    `${Ratios[Ratios.length - 1].toFixed(2)} over ${Ratios.length} turns)`);
+                    `${Median(Ratios).toFixed(2)} (${Math.min(...Ratios).toFixed(2)}-` +
+                    `${Math.max(...Ratios).toFixed(2)} over ${Ratios.length} turns)`);
         await Browser.close();
         Served.Server.close();
     })();
