@@ -1,6 +1,7 @@
 // Zeroed pages from the system, and their pages faulted in by one thread while another
 // writes to them: nothing written is lost, nothing else is written.
 #include "platform/os/ZeroedPages.h"
+#include "tests/support/Capabilities.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 namespace {
 
 TEST(ZeroedPages, FaultingInWhileAnotherThreadWritesKeepsEveryByte) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoSecondThread);
     constexpr std::size_t Bytes = (std::size_t{32} << 20) + 12345; // not a whole page
     auto* Memory = static_cast<unsigned char*>(platform::AllocateZeroedPages(Bytes));
     ASSERT_NE(Memory, nullptr);
