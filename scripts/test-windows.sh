@@ -15,18 +15,6 @@ case $build in
 esac
 [ -e "$build/wine/.made" ] || echo "Making the Wine prefix $build/wine"
 scripts/wine-run "$build/wine"
-# One Wine server for the whole run, and none left after it. Left to itself a server ends
-# 3 seconds after its last program, first telling Wine's own service processes to end and
-# then killing what is left: a test started meanwhile (while a window test waits for the
-# display, or the package check packs) connects to a server that is going away, or starts
-# programs whose services are being ended. One still running from before is ended first.
-server() { WINEPREFIX="$prefix" wineserver "$@"; }
-server -k 2>/dev/null || true
-server -w
-server -p
-trap 'server -k 2>/dev/null || true' EXIT
-status=0
-scripts/with-display sh -c '
+exec scripts/with-display sh -c '
     trap "WINEPREFIX=\"$1\" wineserver -k 2>/dev/null || true" EXIT
-    ctest --test-dir "$2" --output-on-failure -j "$3"' sh "$prefix" "$build" "$jobs" || status=$?
-exit $status
+    ctest --test-dir "$2" --output-on-failure -j "$3"' sh "$prefix" "$build" "$jobs"
