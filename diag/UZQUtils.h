@@ -83,6 +83,10 @@ std::int32_t StrToInt(std::string_view Text);
 std::int64_t StrToInt64(std::string_view Text);
 float StrToSingle(std::string_view Text);
 Extended StrToExtended(std::string_view Text);
+// StrToExtended's value in its stored form, as a cell holds it. The 80-bit value goes
+// through memory once: on x86-64 each long double handed from one function to another
+// is stored and loaded again, which costs more than the reading itself.
+ExtendedBytes StrToExtendedBytes(std::string_view Text);
 Currency StrToCurrency(std::string_view Text); // nearest scaled value, ties to even
 
 std::string IntToStr(std::int32_t Value);
@@ -124,9 +128,22 @@ std::int32_t PackWords(std::int32_t High, std::int32_t Low);
 // Bytes before the first zero byte; 0 for nullptr.
 std::int32_t StrBufferLength(const char* Buffer);
 
-// Heap cells of the typed value map: one block per value, owned by the caller.
+// Heap cells of the typed value map: one block of bytes per value, owned by the caller and
+// released when the cell is destroyed. The New... functions give each cell a heap block of
+// its own; a TZQCellBatch carves many out of shared blocks.
+struct TZQCellBlock;
+// How a cell's bytes go back: its own heap block (no Block), or one cell fewer in a shared
+// block, which goes once none of its cells is left. Thread-safe: cells of one block may be
+// released on different threads.
+struct CellRelease {
+    TZQCellBlock* Block = nullptr;
+    CellRelease() = default;
+    CellRelease(std::default_delete<std::byte[]>) noexcept {} // a block made with new[]
+    explicit CellRelease(TZQCellBlock* Shared) noexcept : Block(Shared) {}
+    void operator()(std::byte* Bytes) const noexcept;
+};
 struct HeapCell {
-    std::unique_ptr<std::byte[]> Data;
+    std::unique_ptr<std::byte[], CellRelease> Data;
     std::size_t Size = 0;
 };
 HeapCell NewStrBuffer(std::string_view Text); // the bytes and a terminating zero
@@ -134,5 +151,39 @@ HeapCell NewInt64Cell(std::int64_t Value);
 HeapCell NewDoubleCell(double Value);
 HeapCell NewCurrencyCell(Currency Value);
 HeapCell NewExtendedCell(Extended Value); // 10 bytes
+
+// Cells made many at a time, as a load makes them: the same bytes as the New... functions
+// give, each cell carved after the one before out of a shared block instead of taking a
+// heap block of its own. A cell lives on its own like any other, also after the batch; a
+// block goes back to the heap once the batch has left it and its last cell is released.
+// One thread makes a batch's cells.
+class TZQCellBatch {
+public:
+    TZQCellBatch() = default;
+    ~TZQCellBatch();
+    TZQCellBatch(const TZQCellBatch&) = delete;
+    TZQCellBatch& operator=(const TZQCellBatch&) = delete;
+
+    HeapCell NewStrBuffer(std::string_view Text);
+    HeapCell NewInt64Cell(std::int64_t Value);
+    HeapCell NewDoubleCell(double Value);
+    HeapCell NewCurrencyCell(Currency Value);
+    // An Extended given in its stored form (StrToExtendedBytes).
+    HeapCell NewExtendedCell(const ExtendedBytes& Bytes);
+
+private:
+    // Size bytes in the current block, or in a new one when it is full; nullptr for a cell
+    // too long to share a block.
+    std::byte* Room(std::size_t Size);
+    HeapCell Carve(const void* Bytes, std::size_t Used, std::size_t Size);
+    HeapCell Shared(std::byte* Cell, std::size_t Size) const;
+    void Leave();
+
+    TZQCellBlock* FBlock = nullptr;
+    std::byte* FNext = nullptr;
+    std::size_t FLeft = 0;      // bytes of the block not carved yet
+    std::size_t FBlockSize = 0; // of the last block
+    std::ptrdiff_t FCarved = 0; // cells carved from it
+};
 
 } // namespace zq
