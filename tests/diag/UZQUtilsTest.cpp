@@ -690,8 +690,16 @@ TEST_F(Utils, CellsOfABlockMayBeReleasedOnDifferentThreads) {
     TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoSecondThread);
     auto Cells = BatchAndHeapCells();
     const auto Half = Cells.begin() + static_cast<std::ptrdiff_t>(Cells.size() / 2);
-    std::thread Other([&] { std::for_each(Cells.begin(), Half, [](auto& C) { C = {}; }); });
-    std::for_each(Half, Cells.end(), [](auto& C) { C = {}; });
+    std::thread Other([&] {
+        std::for_each(Cells.begin(), Half, [](auto& C) {
+            C.first = {};
+            C.second = {};
+        });
+    });
+    std::for_each(Half, Cells.end(), [](auto& C) {
+        C.first = {};
+        C.second = {};
+    });
     Other.join();
 }
 
