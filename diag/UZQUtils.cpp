@@ -257,56 +257,23 @@ void TZQCellBatch::Leave() {
     FCarved = 0;
 }
 
-std::byte* TZQCellBatch::Room(std::size_t Size) {
+std::byte* TZQCellBatch::NewBlock(std::size_t Size) {
     // Blocks grow from 1 KiB to 64 KiB, so that a small file takes little; a long string
     // takes a heap block of its own rather than leave much of a block unused.
     constexpr std::size_t FirstBlock = 1024;
     constexpr std::size_t LargestBlock = 64 * 1024;
-    if (Size > FLeft) {
-        if (Size > LargestBlock / 16)
-            return nullptr;
-        Leave();
-        FBlockSize = FBlockSize == 0 ? FirstBlock : std::min(2 * FBlockSize, LargestBlock);
-        FBlock = ::new (::operator new(sizeof(TZQCellBlock) + FBlockSize)) TZQCellBlock;
-        FNext = reinterpret_cast<std::byte*>(FBlock + 1);
-        FLeft = FBlockSize;
-    }
-    std::byte* Bytes = FNext;
-    FNext += Size;
-    FLeft -= Size;
-    ++FCarved;
-    return Bytes;
+    if (Size > LargestBlock / 16)
+        return nullptr;
+    Leave();
+    FBlockSize = FBlockSize == 0 ? FirstBlock : std::min(2 * FBlockSize, LargestBlock);
+    FBlock = ::new (::operator new(sizeof(TZQCellBlock) + FBlockSize)) TZQCellBlock;
+    FNext = reinterpret_cast<std::byte*>(FBlock + 1);
+    FLeft = FBlockSize;
+    return Take(Size);
 }
 
-HeapCell TZQCellBatch::Carve(const void* Bytes, std::size_t Used, std::size_t Size) {
-    std::byte* Cell = Room(Size);
-    if (!Cell)
-        return NewCell(Bytes, Used, Size);
-    if (Used > 0)
-        std::memcpy(Cell, Bytes, Used);
-    for (std::size_t I = Used; I < Size; ++I) // the terminating zero of a string, at most
-        Cell[I] = std::byte{0};
-    return Shared(Cell, Size);
-}
-
-HeapCell TZQCellBatch::Shared(std::byte* Cell, std::size_t Size) const {
-    return HeapCell{std::unique_ptr<std::byte[], CellRelease>(Cell, CellRelease(FBlock)), Size};
-}
-
-HeapCell TZQCellBatch::NewStrBuffer(std::string_view Text) {
-    return Carve(Text.data(), Text.size(), Text.size() + 1);
-}
-HeapCell TZQCellBatch::NewInt64Cell(std::int64_t Value) {
-    return Carve(&Value, 8, 8);
-}
-HeapCell TZQCellBatch::NewDoubleCell(double Value) {
-    return Carve(&Value, 8, 8);
-}
-HeapCell TZQCellBatch::NewCurrencyCell(Currency Value) {
-    return Carve(&Value.Scaled, 8, 8);
-}
-HeapCell TZQCellBatch::NewExtendedCell(const ExtendedBytes& Bytes) {
-    return Carve(Bytes.data(), ExtendedSize, ExtendedSize);
+HeapCell TZQCellBatch::OwnCell(const void* Bytes, std::size_t Used, std::size_t Size) {
+    return NewCell(Bytes, Used, Size);
 }
 
 } // namespace zq

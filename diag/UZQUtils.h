@@ -33,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -164,19 +165,42 @@ public:
     TZQCellBatch(const TZQCellBatch&) = delete;
     TZQCellBatch& operator=(const TZQCellBatch&) = delete;
 
-    HeapCell NewStrBuffer(std::string_view Text);
-    HeapCell NewInt64Cell(std::int64_t Value);
-    HeapCell NewDoubleCell(double Value);
-    HeapCell NewCurrencyCell(Currency Value);
+    // Inline, as a load makes one per value.
+    HeapCell NewStrBuffer(std::string_view Text) {
+        return Carve(Text.data(), Text.size(), Text.size() + 1);
+    }
+    HeapCell NewInt64Cell(std::int64_t Value) { return Carve(&Value, 8, 8); }
+    HeapCell NewDoubleCell(double Value) { return Carve(&Value, 8, 8); }
+    HeapCell NewCurrencyCell(Currency Value) { return Carve(&Value.Scaled, 8, 8); }
     // An Extended given in its stored form (StrToExtendedBytes).
-    HeapCell NewExtendedCell(const ExtendedBytes& Bytes);
+    HeapCell NewExtendedCell(const ExtendedBytes& Bytes) {
+        return Carve(Bytes.data(), ExtendedSize, ExtendedSize);
+    }
 
 private:
-    // Size bytes in the current block, or in a new one when it is full; nullptr for a cell
-    // too long to share a block.
-    std::byte* Room(std::size_t Size);
-    HeapCell Carve(const void* Bytes, std::size_t Used, std::size_t Size);
-    HeapCell Shared(std::byte* Cell, std::size_t Size) const;
+    HeapCell Carve(const void* Bytes, std::size_t Used, std::size_t Size) {
+        std::byte* Cell = Size <= FLeft ? Take(Size) : NewBlock(Size);
+        if (!Cell)
+            return OwnCell(Bytes, Used, Size);
+        if (Used > 0)
+            std::memcpy(Cell, Bytes, Used);
+        for (std::size_t I = Used; I < Size; ++I) // the terminating zero of a string, at most
+            Cell[I] = std::byte{0};
+        return HeapCell{std::unique_ptr<std::byte[], CellRelease>(Cell, CellRelease(FBlock)), Size};
+    }
+    // Size bytes of the current block, which has them.
+    std::byte* Take(std::size_t Size) {
+        std::byte* Bytes = FNext;
+        FNext += Size;
+        FLeft -= Size;
+        ++FCarved;
+        return Bytes;
+    }
+    // Size bytes of a new block, once this one is left; nullptr for a cell too long to
+    // share a block.
+    std::byte* NewBlock(std::size_t Size);
+    // A cell of its own, as the New... functions make it.
+    static HeapCell OwnCell(const void* Bytes, std::size_t Used, std::size_t Size);
     void Leave();
 
     TZQCellBlock* FBlock = nullptr;

@@ -50,6 +50,22 @@ bool TakeSign(std::string_view& Text) {
 // Magnitude (at most 2^63) of the integer read form, checked against Limit.
 std::optional<std::uint64_t> ParseMagnitude(std::string_view Text, bool& Negative,
                                             std::uint64_t PositiveLimit) {
+    // Digits alone, as the writer writes a number that is not negative, and few enough to
+    // need no range check: most values of a settings file.
+    if (!Text.empty() && Text.size() <= 9) {
+        std::uint64_t Value = 0;
+        std::size_t I = 0;
+        for (; I < Text.size(); ++I) {
+            const auto Digit = static_cast<unsigned char>(Text[I] - '0');
+            if (Digit > 9)
+                break;
+            Value = Value * 10 + Digit;
+        }
+        if (I == Text.size()) {
+            Negative = false;
+            return Value;
+        }
+    }
     Text = SkipLeadingSpaces(Text);
     Negative = TakeSign(Text);
     if (Text.empty())
@@ -332,13 +348,22 @@ std::string RightAligned(std::string_view Word) {
 
 } // namespace
 
+namespace {
+
+// Apart from StrToInt, whose success needs no room for the context text.
+[[gnu::noinline]] void ReportIntConversion(std::string_view Text) {
+    std::string Context = "StrToInt \"";
+    Context.append(Text).append("\"");
+    ReportConversion(Context, 1);
+}
+
+} // namespace
+
 std::int32_t StrToInt(std::string_view Text) {
     bool Negative = false;
     const auto Magnitude = ParseMagnitude(Text, Negative, std::numeric_limits<std::int32_t>::max());
     if (!Magnitude) {
-        std::string Context = "StrToInt \"";
-        Context.append(Text).append("\"");
-        ReportConversion(Context, 1);
+        ReportIntConversion(Text);
         return 0;
     }
     const auto Signed = static_cast<std::int64_t>(*Magnitude);

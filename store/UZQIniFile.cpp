@@ -187,20 +187,26 @@ std::size_t TypeEnd(std::string_view Rest) {
     return Rest.find('@');
 }
 
-// Runs a reporting conversion and tells whether it failed, keeping an earlier report
-// that the caller had not taken when it succeeds.
-template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
-    if (!HasLastError()) {
-        auto Value = Conversion();
-        Failed = HasLastError();
-        return Value;
-    }
+// Converted with an earlier report that the caller had not taken: kept when the
+// conversion succeeds. Apart, so that the common case keeps a small frame.
+template <typename Convert>
+[[gnu::noinline]] auto ConvertedAfterReport(Convert&& Conversion, bool& Failed) {
     TZQErrorRec Earlier = LastError;
     LastError.Ident.clear();
     auto Value = Conversion();
     Failed = HasLastError();
     if (!Failed)
         LastError = std::move(Earlier);
+    return Value;
+}
+
+// Runs a reporting conversion and tells whether it failed, keeping an earlier report
+// that the caller had not taken when it succeeds.
+template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
+    if (HasLastError())
+        return ConvertedAfterReport(Conversion, Failed);
+    auto Value = Conversion();
+    Failed = HasLastError();
     return Value;
 }
 
