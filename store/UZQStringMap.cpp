@@ -88,8 +88,9 @@ struct TSortKey {
 
 std::uint64_t BigEndian(const unsigned char* Bytes) {
     std::uint64_t Word = 0;
-    for (int I = 0; I < 8; ++I)
-        Word = (Word << 8) | Bytes[I];
+    std::memcpy(&Word, Bytes, sizeof Word);
+    if constexpr (std::endian::native == std::endian::little)
+        Word = __builtin_bswap64(Word);
     return Word;
 }
 
