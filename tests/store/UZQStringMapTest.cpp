@@ -550,7 +550,7 @@ TEST_F(StringMap, SlotsFromABatchHoldWhatTheAddersStore) {
     }
     Map.SetInteger(0, 5); // a carved cell released on its own
     EXPECT_FALSE(Map.lcItem(0)->Data.Cell.Data);
-    EXPECT_EQ(Map.GetExtended(2), 1.0L / 3);
+    EXPECT_EQ(Map.GetExtended(2), Own.GetExtended(2)); // 1/3 held in 80 bits
 }
 
 TEST_F(StringMap, AddAllReleasesWhatItReplacesOnceAllAreIn) {
