@@ -13,7 +13,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev googletest libbenchmark-dev clang lib
                  clang-format valgrind xvfb openbox x11-utils weston locales dpkg-dev debhelper \
                  file lintian desktop-file-utils appstream g++-mingw-w64-x86-64-posix \
                  binutils-mingw-w64-x86-64 mingw-w64-tools wine64 wine libmpfr-dev wixl msitools \
-                 emscripten chromium
+                 emscripten chromium wmctrl
 # What taking the pictures needs besides (make screenshot, make update-screenshots).
 SCREENSHOT_PACKAGES := xvfb openbox x11-utils xdotool imagemagick faketime
 

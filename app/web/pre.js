@@ -39,6 +39,23 @@ Module['tarabarListen'] = function (Target, Type, Id, What) {
     });
 };
 
+// The program's event What of node Id once the page has drawn its next frame: a task queued
+// from the frame's callback runs after the frame is drawn. A hidden page draws no frames:
+// there, or should it be hidden meanwhile, the event comes all the same.
+Module['tarabarAfterFrame'] = function (Id, What) {
+    var Done = false;
+    var Report = function () {
+        if (!Done) {
+            Done = true;
+            Module['tarabarEvent'](Id, What, null);
+        }
+    };
+    if (document.visibilityState === 'hidden')
+        return setTimeout(Report, 0);
+    requestAnimationFrame(function () { setTimeout(Report, 0); });
+    setTimeout(Report, 1000);
+};
+
 // The letters and the lines of a text area, without copying its text into the module.
 Module['tarabarTextSize'] = function (Area) {
     var Text = Area.value, Breaks = 0;
@@ -49,15 +66,39 @@ Module['tarabarTextSize'] = function (Area) {
 };
 
 // The message box: a modal dialog with the caption, the error icon, the text and one OK,
-// which takes Return.
+// which takes Return; with the icon, an alert to assistive technology, as on the desktop.
 Module['tarabarMessageBox'] = function (Text, Caption, Error) {
     var Box = document.getElementById('tarabar-box');
+    if (!Box.tarabarClosing) {
+        // Right after the box closed (its close event would come a task later, after what
+        // the user does next, maybe).
+        Box.tarabarClosing = new MutationObserver(function () {
+            var To = Module['tarabarFocusAfterBox'];
+            if (!Box.open && To) {
+                Module['tarabarFocusAfterBox'] = null;
+                To.focus();
+            }
+        });
+        Box.tarabarClosing.observe(Box, { attributes: true, attributeFilter: ['open'] });
+    }
+    Box.setAttribute('role', Error ? 'alertdialog' : 'dialog');
     Box.querySelector('.caption').textContent = Caption;
     Box.querySelector('.icon').hidden = !Error;
     Box.querySelector('.text').textContent = Text;
     if (!Box.open)
         Box.showModal();
     Box.querySelector('button').focus();
+};
+
+// The focus for a control. While the box is up the rest of the page is inert, and the
+// program, which goes on under it, asks in vain: the control gets the focus once the box
+// closes, as on the desktop, where the program asks only after the box's own loop ends.
+Module['tarabarFocusAfterBox'] = null;
+Module['tarabarFocus'] = function (Element) {
+    if (document.getElementById('tarabar-box').open)
+        Module['tarabarFocusAfterBox'] = Element;
+    else
+        Element.focus();
 };
 
 Module['tarabarDialogOpen'] = function () {

@@ -105,6 +105,10 @@ public:
     // the key. The keyboard's repeats of a held key may be dropped by the toolkit or
     // reported as repeats.
     virtual void AddKey(const TKeyChord& Key, std::size_t Index) = 0;
+    // False where the form is a part of a page whose own elements come before and after it
+    // in the order of Tab (the browser's): Tab past the last control and Shift+Tab before
+    // the first are then the page's (TabPressed answers false), instead of going round.
+    virtual bool TabGoesRound() const { return true; }
     // The toolkit's own order of the controls that take the focus, first to last (for
     // what it does itself, such as the focus of a window activated afresh). Tab and
     // Shift+Tab are reported (TabPressed), not followed through this order.
@@ -288,14 +292,26 @@ class TStaticTextBackend : public TControlBackend {
 public:
     virtual std::string Caption() const = 0;
     virtual void SetCaption(const std::string& Caption) = 0;
-    // Shows the border at once (a handler that runs long follows) and tells assistive
-    // technology whether the button now looks pressed.
+    // Shows the border at once (a handler that runs long follows) and, where a push button
+    // has a pressed state for it, tells assistive technology whether it now looks pressed.
     virtual void ShowBorder(TStaticBorderStyle Style) = 0;
     // The flat line around the control (bkFlat) or none (bkNone).
     virtual void SetBevel(bool Flat) = 0;
+    // Asked after each mouse-down handler (which sinks the border): false when what it
+    // showed is on the screen already (ShowBorder drew it at once, as Qt and Win32 do);
+    // true when it will be only once the toolkit has drawn its next frame (the browser,
+    // which draws between its events), which the backend reports then (ScreenShown): the
+    // click and whatever follows wait for it.
+    virtual bool AwaitScreen() { return false; }
 
 protected:
     explicit TStaticTextBackend(TStaticText& Owner) : FOwner(Owner) {}
+
+    // The frame that AwaitScreen() waited for has been drawn.
+    void ScreenShown() {
+        if (OwnerAlive())
+            FOwner.ScreenShown();
+    }
 
     // The neutral control, for what assistive technology reads of it (its caption, its
     // border, its keys) and asks of it (a press).

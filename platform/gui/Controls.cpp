@@ -151,36 +151,72 @@ bool TStaticText::Press() {
     if (FPressing)
         return false;
     FPressing = true;
-    struct TDone {
-        bool& Pressing;
-        ~TDone() { Pressing = false; }
-    } Done{FPressing};
     const TRect Bounds = BoundsRect();
     const int X = (Bounds.Width - 1) / 2, Y = (Bounds.Height - 1) / 2;
-    if (OnMouseDown)
-        Dispatch([&] { OnMouseDown(this, TMouseButton::mbLeft, ssLeft, X, Y); });
-    if (OnClick)
-        Dispatch([this] { OnClick(this); });
-    if (OnMouseUp)
-        Dispatch([&] { OnMouseUp(this, TMouseButton::mbLeft, ssLeft, X, Y); });
+    try {
+        Sequence([this, X, Y] { Down(TMouseButton::mbLeft, ssLeft, X, Y); });
+        Sequence([this] {
+            if (OnClick)
+                Dispatch([this] { OnClick(this); });
+        });
+        Sequence([this, X, Y] {
+            FPressing = false;
+            if (OnMouseUp)
+                Dispatch([&] { OnMouseUp(this, TMouseButton::mbLeft, ssLeft, X, Y); });
+        });
+    } catch (...) {
+        FPressing = false; // a halt outside the loop: the press is over
+        throw;
+    }
     return true;
 }
 
 void TStaticText::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (Button == TMouseButton::mbLeft)
-        FLeftDown = true;
-    if (OnMouseDown)
-        Dispatch([&] { OnMouseDown(this, Button, Shift, X, Y); });
+    Sequence([=, this] {
+        if (Button == TMouseButton::mbLeft)
+            FLeftDown = true;
+        Down(Button, Shift, X, Y);
+    });
 }
 
 void TStaticText::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y, bool Inside) {
-    if (Button == TMouseButton::mbLeft && FLeftDown) {
-        FLeftDown = false;
-        if (Inside && OnClick)
-            Dispatch([this] { OnClick(this); });
+    Sequence([=, this] {
+        if (Button == TMouseButton::mbLeft && FLeftDown) {
+            FLeftDown = false;
+            if (Inside && OnClick)
+                Dispatch([this] { OnClick(this); });
+        }
+        if (OnMouseUp)
+            Dispatch([&] { OnMouseUp(this, Button, Shift, X, Y); });
+    });
+}
+
+void TStaticText::Down(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (OnMouseDown)
+        Dispatch([&] { OnMouseDown(this, Button, Shift, X, Y); });
+    FAwaiting = Text().AwaitScreen();
+}
+
+void TStaticText::Sequence(std::function<void()> Step) {
+    if (FAwaiting || !FSteps.empty())
+        FSteps.push_back(std::move(Step));
+    else
+        Step();
+}
+
+void TStaticText::ScreenShown() {
+    FAwaiting = false;
+    try {
+        while (!FAwaiting && !FSteps.empty()) {
+            const std::function<void()> Step = std::move(FSteps.front());
+            FSteps.pop_front();
+            Step();
+        }
+    } catch (...) {
+        FSteps.clear(); // a halt outside the loop
+        FPressing = false;
+        throw;
     }
-    if (OnMouseUp)
-        Dispatch([&] { OnMouseUp(this, Button, Shift, X, Y); });
 }
 
 std::string TStaticText::Caption() const {

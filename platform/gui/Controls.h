@@ -19,6 +19,8 @@
 #include "platform/gui/Classes.h"
 #include "platform/gui/TextAreaCost.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +115,10 @@ enum class TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
 // the press when the handlers make it so. A press asked for while one runs (from a message
 // box of its handlers) is refused.
 //
+// What OnMouseDown shows is on the screen before anything else of the control runs: where
+// the toolkit draws only between its events (the browser), the click, the mouse-up and
+// whatever comes after wait, in their order, for the frame that shows it.
+//
 // To assistive technology it is a push button named by its caption, whose press action
 // presses it (soon after the request, from the message loop) and whose key bindings are
 // its PressKeys(); it shows as pressed while its border is sunken.
@@ -141,10 +147,19 @@ private:
     // A mouse button went down or came up over the control (Inside: within its bounds).
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y, bool Inside);
+    // What the toolkit showed is on the screen now: the steps that waited for it run.
+    void ScreenShown();
+
+    // Runs Step now, or after the steps before it once what they showed is on the screen.
+    void Sequence(std::function<void()> Step);
+    // OnMouseDown with its handler, after which the steps wait for the screen if need be.
+    void Down(TMouseButton Button, TShiftState Shift, int X, int Y);
 
     TStaticBorderStyle FBorderStyle = TStaticBorderStyle::sbsNone;
     bool FLeftDown = false;
     bool FPressing = false;
+    bool FAwaiting = false;                   // for the screen to show what OnMouseDown did
+    std::deque<std::function<void()>> FSteps; // what waits for it
 };
 
 class TStatusBar : public TControl {

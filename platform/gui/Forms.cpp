@@ -157,8 +157,10 @@ bool TForm::TabPressed(bool Backward) {
                                       [](const TControl* Control) { return Control->Focused(); });
     std::ptrdiff_t Next = Backward ? Count - 1 : 0;
     if (Current != FTabOrder.end()) {
-        const std::ptrdiff_t At = Current - FTabOrder.begin();
-        Next = (At + (Backward ? Count - 1 : 1)) % Count;
+        Next = (Current - FTabOrder.begin()) + (Backward ? -1 : 1);
+        if ((Next < 0 || Next == Count) && !FBackend->TabGoesRound())
+            return false; // on to the page's own elements
+        Next = (Next + Count) % Count;
     }
     FTabOrder[static_cast<std::size_t>(Next)]->SetFocus();
     return true;

@@ -52,6 +52,8 @@ struct TControlDesign {
 //
 // Tab and Shift+Tab, wherever the focus is in the form, move it to the next or the previous
 // control in tab order (round at the ends; from no control to the first or the last one).
+// A form that is a part of a page (the browser's) goes not round: past the last control
+// and before the first, Tab and Shift+Tab leave it for the page's own elements.
 struct TFormKey {
     std::string Key;
     std::string Control;

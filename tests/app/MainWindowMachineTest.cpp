@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -299,6 +300,60 @@ TEST_P(MachineTest, StepsAndWhatFollows) {
                 << "row " << ARow;
         }
     }
+}
+
+// A form that is a part of a page goes not round: at its ends Tab is the page's.
+TEST_F(MachineTest, OnAPageTabLeavesTheFormAtItsEnds) {
+    fake::FakeOf(*Form).GoesRound = false;
+    const struct {
+        TStep Step;
+        bool Taken;
+        TFocusAt After;
+    } Steps[] = {
+        {Tab, true, TFocusAt::Memo},
+        {Tab, false, TFocusAt::Memo}, // the page's toolkit moves it on
+        {ShiftTab, true, TFocusAt::Grid},
+        {ShiftTab, false, TFocusAt::Grid},
+    };
+    for (std::size_t I = 0; I < std::size(Steps); ++I) {
+        EXPECT_EQ(Run(Steps[I].Step), Steps[I].Taken) << "step " << I;
+        EXPECT_EQ(Form->Memo1->Focused(), Steps[I].After == TFocusAt::Memo) << "step " << I;
+    }
+}
+
+// Where the toolkit draws in frames between its events (the browser), the click and the
+// mouse-up of a press wait for the frame that shows the sunken border, and the events that
+// come meanwhile keep their order.
+TEST_F(MachineTest, WhereTheScreenIsDrawnInFramesTheClickWaitsForTheSunkenBorder) {
+    using platform::TStaticBorderStyle;
+    fake::TFakeStaticText& Button = fake::FakeOf(*Form->StaticText1);
+    Button.Frames = true;
+    const auto Words = [this] { return fake::FakeOf(*Form->Memo1).Shown; };
+    const auto Caption = [this] { return platform::Cp1251ToUtf8(Form->StaticText1->Caption()); };
+    Run(FormKey(1)); // Ctrl+Return
+    EXPECT_EQ(Button.Border, TStaticBorderStyle::sbsSunken);
+    EXPECT_TRUE(Button.Awaiting);
+    EXPECT_EQ(Caption(), "Создать");
+    EXPECT_TRUE(Words().empty());
+    EXPECT_FALSE(Form->StaticText1->Press()) << "one press at a time";
+    Button.FrameDrawn();
+    EXPECT_EQ(Button.Border, TStaticBorderStyle::sbsNone);
+    EXPECT_EQ(Caption(), "Еще создать");
+    const std::string First = Words();
+    EXPECT_FALSE(First.empty());
+
+    Button.Click();
+    Button.Click();
+    EXPECT_EQ(Words(), First) << "no click before its frame";
+    Button.FrameDrawn();
+    const std::string Second = Words();
+    EXPECT_NE(Second, First);
+    EXPECT_EQ(Button.Border, TStaticBorderStyle::sbsSunken) << "the second down after the first up";
+    EXPECT_TRUE(Button.Awaiting);
+    Button.FrameDrawn();
+    EXPECT_NE(Words(), Second);
+    EXPECT_EQ(Button.Border, TStaticBorderStyle::sbsNone);
+    EXPECT_FALSE(Button.Awaiting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MachineTest, ::testing::ValuesIn(Cases),

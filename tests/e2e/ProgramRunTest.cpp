@@ -113,6 +113,10 @@ protected:
 
     // Starts the program headless; false (and a test failure) when it cannot be started.
     bool Start(platform::ChildProcess& Child, long long FileSizeLimit = 0) {
+        // A log left by an earlier run would tell WaitForStart nothing.
+        std::error_code Ignored;
+        if (fs::is_regular_file(Log, Ignored))
+            fs::remove(Log, Ignored);
         platform::ChildProcess::Options Opts;
         Opts.WorkDir = Dir.Path().string();
         Opts.Env = Env;
@@ -125,16 +129,15 @@ protected:
         return Started;
     }
 
-    // Until the program watches the ending signals, one would end it by its default
-    // action. From then on a signal is acted on once the window is up and its loop runs (or
-    // a box's), so it is sent at once: no pause that a busy machine could outlast.
+    // The program has started once this run's log exists: start-up makes it last, after
+    // the ending signals are watched and the settings file is read. A signal from then on
+    // is acted on once the window is up and its loop runs (or a box's), so it is sent at
+    // once: no pause that a busy machine could outlast.
     void WaitForStart(platform::ChildProcess& Child) {
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                return Child.Catches({SIGTERM, SIGINT, SIGHUP}) || !Child.Running();
-            },
-            15))
-            << "the ending signals are not watched";
+        EXPECT_TRUE(WaitUntil([&] { return fs::exists(Log) || !Child.Running(); }, 15))
+            << "no log file";
+        EXPECT_TRUE(!Child.Running() || Child.Catches({SIGTERM, SIGINT, SIGHUP}))
+            << "the log is there, but the ending signals are not watched";
     }
 
     // A fault box of the program: announced on standard error before it shows; a signal
@@ -598,7 +601,7 @@ std::string FindInPath(const std::string& Name) {
 class ProgramUnderX11 : public ProgramRun {
 protected:
     void SetUp() override {
-        for (const char* Name : {"Xvfb", "openbox", "xprop", "xwininfo"}) {
+        for (const char* Name : {"Xvfb", "openbox", "xprop", "xwininfo", "wmctrl"}) {
             Tools[Name] = FindInPath(Name);
             if (Tools[Name].empty())
                 GTEST_SKIP() << Name << " is not installed (make deps installs it)";
@@ -683,13 +686,20 @@ protected:
         return Numbers;
     }
 
-    // The managed window's outer frame as the X server has it: left, top, width, height.
-    std::vector<int> OuterFrame() {
+    // The id of the window that the window manager manages ("0x..."), "" while there is none.
+    std::string ManagedWindow() {
         const std::string Clients = Query("xprop", {"-root", "_NET_CLIENT_LIST"});
         const std::size_t Id = Clients.find("0x");
         if (Id == std::string::npos)
             return {};
-        const std::string Window = Clients.substr(Id, Clients.find_first_of(",\n", Id) - Id);
+        return Clients.substr(Id, Clients.find_first_of(",\n", Id) - Id);
+    }
+
+    // The managed window's outer frame as the X server has it: left, top, width, height.
+    std::vector<int> OuterFrame() {
+        const std::string Window = ManagedWindow();
+        if (Window.empty())
+            return {};
         const std::string Info = Query("xwininfo", {"-id", Window});
         const auto Extents =
             NumbersAfter(Query("xprop", {"-id", Window, "_NET_FRAME_EXTENTS"}), "= ");
@@ -735,7 +745,10 @@ TEST_F(ProgramUnderX11, OuterFrameRoundTripsFromStartToStart) {
                     ? std::to_string(Seen[2]) + "x" + std::to_string(Seen[3]) + " at " +
                           std::to_string(Seen[0]) + "," + std::to_string(Seen[1])
                     : std::string("not seen"));
-        Child.SendSignal(SIGTERM);
+        // Closed as its title bar's button closes it: the window manager's request comes
+        // after everything the window manager did to the window, so the program has taken
+        // in the frame it closes with. A signal could overtake what is still on its way.
+        Query("wmctrl", {"-i", "-c", ManagedWindow()});
         const TOutcome Out = Finish(Child);
         EXPECT_EQ(Out.ExitCode, 0) << "run " << Run << ": " << Out.Stderr;
         EXPECT_NE(

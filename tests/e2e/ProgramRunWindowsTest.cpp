@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -241,10 +240,9 @@ TEST_F(ProgramRunWindows, RefusedSaveAtTheEndShowsItsBoxAndWaitsForOK) {
         const std::wstring Text = TextOf(GetDlgItem(Box, 0xFFFF));
         EXPECT_EQ(Text.rfind(L"The settings were not saved:\r\n", 0), 0u) << Text.size();
         EXPECT_NE(Text.find(L"tarabar.ZQIni"), std::wstring::npos);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        DWORD Status = 0;
-        ASSERT_TRUE(GetExitCodeProcess(Program.Handle(), &Status));
-        EXPECT_EQ(Status, STILL_ACTIVE) << "the box waits for OK";
+        // Half a second for the program to end on its own, which it must not.
+        EXPECT_EQ(WaitForSingleObject(Program.Handle(), 500), static_cast<DWORD>(WAIT_TIMEOUT))
+            << "the box waits for OK";
         EXPECT_TRUE(IsWindowVisible(Box));
         PostMessageW(Box, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(Finish(), 1);

@@ -182,6 +182,12 @@ TTextSize TFakeMemo::Size() const {
     return {Shown.size(), static_cast<std::uint64_t>(std::count(Shown.begin(), Shown.end(), '\n'))};
 }
 
+bool TFakeStaticText::AwaitScreen() {
+    Awaiting = Frames && FChanged;
+    FChanged = false;
+    return Awaiting;
+}
+
 void TFakeStaticText::Click(TMouseButton Button, bool UpInside) {
     MouseDown(Button, 0, 1, 1);
     MouseUp(Button, 0, 1, 1, UpInside);

@@ -63,6 +63,7 @@ public:
     bool Visible() const override { return FVisible; }
     void Close() override;
     void AddKey(const platform::TKeyChord& Key, std::size_t Index) override;
+    bool TabGoesRound() const override { return GoesRound; }
     void SetTabOrder(const std::vector<platform::TControl*>& Order) override;
     std::unique_ptr<platform::TValueListEditorBackend>
     MakeValueListEditor(platform::TValueListEditor& Owner) override;
@@ -77,6 +78,8 @@ public:
     bool Tab(bool Backward) { return TabPressed(Backward); }
 
     std::size_t KeyCount() const { return FKeys; }
+    // False: the form is a part of a page (see TFormBackend::TabGoesRound).
+    bool GoesRound = true;
     const std::vector<platform::TControl*>& TabOrder() const { return FTabOrder; }
 
 private:
@@ -169,14 +172,30 @@ public:
 
     std::string Caption() const override { return Shown; }
     void SetCaption(const std::string& Caption) override { Shown = Caption; }
-    void ShowBorder(platform::TStaticBorderStyle Style) override { Border = Style; }
+    void ShowBorder(platform::TStaticBorderStyle Style) override {
+        Border = Style;
+        FChanged = true;
+    }
     void SetBevel(bool) override {}
+    bool AwaitScreen() override;
 
     // A click of Button over the control, or one that comes up outside it.
     void Click(TMouseButton Button = TMouseButton::mbLeft, bool UpInside = true);
+    // The frame that AwaitScreen waited for has been drawn.
+    void FrameDrawn() {
+        Awaiting = false;
+        ScreenShown();
+    }
 
     std::string Shown;
     platform::TStaticBorderStyle Border = platform::TStaticBorderStyle::sbsNone;
+    // True: the toolkit draws only between its events, in frames, as the browser does.
+    bool Frames = false;
+    // Whether the control waits for a frame now.
+    bool Awaiting = false;
+
+private:
+    bool FChanged = false; // the border, since AwaitScreen was last asked
 };
 
 class TFakeStatusBar final : public TFakeControl<platform::TStatusBarBackend> {

@@ -3,7 +3,8 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { Serve, Launch, Open, Words, Shown } = require('./PageFixture.cjs');
+const { Serve, Launch, Open, Words, Shown, Press, Settings, Log, Stored, Forget, Held, Until, SetHidden } =
+    require('./PageFixture.cjs');
 
 let Served, Browser;
 before(async () => {
@@ -31,7 +32,7 @@ test('the first press of ?seed=N makes the words of tarabar-words -s N', async (
     await Context.close();
     for (const Seed of ['0', '1', '4000000000', '4294967295']) {
         const { Context: Own, Page: Seeded } = await FreshPage('?seed=' + Seed);
-        await Button(Seeded).click();
+        await Press(Seeded);
         assert.deepEqual(await Shown(Seeded), Words('-s', Seed), 'seed ' + Seed);
         assert.equal(await Button(Seeded).textContent(), 'Еще создать');
         assert.deepEqual(Seeded.Errors, []);
@@ -58,7 +59,7 @@ test('refused values show the window\'s texts in the dialog and keep the old val
         await Box.waitFor({ state: 'hidden' });
         await Page.keyboard.press('Escape'); // the value in force comes back
     }
-    await Button(Page).click();
+    await Press(Page);
     assert.deepEqual(await Shown(Page), Words('-s', '7'), 'still 20 words of 8 letters');
     await Context.close();
 });
@@ -67,40 +68,62 @@ test('Ctrl+Return presses, and typing after one click edits the cell', async () 
     const { Context, Page } = await FreshPage('?seed=1');
     await ValueCell(Page, 1).click();
     await Page.keyboard.type('5');
+    await Page.locator('[role=status]').click(); // takes no focus: the edit goes on
+    await Page.keyboard.type('0');
     await Page.keyboard.press('Enter');
-    assert.equal(await ValueCell(Page, 1).textContent(), '5');
-    await Page.keyboard.press('Control+Enter');
-    assert.deepEqual(await Shown(Page), Words('-s', '1', '-l', '5'));
+    assert.equal(await ValueCell(Page, 1).textContent(), '50');
+    await Press(Page, 'Control+Enter');
+    assert.deepEqual(await Shown(Page), Words('-s', '1', '-l', '50'));
     await Context.close();
 });
 
-test('the settings file survives a reload, with a fresh log', async () => {
+test('hiding the page stores the settings file, and a reload finds it as written, with a fresh log', async () => {
     const { Context, Page } = await FreshPage();
-    const Stored = Name => Page.evaluate(Path => new Promise((Resolve, Reject) => {
-        const Folder = Path.slice(0, Path.lastIndexOf('/'));
-        const Open = indexedDB.open(Folder);
-        Open.onerror = () => Reject(Open.error);
-        Open.onsuccess = () => {
-            const Get = Open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(Path);
-            Get.onsuccess = () => Resolve(Get.result ? new TextDecoder('windows-1251').decode(Get.result.contents) : null);
-        };
-    }), Name);
-    const Settings = '/home/web_user/.config/tarabar/tarabar.ZQIni';
-    const Log = '/home/web_user/.local/state/tarabar/tarabar.Log';
-    let First = null;
-    for (let Try = 0; Try < 50 && First === null; ++Try, await Page.waitForTimeout(100))
-        First = await Stored(Settings);
-    assert.match(First, /\[Form_Form1\]/);
+    const First = await Until(() => Stored(Page, Settings)); // stored once the window is up
     assert.match(First, /\[ZQErrors\]/);
-    await Page.reload();
+    await Forget(Page, Settings);
+    await SetHidden(Page, true);
+    const Written = await Until(() => Stored(Page, Settings));
+    assert.equal(Written, await Held(Page, Settings), 'stored as the program holds it');
+    assert.match(Written, /\[Form_Form1\]\r\nDesign=Boolean@True\r\nHeight=Integer@468\r\nLeft=Integer@366\r\nTop=Integer@206\r\nWidth=Integer@337\r\n/);
+    assert.match(Written, /\[ZQErrors\]\r\n/);
+    await SetHidden(Page, false);
+    // The next start, held back until the stored file has been looked at.
+    let Release;
+    const Module = new Promise(Done => (Release = Done));
+    await Page.route('**/tarabar.wasm', async Route => {
+        await Module;
+        await Route.continue();
+    });
+    await Page.reload({ waitUntil: 'domcontentloaded' });
+    assert.equal(await Stored(Page, Settings), Written, 'found as written');
+    Release();
     await Page.waitForSelector('.form', { state: 'visible' });
-    // The same file came back and was written anew at the end of the first page: every key
-    // of it still there (a value's trailing blanks are not kept by a reading, on any platform).
+    // Read and written anew: every key still there (a value's trailing blanks are not kept by
+    // a reading, on any platform), and a fresh log.
     const Keys = Text => Text.split('\r\n').map(Line => Line.split('=')[0]);
-    const Again = await Stored(Settings);
-    assert.deepEqual(Keys(Again), Keys(First));
-    assert.match(Again, /\[Form_Form1\]\r\nDesign=Boolean@True/);
-    assert.equal(await Stored(Log), 'Log begin\r\n');
+    assert.deepEqual(Keys(await Held(Page, Settings)), Keys(Written));
+    assert.equal(await Until(() => Stored(Page, Log)), 'Log begin\r\n');
+    await Context.close();
+});
+
+test('leaving the page for another and coming back finds the window as it was', async () => {
+    const { Context, Page } = await FreshPage('?seed=4');
+    await Press(Page);
+    const Pressed = await Shown(Page);
+    assert.deepEqual(Pressed, Words('-s', '4'));
+    await Until(() => Stored(Page, Settings));
+    await Forget(Page, Settings);
+    // Kept for the way back (the back-forward cache): the program must not have ended.
+    await Page.goto(Served.Address + 'elsewhere');
+    await Page.goBack({ waitUntil: 'commit' });
+    await Page.waitForSelector('.form', { state: 'visible' });
+    assert.deepEqual(await Shown(Page), Pressed, 'the same words');
+    assert.equal(await Button(Page).textContent(), 'Еще создать');
+    assert.match(await Until(() => Stored(Page, Settings)), /\[Form_Form1\]/, 'stored on the way out');
+    await Press(Page, 'Control+Enter');
+    assert.notDeepEqual(await Shown(Page), Pressed, 'and presses again');
+    assert.deepEqual(Page.Errors, []);
     await Context.close();
 });
 
@@ -121,12 +144,16 @@ test('the settings file downloads, and an edited one put back is read at the nex
     await Context.close();
 });
 
-test('a press of 100,000 words fills the text area', async () => {
+test('a press of 100,000 words fills the text area, the button drawn sunken while it runs', async () => {
     const { Context, Page } = await FreshPage('?seed=3');
     await ValueCell(Page, 2).click();
     await Page.keyboard.type('100000');
     await Page.keyboard.press('Enter');
-    await Button(Page).click();
+    const Frames = await Press(Page);
+    // Mouse down, a frame, then the click and the mouse up.
+    assert.ok(Frames.some(F => F.Sunken && F.Caption === 'Создать' && F.Length === 0),
+              JSON.stringify(Frames));
+    assert.equal(await Button(Page).getAttribute('class'), 'button bevel');
     const Lines = await Shown(Page);
     assert.equal(Lines.length, 100000);
     assert.deepEqual(Lines.slice(0, 3), Words('-s', '3', '-n', '3'));

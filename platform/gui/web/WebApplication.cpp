@@ -61,6 +61,10 @@ void TWebNode::Listen(const val& Target, const char* Type, int What) {
     val::module_property("tarabarListen")(Target, val(Type), FId, What);
 }
 
+void TWebNode::AfterFrame(int What) {
+    val::module_property("tarabarAfterFrame")(FId, What);
+}
+
 TWebApplication::TWebApplication() {
     Listen(val::global("window"), "pagehide", PageHide);
     Listen(val::global("document"), "visibilitychange", VisibilityChange);
@@ -72,9 +76,12 @@ void TWebApplication::Run() {
     val::module_property("tarabarStored")();
 }
 
-bool TWebApplication::OnEvent(int What, const val&) {
-    if (What == VisibilityChange &&
-        val::global("document")["visibilityState"].as<std::string>() == "hidden" && !FEnded) {
+bool TWebApplication::OnEvent(int What, const val& Event) {
+    // A page kept for the way back (persisted: the back-forward cache) may come back as it
+    // was, so its program must not end: the state is stored, as when the page is hidden.
+    const bool Hidden = What == VisibilityChange &&
+                        val::global("document")["visibilityState"].as<std::string>() == "hidden";
+    if ((Hidden || (What == PageHide && Event["persisted"].as<bool>())) && !FEnded) {
         Checkpoint(TApplication::Instance());
         val::module_property("tarabarStored")();
     } else if (What == PageHide && !FEnded) {

@@ -5,9 +5,11 @@
 // element with role status, the message box a modal dialog element.
 //
 // The browser's loop is the page's own: Run() returns at once and the loop goes on after
-// main (TApplicationBackend::LoopOutlivesRun). The page's end (pagehide) ends the program
-// through the session's end steps; the program's state is stored once the window is up and
-// whenever the page is hidden (the checkpoint steps), since a page has no reliable end.
+// main (TApplicationBackend::LoopOutlivesRun). The page's end (pagehide, unless the page is
+// kept for the way back) ends the program through the session's end steps; the program's
+// state is stored once the window is up, whenever the page is hidden and when it goes into
+// the back-forward cache (the checkpoint steps), since a page has no reliable end: what
+// IndexedDB is given while the page unloads never arrives.
 //
 // Events come from the page's script (web/pre.js: tarabarListen) to tarabarEvent, which
 // hands them, through the dispatcher, to the node that asked for them.
@@ -43,6 +45,8 @@ public:
 protected:
     // Target's events of Type come to OnEvent as What.
     void Listen(const val& Target, const char* Type, int What);
+    // What comes to OnEvent (with no event) once the page has drawn its next frame.
+    void AfterFrame(int What);
 
 private:
     int FId;
@@ -81,6 +85,7 @@ public:
     bool Visible() const override { return FVisible; }
     void Close() override;
     void AddKey(const TKeyChord& Key, std::size_t Index) override;
+    bool TabGoesRound() const override { return false; } // the page's link follows
     void SetTabOrder(const std::vector<TControl*>&) override {}
     std::unique_ptr<TValueListEditorBackend> MakeValueListEditor(TValueListEditor& Owner) override;
     std::unique_ptr<TMemoBackend> MakeMemo(TMemo& Owner) override;

@@ -77,13 +77,16 @@ public:
         return true;
     }
     void SetFocusable(bool Focusable) override {
+        // Only the fields of the page take the focus by themselves; a tab index, even -1,
+        // would let a click give it to a div (the status bar: leaving the grid for it).
         FFocusable = Focusable;
         if (!Focusable)
-            FElement.set("tabIndex", val(-1));
+            FElement.call<void>("removeAttribute", val("tabindex"));
     }
     bool CanFocus() const override { return FFocusable; }
     bool Focused() const override { return Contains(FElement, Document()["activeElement"]); }
-    void SetFocus() override { FocusTarget().template call<void>("focus"); }
+    // Under the message box the page is inert: the focus comes when the box closes.
+    void SetFocus() override { val::module_property("tarabarFocus")(FocusTarget()); }
     bool OnEvent(int, const val&) override { return false; }
 
 protected:
@@ -98,10 +101,15 @@ protected:
 
 enum TGridEvent { GridKeyDown = 1, GridMouseDown, GridMouseMove, EditorInput, GridFocusOut };
 
+// Assistive technology reads the table: named as the grid, its current value cell selected
+// and, while the table has the focus, focused (aria-activedescendant); the editor is named
+// by its row's key.
 class TWebGrid final : public TWebControl<TValueListEditorBackend> {
 public:
     TWebGrid(TValueListEditor& Owner, const val& Parent)
-        : TWebControl(Parent, "div", "grid", Owner), FTable(NewElement("table", FElement, "")),
+        : TWebControl(Parent, "div", "grid", Owner),
+          FIds("tarabar-grid" + std::to_string(++GGrids)),
+          FTable(NewElement("table", FElement, "")),
           FHead(NewElement("tr", NewElement("thead", FTable, ""), "")),
           FBody(NewElement("tbody", FTable, "")), FEditor(NewElement("input", FElement, "editor")) {
         FTable.call<void>("setAttribute", val("role"), val("grid"));
@@ -117,6 +125,9 @@ public:
         Listen(FElement, "focusout", GridFocusOut);
     }
 
+    void SetAccessibleName(const std::string& Name) override {
+        FTable.call<void>("setAttribute", val("aria-label"), ToScreen(Name));
+    }
     void SetTitle(int ACol, const std::string& Title) override {
         FHead["children"][ACol].set("textContent", ToScreen(Title));
     }
@@ -127,26 +138,37 @@ public:
     int ColWidth(int ACol) const override { return FWidths[ACol == 0 ? 0 : 1]; }
     void AddRow(const std::string& Key, const std::string& Value) override {
         val Row = NewElement("tr", FBody, "");
-        NewElement("td", Row, "key").set("textContent", ToScreen(Key));
+        const std::string Number = std::to_string(FBody["children"]["length"].as<int>());
+        val KeyCell = NewElement("td", Row, "key");
+        KeyCell.set("textContent", ToScreen(Key));
+        KeyCell.set("id", val(FIds + "-key" + Number));
         val Cell = NewElement("td", Row, "value");
         Cell.set("textContent", ToScreen(Value));
+        Cell.set("id", val(FIds + "-value" + Number));
         Cell.call<void>("setAttribute", val("role"), val("gridcell"));
+        Cell.call<void>("setAttribute", val("aria-selected"), val("false"));
     }
     void ShowValue(int ARow, const std::string& Text) override {
         ValueCell(ARow).set("textContent", ToScreen(Text));
     }
     void SelectRow(int ARow) override {
-        if (FCurrent > 0)
+        if (FCurrent > 0) {
             ValueCell(FCurrent)["classList"].call<void>("remove", val("current"));
+            ValueCell(FCurrent).call<void>("setAttribute", val("aria-selected"), val("false"));
+        }
         FCurrent = ARow;
-        ValueCell(ARow)["classList"].call<void>("add", val("current"));
-        FTable.call<void>("setAttribute", val("aria-activedescendant"), val(""));
+        val Cell = ValueCell(ARow);
+        Cell["classList"].call<void>("add", val("current"));
+        Cell.call<void>("setAttribute", val("aria-selected"), val("true"));
+        FTable.call<void>("setAttribute", val("aria-activedescendant"), Cell["id"]);
     }
     void OpenEditor(const std::string& Text) override {
         const bool HadFocus = Focused();
         const TRect R = CellRect(1, FCurrent);
         PlaceElement(FEditor, R);
         FEditor.set("value", ToScreen(Text));
+        FEditor.call<void>("setAttribute", val("aria-labelledby"),
+                           val(FIds + "-key" + std::to_string(FCurrent)));
         FEditor["style"].set("display", val("block"));
         FOpen = true;
         if (HadFocus)
@@ -239,6 +261,8 @@ private:
         return false;
     }
 
+    static inline int GGrids = 0;
+    const std::string FIds; // the prefix of its cells' ids
     val FTable, FHead, FBody, FEditor;
     int FWidths[2] = {0, 0};
     int FCurrent = 0;
@@ -272,14 +296,13 @@ public:
 
 // ---- the create button ------------------------------------------------------------------
 
-enum TButtonEvent { ButtonDown = 1, ButtonUp };
+enum TButtonEvent { ButtonDown = 1, ButtonUp, ButtonDrawn };
 
 class TWebStaticText final : public TWebControl<TStaticTextBackend> {
 public:
     TWebStaticText(TStaticText& Owner, const val& Parent)
         : TWebControl(Parent, "div", "button", Owner) {
         FElement.call<void>("setAttribute", val("role"), val("button"));
-        FElement.call<void>("setAttribute", val("aria-pressed"), val("false"));
         Listen(FElement, "mousedown", ButtonDown);
         Listen(val::global("document"), "mouseup", ButtonUp);
     }
@@ -288,18 +311,33 @@ public:
         FCaption = Caption;
         FElement.set("textContent", ToScreen(Caption));
     }
+    // Assistive technology is not told of the sunken border: aria-pressed would make the
+    // push button a toggle button to it.
     void ShowBorder(TStaticBorderStyle Style) override {
-        const bool Sunken = Style == TStaticBorderStyle::sbsSunken;
-        FElement["classList"].call<void>("toggle", val("sunken"), Sunken);
+        FElement["classList"].call<void>("toggle", val("sunken"),
+                                         Style == TStaticBorderStyle::sbsSunken);
         FElement["classList"].call<void>("toggle", val("single"),
                                          Style == TStaticBorderStyle::sbsSingle);
-        FElement.call<void>("setAttribute", val("aria-pressed"), val(Sunken ? "true" : "false"));
+        FChanged = true;
+    }
+    // The page is drawn only between its events, and a press runs in one: the border that
+    // the mouse-down handler changed is drawn first, and the press goes on after that frame.
+    bool AwaitScreen() override {
+        if (!FChanged)
+            return false;
+        FChanged = false;
+        AfterFrame(ButtonDrawn);
+        return true;
     }
     void SetBevel(bool Flat) override {
         FElement["classList"].call<void>("toggle", val("bevel"), Flat);
     }
 
     bool OnEvent(int What, const val& Event) override {
+        if (What == ButtonDrawn) {
+            ScreenShown();
+            return false;
+        }
         const int X = static_cast<int>(Event["offsetX"].as<double>());
         const int Y = static_cast<int>(Event["offsetY"].as<double>());
         if (What == ButtonDown) {
@@ -321,6 +359,7 @@ public:
 private:
     std::string FCaption;
     bool FDown = false;
+    bool FChanged = false; // the border, since AwaitScreen was last asked
 };
 
 // ---- the status bar ---------------------------------------------------------------------
@@ -336,7 +375,7 @@ public:
     std::string PanelText(int) const override { return {}; }
 };
 
-enum TFormEvent { FormKeyDown = 1 };
+enum TFormEvent { FormKeyDown = 1, FormMouseDown };
 
 } // namespace
 
@@ -347,6 +386,7 @@ TWebForm::TWebForm(TForm& Form) : TFormBackend(Form) {
     FRoot = NewElement("div", Page.isNull() ? val(Document()["body"]) : Page, "form");
     FRoot["style"].set("display", val("none"));
     Listen(Document(), "keydown", FormKeyDown);
+    Listen(FRoot, "mousedown", FormMouseDown);
 }
 
 TWebForm::~TWebForm() {
@@ -413,12 +453,17 @@ void TWebForm::AddKey(const TKeyChord& Key, std::size_t Index) {
 }
 
 bool TWebForm::OnEvent(int What, const val& Event) {
+    // A button pressed on what takes no focus (the status bar, the form itself) leaves the
+    // focus where it is, as in a window, instead of taking it from the grid.
+    if (What == FormMouseDown)
+        return Event["target"].call<val>("closest", val("table, textarea, input")).isNull();
     if (What != FormKeyDown || !FVisible || DialogOpen())
         return false;
     const std::string Key = Event["key"].as<std::string>();
     const TShiftState Held = HeldOf(Event);
+    // Tab is the form's while the focus is in it; elsewhere on the page, the page's own.
     if (Key == "Tab")
-        return TabPressed((Held & ssShift) != 0);
+        return Contains(FRoot, Document()["activeElement"]) && TabPressed((Held & ssShift) != 0);
     for (const auto& [Chord, Index] : FKeys) {
         if (Chord.Held != Held)
             continue;
