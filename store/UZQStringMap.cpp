@@ -72,8 +72,9 @@ struct TSortKey {
     std::uint64_t Low = 0;
     TZQStringMapItem* Item = nullptr;
     std::uint32_t Turn = 0;
+    bool IsLong = false; // the key has more than the words' 16 bytes
 
-    bool Long() const { return Item->Key.size() > 16; }
+    bool Long() const { return IsLong; }
     friend bool operator<(const TSortKey& A, const TSortKey& B) {
         if (A.High != B.High)
             return A.High < B.High;
@@ -97,7 +98,48 @@ std::uint64_t BigEndian(const unsigned char* Bytes) {
 TSortKey SortKeyOf(TZQStringMapItem* Item, std::uint32_t Turn) {
     unsigned char Bytes[16] = {};
     std::memcpy(Bytes, Item->Key.data(), std::min<std::size_t>(Item->Key.size(), 16));
-    return {BigEndian(Bytes), BigEndian(Bytes + 8), Item, Turn};
+    return {BigEndian(Bytes), BigEndian(Bytes + 8), Item, Turn, Item->Key.size() > 16};
+}
+
+// Keys into the order of operator<, stably, so that equal words keep their turn: a byte of
+// the words a pass, from the last, passing over the bytes that all keys share. Keys in
+// random order make a sort by comparisons guess wrong at every other step; this one makes
+// no guesses, and keys mostly differ in a few of their bytes.
+void RadixSort(std::vector<TSortKey>& Keys) {
+    const auto Byte = [](const TSortKey& K, int D) {
+        return static_cast<std::size_t>((D < 8 ? K.Low >> (8 * D) : K.High >> (8 * (D - 8))) &
+                                        0xFF);
+    };
+    std::vector<std::array<std::size_t, 256>> Counts(16);
+    for (const TSortKey& K : Keys)
+        for (int D = 0; D < 16; ++D)
+            ++Counts[static_cast<std::size_t>(D)][Byte(K, D)];
+    std::vector<TSortKey> Other(Keys.size());
+    for (int D = 0; D < 16; ++D) {
+        auto& Count = Counts[static_cast<std::size_t>(D)];
+        if (Count[Byte(Keys.front(), D)] == Keys.size())
+            continue;
+        std::size_t Start = 0;
+        for (std::size_t& C : Count)
+            Start += std::exchange(C, Start);
+        for (const TSortKey& K : Keys)
+            Other[Count[Byte(K, D)]++] = K;
+        Keys.swap(Other);
+    }
+    // Equal words with a longer key among them: by the whole keys, still stably.
+    for (std::size_t First = 0; First < Keys.size();) {
+        std::size_t End = First + 1;
+        bool Long = Keys[First].Long();
+        while (End < Keys.size() && Keys[End].High == Keys[First].High &&
+               Keys[End].Low == Keys[First].Low)
+            Long = Keys[End++].Long() || Long;
+        if (Long)
+            std::stable_sort(
+                Keys.begin() + static_cast<std::ptrdiff_t>(First),
+                Keys.begin() + static_cast<std::ptrdiff_t>(End),
+                [](const TSortKey& A, const TSortKey& B) { return A.Item->Key < B.Item->Key; });
+        First = End;
+    }
 }
 
 bool SameKey(const TSortKey& A, const TSortKey& B) {
@@ -478,7 +520,11 @@ void TZQStringMap::lcAddAll(std::vector<TZQStringMapEntry>& Entries) {
         Keys.reserve(Added.size());
         for (std::size_t I = 0; I < Added.size(); ++I)
             Keys.push_back(SortKeyOf(Added[I], static_cast<std::uint32_t>(I)));
-        std::sort(Keys.begin(), Keys.end());
+        // A few keys sort faster by comparisons.
+        if (Keys.size() < 1024)
+            std::sort(Keys.begin(), Keys.end());
+        else
+            RadixSort(Keys);
         std::size_t Unique = 0;
         for (std::size_t I = 0; I < Keys.size(); ++I) {
             if (I + 1 < Keys.size() && SameKey(Keys[I], Keys[I + 1]))

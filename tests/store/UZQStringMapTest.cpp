@@ -466,6 +466,26 @@ TEST_F(StringMap, AddAllIsOneAddAfterAnother) {
     std::mt19937 Random(7);
     for (int I = 0; I < 3000; ++I)
         Shuffled.emplace_back("k" + std::to_string(Random() % 1000), I);
+    // Many keys alike for their first 16 bytes, shorter and longer ones, bytes from 0x80.
+    std::vector<std::pair<std::string, std::int32_t>> Alike;
+    for (int I = 0; I < 3000; ++I) {
+        const std::string Prefix = "the_same_16_byte";
+        const auto R = Random();
+        switch (R % 4) {
+        case 0:
+            Alike.emplace_back(Prefix + std::to_string(R % 500), I);
+            break;
+        case 1:
+            Alike.emplace_back(Prefix.substr(0, R % 17), I);
+            break;
+        case 2:
+            Alike.emplace_back(Prefix + "\xE0" + std::to_string(R % 50), I);
+            break;
+        default:
+            Alike.emplace_back(std::to_string(R % 300) + "\xF0" + Prefix, I);
+            break;
+        }
+    }
     const Case Cases[] = {
         {"nothing", {}, {}},
         {"in order", {}, {{"a", 1}, {"b", 2}, {"c", 3}}},
@@ -483,6 +503,7 @@ TEST_F(StringMap, AddAllIsOneAddAfterAnother) {
           {"the_same_16_byte_prefix_b", 4},
           {"the_same_16_byte_prefix_a", 5}}},
         {"shuffled, with many repeats", {{"k500", -1}}, Shuffled},
+        {"many long keys alike, with repeats", {{"the_same_16_byte1", -1}}, Alike},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
