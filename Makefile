@@ -38,7 +38,7 @@ DEB     := $(BUILD)/tarabar_$(VERSION)_$(ARCH).deb
 .PHONY: all deps deps-run build run test test-main test-asan test-clang-asan windows \
         test-windows bench bench-windows fuzz fuzz-smoke memcheck screenshot \
         screenshot-windows update-screenshots clean package test-package package-windows \
-        update-po format wasm test-wasm web run-web test-web screenshot-web
+        update-po format wasm test-wasm web run-web test-web screenshot-web web-npm bench-web
 
 all: build
 
@@ -147,30 +147,42 @@ run-web: web
 	@echo "Тарабар is on http://localhost:8000/ (Ctrl+C stops the server)"
 	cd $(WEB_BUILD)/web && python3 -m http.server 8000 --bind 127.0.0.1
 
-# docs/screenshot-web.png anew: the page in headless Chromium after one press of seed 0.
-screenshot-web: web
+# playwright-core from npm, for driving Debian's Chromium (it downloads no browser).
+web-npm:
 	mkdir -p $(WEB_BUILD)/npm
 	cp tests/web/package.json $(WEB_BUILD)/npm/
 	npm install --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+
+# docs/screenshot-web.png anew: the page in headless Chromium after one press of seed 0.
+screenshot-web: web web-npm
 	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules \
 	    node tests/web/screenshot.cjs docs/screenshot-web.png
 
 # The page in Debian's headless Chromium through playwright-core (tests/web/, Node's own
 # test runner), against tarabar-words of the main build for the seeded words.
-test-web: web build
-	mkdir -p $(WEB_BUILD)/npm
-	cp tests/web/package.json $(WEB_BUILD)/npm/
-	npm install --prefix $(WEB_BUILD)/npm --no-audit --no-fund --loglevel=error
+test-web: web build web-npm
 	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web TARABAR_WORDS=$(abspath $(BUILD))/tarabar-words \
 	    NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules node --test tests/web/
 
-# bench/words.sh reads the programs' peak memory with GNU time.
+# bench/words.sh reads the programs' peak memory with GNU time; the page's figures follow.
 bench: deps
 	@scripts/deps.sh time
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARABAR_BENCH=ON -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/*/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 	@JOBS=$(JOBS) bench/words.sh $(BENCH_BUILD)
+	@$(MAKE) --no-print-directory bench-web
+
+# The page in headless Chromium (bench/web/): a press of 100,000 words beside a plain
+# textarea.value= of the same text, by turns, ending in their ratio; then what the page's
+# text area costs in memory, the figures of its press estimate; and what the page transfers.
+bench-web: web web-npm
+	@for f in $(WEB_BUILD)/web/*; do gzip -9c "$$f" | wc -c; done | \
+	    awk '{ n += $$1 } END { printf "the page transfers %.1f KB gzipped\n", n / 1024 }'
+	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules \
+	    node bench/web/PressBench.cjs
+	TARABAR_PAGE=$(abspath $(WEB_BUILD))/web NODE_PATH=$(abspath $(WEB_BUILD))/npm/node_modules \
+	    node bench/web/MemoCost.cjs
 
 # The Windows window's press beside a bare edit control, under Wine on a virtual display.
 bench-windows: deps

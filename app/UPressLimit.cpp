@@ -89,7 +89,8 @@ double PressBytes(std::int32_t WordLength, std::int32_t WordCount,
     const double Own = Letters + Lines + Length;
     const double LaidOut = std::min(Lines, static_cast<double>(Cost.LaidOutLines));
     return Own + Letters * Cost.HeldPerLetter + Lines * Cost.HeldPerLine +
-           (Letters + Breaks) * Cost.FillPerCharacter + Length * LaidOut * Cost.LayoutPerLetter;
+           (Letters + Breaks) * Cost.FillPerCharacter + Lines * Cost.FillPerLine +
+           Length * LaidOut * Cost.LayoutPerLetter;
 }
 
 double HeldBytes(const platform::TTextSize& Size, const platform::TTextAreaCost& Cost) {

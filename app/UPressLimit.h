@@ -13,7 +13,7 @@ namespace tarabar {
 
 // About how many bytes a press of WordCount words of WordLength letters takes at its peak:
 // the words as one code page 1251 text, the word being drawn, and in the text area (Cost)
-// their letters and lines, the copy handed over and the lines laid out for the screen.
+// their letters and lines, what handing them over takes and the lines laid out for the screen.
 // 0 when the press makes no words.
 double PressBytes(std::int32_t WordLength, std::int32_t WordCount,
                   const platform::TTextAreaCost& Cost);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "platform/os/ZeroedPages.h"
 
@@ -49,6 +50,41 @@ void* TUniqueWords::Acquire(uint64_t Bytes) {
 
 void TUniqueWords::Release(void* Memory, size_t Bytes) {
     platform::FreeZeroedPages(Memory, Bytes);
+}
+
+namespace {
+
+// Tables from this size on, far beyond the processor's caches, take a thread to fault their
+// pages in; a smaller one meets its few pages soon enough.
+constexpr size_t FaultInFrom = size_t{16} << 20;
+constexpr size_t FaultInPiece = size_t{2} << 20; // a huge page
+
+} // namespace
+
+std::unique_ptr<TUniqueWords::TFaultingIn> TUniqueWords::TFaultingIn::For(void* Memory,
+                                                                          size_t Bytes) {
+    if (Memory == nullptr || Bytes < FaultInFrom || !platform::ZeroedPagesFaultIn())
+        return nullptr;
+    return std::make_unique<TFaultingIn>(Memory, Bytes);
+}
+
+TUniqueWords::TFaultingIn::TFaultingIn(void* Memory, size_t Bytes) {
+    try {
+        FThread = std::thread([this, Memory, Bytes] {
+            auto* const From = static_cast<char*>(Memory);
+            for (size_t At = 0; At < Bytes && !FStop.load(std::memory_order_relaxed);
+                 At += FaultInPiece)
+                platform::FaultInZeroedPages(From + At, std::min(FaultInPiece, Bytes - At));
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the lookups fault the pages in themselves.
+    }
+}
+
+TUniqueWords::TFaultingIn::~TFaultingIn() {
+    FStop.store(true, std::memory_order_relaxed);
+    if (FThread.joinable())
+        FThread.join();
 }
 
 TUniqueWords::TUniqueWords(uint64_t Most, const TWordEngine* Engine)

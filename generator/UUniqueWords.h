@@ -9,11 +9,14 @@
 
 #include "generator/UWordEngine.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,29 +58,51 @@ private:
         uint32_t A;    // seeded: the source before the letters; secure: index into FStarts
         uint32_t Length;
     };
+    // The pages of a large table given it by a thread of its own, a piece at a time, while
+    // the first words go in (where the system can), so that the lookups, each on a page of
+    // its own, meet them ready instead of each waiting for one; stopped at the next piece
+    // when the table goes.
+    class TFaultingIn {
+    public:
+        TFaultingIn(void* Memory, size_t Bytes);
+        ~TFaultingIn();
+        TFaultingIn(const TFaultingIn&) = delete;
+        TFaultingIn& operator=(const TFaultingIn&) = delete;
+        static std::unique_ptr<TFaultingIn> For(void* Memory, size_t Bytes);
+
+    private:
+        std::atomic<bool> FStop{false};
+        std::thread FThread;
+    };
     // A table's slots, zeroed pages of the system's.
     template <class T> class TSlots {
     public:
         TSlots() = default;
         explicit TSlots(uint64_t Count)
             : FSlots(static_cast<T*>(Acquire(Count * sizeof(T)))),
-              FBytes(static_cast<size_t>(Count * sizeof(T))) {}
+              FBytes(static_cast<size_t>(Count * sizeof(T))),
+              FFaultingIn(TFaultingIn::For(FSlots, FBytes)) {}
         TSlots(TSlots&& Other) noexcept { Swap(Other); }
         TSlots& operator=(TSlots&& Other) noexcept {
             Swap(Other);
             return *this;
         }
-        ~TSlots() { Release(FSlots, FBytes); }
+        ~TSlots() {
+            FFaultingIn.reset(); // before the pages go
+            Release(FSlots, FBytes);
+        }
         T& operator[](uint64_t I) const { return FSlots[I]; }
         explicit operator bool() const { return FSlots != nullptr; }
         void Swap(TSlots& Other) noexcept {
             std::swap(FSlots, Other.FSlots);
             std::swap(FBytes, Other.FBytes);
+            std::swap(FFaultingIn, Other.FFaultingIn);
         }
 
     private:
         T* FSlots = nullptr;
         size_t FBytes = 0;
+        std::unique_ptr<TFaultingIn> FFaultingIn;
     };
 
     // Zeroed pages of the system's; Acquire throws std::bad_alloc when it has none.

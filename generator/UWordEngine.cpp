@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 namespace tarabar {
 
@@ -112,6 +114,20 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
                 FSyllableBytes[Part * 256 + I] = static_cast<uint8_t>(
                     Part == 3 ? (FSyllables[I] & AlsoBit ? 0x80 : 0) : FSyllables[I] >> (8 * Part));
     }
+    for (const uint32_t E : FSyllables) {
+        const uint16_t SecondNext = E & AlsoBit ? 0 : 0x100;
+        FLetters.insert(FLetters.end(), {static_cast<uint16_t>((E & 0xFF) | SecondNext),
+                                         static_cast<uint16_t>(E >> 8 & 0xFF),
+                                         static_cast<uint16_t>((E >> 16 & 0xFF) | SecondNext), 0});
+    }
+    const bool SmallLines =
+        FLineCount <= 32 && std::all_of(FLineInfo.begin(), FLineInfo.end(),
+                                        [](uint32_t Info) { return (Info & 0xFF00FF00) == 0; });
+    if (SmallLines && Packs)
+        for (uint32_t L = 0; L < FLineCount; ++L) {
+            FLineBytes[L] = static_cast<uint8_t>(FLineStart[L]);
+            FLineBytes[32 + L] = static_cast<uint8_t>(FLineFields[L]);
+        }
     FLineInfo.resize(std::max<size_t>(FLineInfo.size(), 64), 0);
     FSyllables.resize(FSyllables.size() + 16, 0); // a gather may read a whole register's worth
 
@@ -132,6 +148,32 @@ TWordEngine::TWordEngine(const TWordGenerator& Generator, TSimdPath Path)
                FSyllableBytes.empty() ? nullptr : FSyllableBytes.data()};
     FTables.NoAlso = std::none_of(FSyllables.begin(), FSyllables.end(),
                                   [](uint32_t E) { return (E & AlsoBit) != 0; });
+    FTables.Letters = FLetters.data();
+    for (const uint32_t Start : FLineStart)
+        FLineLetters.push_back(FLetters.data() + 4 * size_t{Start});
+    FTables.LineLetters = FLineLetters.data();
+    // Only the AVX2 lanes read pairs (16 KB for the shipped table, by lines).
+    const size_t Count = FLetters.size() / 4;
+    if (FPath == TSimdPath::Avx2 && FTables.NoAlso && Count <= 256) {
+        bool ByLine = true;
+        for (uint32_t L = 0; L < FLineCount; ++L)
+            for (uint32_t K = 1; K < FLineFields[L]; ++K)
+                ByLine = ByLine && (FSyllables[FLineStart[L] + K] & 0xFF) ==
+                                       (FSyllables[FLineStart[L]] & 0xFF);
+        const size_t Firsts = ByLine ? FLineCount : Count;
+        FPairs.resize(2 * Firsts * Count);
+        for (unsigned Upper = 0; Upper < 2; ++Upper)
+            for (size_t A = 0; A < Firsts; ++A)
+                for (size_t B = 0; B < Count; ++B)
+                    FPairs[(Upper * Firsts + A) * Count + B] = static_cast<uint16_t>(
+                        (FLetters[4 * (ByLine ? FLineStart[A] : A) + 2 * Upper] & 0xFF) |
+                        (FLetters[4 * B + 1] << 8));
+        FTables.Pairs = FPairs.data();
+        FTables.UpperPairs = FPairs.data() + Firsts * Count;
+        FTables.SyllableCount = static_cast<uint32_t>(Count);
+        FTables.PairsByLine = ByLine;
+    }
+    FTables.LineBytes = SmallLines && Packs ? FLineBytes.data() : nullptr;
 }
 
 // ---- The portable lanes ----------------------------------------------------------------
@@ -228,6 +270,25 @@ TExpandKernel ExpandKernel(TSimdPath Path) {
     return ExpandPortable;
 }
 
+// The kernels of whole words side by side (a single length, a range) and their words a
+// batch; none on AVX-512, whose letters in a row are faster.
+struct TWordsKernels {
+    TWordsKernel Single;
+    TRangedWordsKernel Ranged;
+    size_t Wide;
+};
+TWordsKernels WordsKernels(TSimdPath Path) {
+#ifdef TARABAR_X86_LANES
+    if (Path == TSimdPath::Avx512)
+        return {nullptr, nullptr, 0};
+    if (Path == TSimdPath::Avx2)
+        return {WordsAvx2, RangedWordsAvx2, WordsAvx2Wide};
+#else
+    (void)Path;
+#endif
+    return {WordsPortable, RangedWordsPortable, WordsPortableWide};
+}
+
 TGroupKernel GroupKernel(TSimdPath Path) {
 #ifdef TARABAR_X86_LANES
     if (Path == TSimdPath::Avx512)
@@ -299,6 +360,97 @@ void FlatPortableOf(const TWordEngine::TTables& T, uint32_t* Lanes, bool& PrevTa
     std::memcpy(Lanes, Lane, sizeof Lane);
 }
 
+// Whole words side by side, a lane each: per letter two multiplications for the draws, two
+// to bring them below the numbers of lines and fields, and three loads, in lanes that do
+// not wait for one another (about 13 instructions a letter). A single length (Run): the
+// lanes go on from batch to batch, the words at multiples of a line; a range: each batch as
+// planned (Batches), its words where they begin.
+template <bool NoAlso, bool Ranged>
+void WordsPortableOf(const TWordEngine::TTables& T, const TWordsRun* Run,
+                     const TWordsBatch* Batches, size_t Count, char* Out) {
+    constexpr size_t Wide = WordsPortableWide;
+    // A lane moves two draws a letter: constants the compiler multiplies by at once.
+    constexpr uint32_t StepA = Multiplier * Multiplier;
+    constexpr uint32_t StepC = Multiplier + 1;
+    // Locals, not T's members: every letter stored through Out may alias them.
+    const uint16_t* const* const LineLetters = T.LineLetters;
+    const uint32_t* const LineFields = T.LineFields;
+    const uint64_t LineCount = T.LineCount;
+    uint32_t Lane[Wide];
+    uint32_t Second[Wide]; // the lane's next letter is a syllable's second letter
+    // The entries of the syllable of the lane's line draw and the field draw behind it; the
+    // lane moves on to its next letter.
+    const auto Syllable = [&](uint32_t& X) {
+        const uint32_t Field = X * Multiplier + 1;
+        const auto L = static_cast<size_t>((X * LineCount) >> 32);
+        X = X * StepA + StepC;
+        return LineLetters[L] + 4 * static_cast<size_t>((Field * uint64_t{LineFields[L]}) >> 32);
+    };
+    // Letter I of every lane's word, to Into(K, I): its byte of the syllable known (Part)
+    // or, but for the first, left by the letter before.
+    const auto Letter = [&]<size_t... K>(std::index_sequence<K...>, size_t I, size_t Part,
+                                         const auto& Into) {
+        if constexpr (NoAlso) {
+            ((*Into(K, I) = static_cast<char>(Syllable(Lane[K])[Part])), ...);
+        } else {
+            uint32_t Entry = 0;
+            ((Entry = Syllable(Lane[K])[Part == 2 ? 2 : Second[K]],
+              *Into(K, I) = static_cast<char>(Entry), Second[K] = Entry >> 8),
+             ...);
+        }
+    };
+    // Letters I to End, in pairs that begin at an odd place: after a first letter that is no
+    // second one comes a second letter (Part 1), then a first (Part 0).
+    const auto Lanes = std::make_index_sequence<Wide>();
+    const auto Letters = [&](size_t& I, size_t End, const auto& Into) {
+        if (I == 0 && I < End)
+            Letter(Lanes, I++, 2, Into);
+        if (I % 2 == 0 && I < End)
+            Letter(Lanes, I++, 0, Into);
+        for (; I + 1 < End; I += 2) {
+            Letter(Lanes, I, 1, Into);
+            Letter(Lanes, I + 1, 0, Into);
+        }
+        if (I < End)
+            Letter(Lanes, I++, 1, Into);
+    };
+    if constexpr (!Ranged) {
+        const size_t Length = Run->Length;
+        const size_t Line = Length + 1;
+        std::memcpy(Lane, Run->Lanes, sizeof Lane);
+        for (size_t N = 0; N < Count; ++N, Out += Wide * Line) {
+            std::fill(std::begin(Second), std::end(Second), 0);
+            size_t I = 0;
+            Letters(I, Length, [&](size_t K, size_t At) { return Out + K * Line + At; });
+            for (size_t K = 0; K < Wide; ++K) {
+                Out[K * Line + Length] = '\n';
+                Lane[K] = Lane[K] * Run->JumpA + Run->JumpC;
+            }
+        }
+        std::memcpy(Run->Lanes, Lane, sizeof Lane);
+    } else {
+        for (size_t N = 0; N < Count; ++N) {
+            const TWordsBatch& B = Batches[N];
+            uint32_t Length[Wide];
+            char* Row[Wide];
+            char Spill[Wide]; // where a lane's letters past its word's end go
+            for (size_t K = 0; K < Wide; ++K) {
+                Lane[K] = B.Lanes[K];
+                Second[K] = 0;
+                Length[K] = B.Lengths[K];
+                Row[K] = Out + B.At[K];
+            }
+            size_t I = 0;
+            Letters(I, B.Shortest, [&](size_t K, size_t At) { return Row[K] + At; });
+            Letters(I, B.Longest,
+                    [&](size_t K, size_t At) { return At < Length[K] ? Row[K] + At : &Spill[K]; });
+            for (size_t K = 0; K < Wide; ++K)
+                if (Length[K] > 0)
+                    Row[K][Length[K]] = '\n';
+        }
+    }
+}
+
 // Lengths of a range up to this many: the jump over a word's letters comes from a table.
 constexpr uint32_t TabledSpan = 4096;
 
@@ -310,6 +462,18 @@ void lanes::FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& P
         T.Packed ? (T.NoAlso ? FlatPortableOf<true, true> : FlatPortableOf<true, false>)
                  : (T.NoAlso ? FlatPortableOf<false, true> : FlatPortableOf<false, false>);
     Kernel(T, Lines, PrevTake, PrevAlso, Starts, Groups, Letters);
+}
+
+void lanes::WordsPortable(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                          char* Out) {
+    (T.NoAlso ? WordsPortableOf<true, false> : WordsPortableOf<false, false>)(T, &Run, nullptr,
+                                                                              Batches, Out);
+}
+
+void lanes::RangedWordsPortable(const TWordEngine::TTables& T, const TWordsBatch* Batches,
+                                size_t Count, char* Out) {
+    (T.NoAlso ? WordsPortableOf<true, true> : WordsPortableOf<false, true>)(T, nullptr, Batches,
+                                                                            Count, Out);
 }
 
 size_t lanes::ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups,
@@ -356,6 +520,17 @@ TWordText::TWordText(const TWordEngine& Engine, TLengthRange Lengths, uint32_t S
                 FStartMasks.push_back(Mask);
             }
         FSeedAfter = JumpSeed(Seed, 2 * Length * Count);
+        const size_t Wide = WordsKernels(FPath).Wide;
+        if (Wide != 0 && Length <= WordsMost && Count >= Wide) {
+            FWide = Wide;
+            static_assert(WordsWideMost <= std::tuple_size_v<decltype(FWordLanes)>);
+            for (size_t K = 0; K < FWide; ++K)
+                FWordLanes[K] = JumpSeed(Seed, 2 * Length * K + 1);
+            const uint64_t Others = 2 * Length * (FWide - 1);
+            FWordsC = JumpSeed(0, Others);
+            FWordsA = JumpSeed(1, Others) - FWordsC;
+            return;
+        }
         if (Length + 1 <= 64) {
             for (uint64_t Phase = 0; Phase <= Length; ++Phase) {
                 uint64_t Mask = 0;
@@ -378,6 +553,10 @@ TWordText::TWordText(const TWordEngine& Engine, TLengthRange Lengths, uint32_t S
             FLengthJumpC.push_back(C);
         }
     }
+    const size_t Wide = WordsKernels(FPath).Wide;
+    static_assert(WordsMost <= TabledSpan, "PlanBatch takes every jump from the table");
+    if (Wide != 0 && static_cast<uint32_t>(Lengths.Max) <= WordsMost && Count >= Wide)
+        FWide = Wide;
 }
 
 uint64_t TWordText::BytesLeft() const {
@@ -506,7 +685,103 @@ size_t TWordText::ReadFlat(char* Out, size_t Size) {
     return Done;
 }
 
+size_t TWordText::PlanBatch(TWordsBatch& B) {
+    // Locals: the batch's stores may alias the members.
+    const auto Min = static_cast<uint32_t>(FLengths.Min);
+    const uint32_t Span = static_cast<uint32_t>(FLengths.Max) - Min + 1;
+    const uint32_t* const JumpA = FLengthJumpA.data();
+    const uint32_t* const JumpC = FLengthJumpC.data();
+    const uint64_t Words = std::min<uint64_t>(FWide, FCount - FPlannedWords);
+    uint32_t Seed = FPlanSeed;
+    size_t At = 0;
+    uint32_t Shortest = Words < FWide ? 0 : UINT32_MAX, Longest = 0;
+    for (size_t K = 0; K < Words; ++K) {
+        const uint32_t Drawn = Seed * Multiplier + 1;
+        const uint32_t Index = MulHi(Drawn, Span);
+        const uint32_t Length = Min + Index;
+        Seed = JumpA[Index] * Drawn + JumpC[Index];
+        B.Lanes[K] = Drawn * Multiplier + 1;
+        B.Lengths[K] = Length;
+        B.At[K] = At;
+        At += Length + 1;
+        Shortest = std::min(Shortest, Length);
+        Longest = std::max(Longest, Length);
+    }
+    for (size_t K = static_cast<size_t>(Words); K < FWide; ++K) {
+        B.Lanes[K] = 0;
+        B.Lengths[K] = 0;
+        B.At[K] = At;
+    }
+    B.Shortest = Shortest;
+    B.Longest = Longest;
+    FPlanSeed = Seed;
+    FPlannedWords += Words;
+    if (Words > 0 && FPlannedWords == FCount)
+        FSeedAfter = Seed;
+    return At;
+}
+
+size_t TWordText::ReadWords(char* Out, size_t Size) {
+    if (!FRanged) // the last batch may hold words past the last one: drawn, never read
+        Size = static_cast<size_t>(std::min<uint64_t>(Size, FTotal - FOut));
+    // What is left of the batch drawn last, whole batches straight to Out, then part of one.
+    size_t Done = std::min(Size, FBatch.size() - FBatchAt);
+    if (Done > 0)
+        std::memcpy(Out, FBatch.data() + FBatchAt, Done);
+    FBatchAt += Done;
+    const TWordsKernels Kernels = WordsKernels(FPath);
+    const auto Part = [&](size_t Batch, const auto& Draw) {
+        FBatch.resize(Batch);
+        Draw(FBatch.data());
+        FBatchAt = Size - Done;
+        std::memcpy(Out + Done, FBatch.data(), FBatchAt);
+        Done = Size;
+    };
+    if (!FRanged) {
+        const size_t Batch = FWide * (static_cast<size_t>(FLengths.Min) + 1);
+        const TWordsRun Run{FWordLanes.data(), static_cast<uint32_t>(FLengths.Min), FWordsA,
+                            FWordsC};
+        if (const size_t Batches = (Size - Done) / Batch; Batches > 0) {
+            Kernels.Single(FT, Run, Batches, Out + Done);
+            Done += Batches * Batch;
+        }
+        if (Done < Size)
+            Part(Batch, [&](char* Into) { Kernels.Single(FT, Run, 1, Into); });
+        FOut += Done;
+        return Done;
+    }
+    while (Done < Size) {
+        TWordsBatch Batches[8];
+        size_t Count = 0, Bytes = 0, Over = 0;
+        while (Count < std::size(Batches)) {
+            TWordsBatch& B = Batches[Count];
+            const size_t Need = PlanBatch(B);
+            if (Need == 0)
+                break;
+            if (Need > Size - Done - Bytes) {
+                Over = Need;
+                break;
+            }
+            for (size_t K = 0; K < FWide; ++K)
+                B.At[K] += Bytes;
+            Bytes += Need;
+            ++Count;
+        }
+        if (Count > 0)
+            Kernels.Ranged(FT, Batches, Count, Out + Done);
+        Done += Bytes;
+        if (Over > 0)
+            Part(Over, [&](char* Into) { Kernels.Ranged(FT, &Batches[Count], 1, Into); });
+        else if (Count < std::size(Batches))
+            break; // every word read
+    }
+    FOut += Done;
+    return Done;
+}
+
 size_t TWordText::Read(char* Out, size_t Size) {
+    if (FWide != 0)
+        return ReadWords(Out, Size);
     if (!FRanged)
         return ReadFlat(Out, Size);
     size_t Done = 0;

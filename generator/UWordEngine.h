@@ -18,6 +18,10 @@
 
 namespace tarabar {
 
+namespace lanes {
+struct TWordsBatch;
+}
+
 // ---- Instruction sets ------------------------------------------------------------------
 
 enum class TSimdPath {
@@ -74,6 +78,27 @@ public:
         const uint8_t* SyllableBytes = nullptr;
         // No first letter is also a second letter: a word's letters alternate throughout.
         bool NoAlso = false;
+        // Per syllable four entries, one for each byte the rule may take: its first letter,
+        // its second letter, its first letter upper-cased, and 0; the letter in the low byte,
+        // and 1 << 8 where the letter after it is a syllable's second letter (after a first
+        // letter that is no second letter).
+        const uint16_t* Letters = nullptr;
+        // Per line: where its first syllable's entries begin in Letters.
+        const uint16_t* const* LineLetters = nullptr;
+        // At most 32 lines whose first syllables and numbers of fields are all below 256:
+        // those as bytes, in four tables of 16 (first syllables of lines 0-15, of lines 16-31,
+        // then the numbers of fields the same way); null otherwise.
+        const uint8_t* LineBytes = nullptr;
+        // No first letter also a second one and at most 256 syllables: for syllables A and B,
+        // Pairs[A * syllables + B] is A's first letter and B's second (two letters of a word
+        // in a row, the first of them at an even place), UpperPairs the same with the first
+        // letter upper-cased (a word's first two). Where every syllable of a line begins with
+        // the same letter (PairsByLine), A is a line: a first letter needs no field draw
+        // worked out.
+        const uint16_t* Pairs = nullptr;
+        const uint16_t* UpperPairs = nullptr;
+        uint32_t SyllableCount = 0;
+        bool PairsByLine = false;
     };
     const TTables& Tables() const { return FTables; }
 
@@ -83,6 +108,10 @@ private:
     std::vector<uint32_t> FLineStart, FLineFields, FLineInfo;
     std::vector<uint32_t> FSyllables;
     std::vector<uint8_t> FSyllableBytes;
+    std::vector<uint16_t> FLetters;
+    std::vector<const uint16_t*> FLineLetters;
+    std::vector<uint16_t> FPairs;
+    std::array<uint8_t, 64> FLineBytes{};
     std::array<uint32_t, 130> FJumpA{};
     std::array<uint32_t, 130> FJumpC{};
     TTables FTables;
@@ -120,6 +149,8 @@ private:
     void Group(char* Out, size_t Size);
     size_t ReadFlat(char* Out, size_t Size);
     void DrawLetters(); // refills FLetters
+    size_t ReadWords(char* Out, size_t Size);
+    size_t PlanBatch(lanes::TWordsBatch& Batch); // its bytes; 0 once every word is planned
 
     const TWordEngine::TTables& FT;
     TSimdPath FPath;
@@ -151,6 +182,16 @@ private:
     size_t FLetterAt = 0, FLetterEnd = 0;
     uint64_t FStartPhase = 0, FStartAdvance = 0;
     std::vector<uint64_t> FStartMasks;
+    // ... or, for at least a batch of words of at most 4096 letters (lanes::WordsMost) on the
+    // paths without AVX-512, drawn as whole lines side by side, FWide words a batch (planned
+    // as a range's are, with FPlanSeed and FPlannedWords): for a single length the lanes of
+    // the next batch and their jump over one, and the last batch drawn when only part of it
+    // was read (read up to FBatchAt; the buffer made when first needed).
+    size_t FWide = 0;
+    std::array<uint32_t, 16> FWordLanes{};
+    uint32_t FWordsA = 1, FWordsC = 0;
+    std::vector<char> FBatch;
+    size_t FBatchAt = 0;
 };
 
 // ---- Code page 1251 to UTF-8 -----------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace tarabar::lanes {
 
@@ -235,6 +236,239 @@ TARABAR_AVX2 void RunAvx2(const TWordEngine::TTables& T, TRun& Run, const uint64
             Group2(R, Run.Base, Newlines[I], Starts, Take0Of(Run, Starts), Ranged, Out + 64 * I);
         PassGroup(T, Run, Newlines[I], Bits, Ranged);
     }
+}
+
+namespace {
+
+// Whole words side by side (lanes::WordsAvx2): sixteen words, eight to a register. The draws,
+// the line and the syllable are worked out in the registers; the letters are then read with
+// ordinary loads, which cost less here than this instruction set's gathers, and than byte
+// shuffles, which reach no more than 16 entries. Where first letters are never second ones,
+// a word's letters alternate from its start, and one load reads two of them: the first
+// letter of one syllable and the second of the next, from a table of all pairs.
+template <bool SmallLines, bool NoAlso, bool ByLine> struct TWordsAvx2 {
+    static constexpr size_t Vectors = WordsAvx2Wide / 8;
+    static_assert(WordsAvx2Wide == 16, "a batch of a single length is four rows of four words");
+    const TWordEngine::TTables& T;
+    __m256i Lines, StartLo, StartHi, FieldsLo, FieldsHi;
+    // The batch's lanes, each lane's syllable, its word's length and line, and a place for
+    // the letters past its word's end (two a lane: a pair may begin at the last letter).
+    __m256i Lane[Vectors];
+    alignas(32) uint32_t Index[WordsAvx2Wide];
+    uint32_t Second[WordsAvx2Wide]; // as in WordsPortableOf
+    uint32_t Length[WordsAvx2Wide];
+    char* Row[WordsAvx2Wide];
+    size_t Line = 0; // a word and its "\n", where the batch has a single length
+    char Spill[2 * WordsAvx2Wide];
+
+    TARABAR_AVX2 explicit TWordsAvx2(const TWordEngine::TTables& Tables) : T(Tables) {
+        Lines = _mm256_set1_epi32(I32(T.LineCount));
+        if (SmallLines) {
+            const auto* Bytes = reinterpret_cast<const __m128i*>(T.LineBytes);
+            StartLo = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes));
+            StartHi = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes + 1));
+            FieldsLo = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes + 2));
+            FieldsHi = _mm256_broadcastsi128_si256(_mm_loadu_si128(Bytes + 3));
+        }
+    }
+
+    // The syllables of eight line draws (and the field draws behind them).
+    TARABAR_AVX2 inline __attribute__((always_inline)) __m256i Syllables(__m256i X) const {
+        const __m256i Field = _mm256_add_epi32(
+            _mm256_mullo_epi32(X, _mm256_set1_epi32(I32(Multiplier))), _mm256_set1_epi32(1));
+        const __m256i L = MulHi8(X, Lines);
+        __m256i Start, Fields;
+        if constexpr (SmallLines) {
+            // A byte table of 32 by two byte shuffles: lines 0-15 from the first table (the
+            // others land on a byte with its top bit set, which gives 0), 16-31 from the second.
+            const __m256i Low = _mm256_add_epi32(L, _mm256_set1_epi32(I32(0x80808070u)));
+            const __m256i High = _mm256_xor_si256(Low, _mm256_set1_epi32(0x80));
+            Start = _mm256_or_si256(_mm256_shuffle_epi8(StartLo, Low),
+                                    _mm256_shuffle_epi8(StartHi, High));
+            Fields = _mm256_or_si256(_mm256_shuffle_epi8(FieldsLo, Low),
+                                     _mm256_shuffle_epi8(FieldsHi, High));
+        } else {
+            const __m256i Info =
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(T.LineInfo), L, 4);
+            Start = _mm256_srli_epi32(Info, 16);
+            Fields = _mm256_and_si256(Info, _mm256_set1_epi32(0xFFFF));
+        }
+        return _mm256_add_epi32(Start, MulHi8(Field, Fields));
+    }
+
+    TARABAR_AVX2 inline __attribute__((always_inline)) __m256i Next(__m256i X) const {
+        return _mm256_add_epi32(
+            _mm256_mullo_epi32(X, _mm256_set1_epi32(I32(Multiplier * Multiplier))),
+            _mm256_set1_epi32(I32(Multiplier + 1)));
+    }
+
+    // Writes each lane's Letter(W, Into) at letter I of its word. Single: the batch has a
+    // single length, four rows of four words, and every store is a base and a scaled
+    // distance; Ends: some lane's word may have ended, and its letters go to Spill.
+    template <bool Single, bool Ends, class TLetter>
+    TARABAR_AVX2 inline __attribute__((always_inline)) void Store(size_t I, TLetter&& Letter) {
+        if constexpr (Single) {
+            const size_t Line3 = 3 * Line, Line4 = 4 * Line;
+            char* const At = Row[0] + I;
+            char* const Rows[4] = {At, At + Line4, At + 2 * Line4, At + 3 * Line4};
+            const size_t Offset[4] = {0, Line, 2 * Line, Line3};
+            for (size_t Q = 0; Q < 4; ++Q)
+                for (size_t J = 0; J < 4; ++J)
+                    Letter(4 * Q + J, Rows[Q] + Offset[J]);
+        } else {
+            for (size_t W = 0; W < WordsAvx2Wide; ++W)
+                Letter(W, Ends && I >= Length[W] ? Spill + 2 * W : Row[W] + I);
+        }
+    }
+
+    // Letter I of the sixteen words; Part as in WordsPortableOf.
+    template <bool Single, bool Ends>
+    TARABAR_AVX2 inline __attribute__((always_inline)) void Letter(size_t I, size_t Part) {
+        for (size_t V = 0; V < Vectors; ++V) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(Index + 8 * V), Syllables(Lane[V]));
+            Lane[V] = Next(Lane[V]);
+        }
+        const uint16_t* const Letters = T.Letters;
+        Store<Single, Ends>(I, [&](size_t W, char* Into) {
+            if constexpr (NoAlso) {
+                *Into = static_cast<char>(Letters[4 * size_t{Index[W]} + Part]);
+            } else {
+                const uint16_t Entry = Letters[4 * size_t{Index[W]} + (Part == 2 ? 2 : Second[W])];
+                *Into = static_cast<char>(Entry);
+                Second[W] = Entry >> 8;
+            }
+        });
+    }
+
+    // Letters I and I + 1 (I even) of the sixteen words, from Pairs; the second may fall on
+    // the word's "\n", written afterwards.
+    template <bool Single, bool Ends>
+    TARABAR_AVX2 inline __attribute__((always_inline)) void Pair(size_t I) {
+        const __m256i Count = _mm256_set1_epi32(I32(T.SyllableCount));
+        for (size_t V = 0; V < Vectors; ++V) {
+            const __m256i A = ByLine ? MulHi8(Lane[V], Lines) : Syllables(Lane[V]);
+            Lane[V] = Next(Lane[V]);
+            const __m256i B = Syllables(Lane[V]);
+            Lane[V] = Next(Lane[V]);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(Index + 8 * V),
+                               _mm256_add_epi32(_mm256_mullo_epi32(A, Count), B));
+        }
+        const uint16_t* const Pairs = I == 0 ? T.UpperPairs : T.Pairs;
+        Store<Single, Ends>(I,
+                            [&](size_t W, char* Into) { std::memcpy(Into, Pairs + Index[W], 2); });
+    }
+
+    // Letters I to End, as in WordsPortableOf, or in pairs from an even place.
+    template <bool Single, bool Ends>
+    TARABAR_AVX2 inline __attribute__((always_inline)) void Letters(size_t& I, size_t End) {
+        if (NoAlso && T.Pairs != nullptr) {
+            for (; I + (Ends ? 0 : 1) < End; I += 2)
+                Pair<Single, Ends>(I);
+            return;
+        }
+        if (I == 0 && I < End)
+            Letter<Single, Ends>(I++, 2);
+        if (I % 2 == 0 && I < End)
+            Letter<Single, Ends>(I++, 0);
+        for (; I + 1 < End; I += 2) {
+            Letter<Single, Ends>(I, 1);
+            Letter<Single, Ends>(I + 1, 0);
+        }
+        if (I < End)
+            Letter<Single, Ends>(I++, 1);
+    }
+
+    // The line breaks.
+    TARABAR_AVX2 void CloseLines() {
+        for (size_t W = 0; W < WordsAvx2Wide; ++W)
+            if (Length[W] > 0)
+                Row[W][Length[W]] = '\n';
+    }
+
+    // A single length (lanes::WordsAvx2).
+    TARABAR_AVX2 void Single(const TWordsRun& Run, size_t Batches, char* Out) {
+        const __m256i JumpA = _mm256_set1_epi32(I32(Run.JumpA));
+        const __m256i JumpC = _mm256_set1_epi32(I32(Run.JumpC));
+        for (size_t V = 0; V < Vectors; ++V)
+            Lane[V] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Run.Lanes + 8 * V));
+        Line = size_t{Run.Length} + 1;
+        for (size_t B = 0; B < Batches; ++B, Out += WordsAvx2Wide * Line) {
+            for (size_t W = 0; W < WordsAvx2Wide; ++W) {
+                Second[W] = 0;
+                Length[W] = Run.Length;
+                Row[W] = Out + W * Line;
+            }
+            size_t I = 0;
+            Letters<true, false>(I, Run.Length);
+            if (I < Run.Length) // the last of an odd length from pairs: a first letter
+                Letter<true, false>(I, I == 0 ? 2 : 0);
+            CloseLines();
+            for (size_t V = 0; V < Vectors; ++V)
+                Lane[V] = _mm256_add_epi32(_mm256_mullo_epi32(Lane[V], JumpA), JumpC);
+        }
+        for (size_t V = 0; V < Vectors; ++V)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(Run.Lanes + 8 * V), Lane[V]);
+    }
+
+    // A range (lanes::RangedWordsAvx2).
+    TARABAR_AVX2 void Ranged(const TWordsBatch& B, char* Out) {
+        for (size_t V = 0; V < Vectors; ++V)
+            Lane[V] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(B.Lanes + 8 * V));
+        for (size_t W = 0; W < WordsAvx2Wide; ++W) {
+            Second[W] = 0;
+            Length[W] = B.Lengths[W];
+            Row[W] = Out + B.At[W];
+        }
+        size_t I = 0;
+        Letters<false, false>(I, B.Shortest);
+        Letters<false, true>(I, B.Longest);
+        CloseLines();
+    }
+};
+
+template <bool SmallLines, bool NoAlso>
+TARABAR_AVX2 void WordsAvx2Of(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                              char* Out) {
+    if (NoAlso && T.PairsByLine)
+        TWordsAvx2<SmallLines, NoAlso, true>(T).Single(Run, Batches, Out);
+    else
+        TWordsAvx2<SmallLines, NoAlso, false>(T).Single(Run, Batches, Out);
+}
+
+template <bool SmallLines, bool NoAlso, bool ByLine>
+TARABAR_AVX2 void RangedWordsAvx2By(const TWordEngine::TTables& T, const TWordsBatch* Batches,
+                                    size_t Count, char* Out) {
+    TWordsAvx2<SmallLines, NoAlso, ByLine> Words(T);
+    for (size_t N = 0; N < Count; ++N)
+        Words.Ranged(Batches[N], Out);
+}
+
+template <bool SmallLines, bool NoAlso>
+TARABAR_AVX2 void RangedWordsAvx2Of(const TWordEngine::TTables& T, const TWordsBatch* Batches,
+                                    size_t Count, char* Out) {
+    if (NoAlso && T.PairsByLine)
+        RangedWordsAvx2By<SmallLines, NoAlso, true>(T, Batches, Count, Out);
+    else
+        RangedWordsAvx2By<SmallLines, NoAlso, false>(T, Batches, Count, Out);
+}
+
+} // namespace
+
+TARABAR_AVX2 void WordsAvx2(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                            char* Out) {
+    const auto Kernel = T.LineBytes != nullptr
+                            ? (T.NoAlso ? WordsAvx2Of<true, true> : WordsAvx2Of<true, false>)
+                            : (T.NoAlso ? WordsAvx2Of<false, true> : WordsAvx2Of<false, false>);
+    Kernel(T, Run, Batches, Out);
+}
+
+TARABAR_AVX2 void RangedWordsAvx2(const TWordEngine::TTables& T, const TWordsBatch* Batches,
+                                  size_t Count, char* Out) {
+    const auto Kernel =
+        T.LineBytes != nullptr
+            ? (T.NoAlso ? RangedWordsAvx2Of<true, true> : RangedWordsAvx2Of<true, false>)
+            : (T.NoAlso ? RangedWordsAvx2Of<false, true> : RangedWordsAvx2Of<false, false>);
+    Kernel(T, Batches, Count, Out);
 }
 
 namespace {

@@ -99,12 +99,45 @@ using TFlatKernel = void (*)(const TWordEngine::TTables& T, uint32_t* Lines, boo
 using TExpandKernel = size_t (*)(const char* Letters, const uint64_t* Newlines, size_t Groups,
                                  char* Out);
 
+// Words of at most WordsMost letters, where no lane sees a "\n": a batch of words side by
+// side, one lane each, letter after letter, so that a letter's syllable gives the byte it
+// takes by the letter's place in its word (or, where first letters are also second letters,
+// by the bit the letter before it left), and no line break needs putting in afterwards.
+inline constexpr uint32_t WordsMost = 4096;
+inline constexpr size_t WordsWideMost = 16;
+// A single length: Lanes[K] is the source of the line draw of the first letter of word K of
+// the next batch; between batches each lane, done with its word, jumps over the other lanes'
+// words (JumpA, JumpC: 2 x Length x (the kernel's width - 1) draws).
+struct TWordsRun {
+    uint32_t* Lanes;
+    uint32_t Length;
+    uint32_t JumpA, JumpC;
+};
+// Batches x width lines (each word and "\n") to Out, one after another.
+using TWordsKernel = void (*)(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches,
+                              char* Out);
+// A range: each batch planned from the length draws.
+struct TWordsBatch {
+    uint32_t Lanes[WordsWideMost];   // the source of the line draw of each word's first letter
+    uint32_t Lengths[WordsWideMost]; // its letters (at least 1); 0 where the lane has no word
+    size_t At[WordsWideMost];        // where its line begins in the kernel's output
+    uint32_t Shortest, Longest;      // of Lengths (Shortest 0 when a lane has no word)
+};
+// Each batch's words and their "\n" to Out (the lanes of a kernel beyond its width unused);
+// every lane draws up to Longest letters, those past its word's end written nowhere.
+using TRangedWordsKernel = void (*)(const TWordEngine::TTables& T, const TWordsBatch* Batches,
+                                    size_t Count, char* Out);
+
 // Code page 1251 to UTF-8: answers the bytes written (Out has Utf8Room(Size) bytes).
 using TUtf8Kernel = size_t (*)(const unsigned char* In, size_t Size, char* Out);
 
 void FlatPortable(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
                   const uint64_t* Starts, size_t Groups, char* Letters);
 size_t ExpandPortable(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
+inline constexpr size_t WordsPortableWide = 4;
+void WordsPortable(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches, char* Out);
+void RangedWordsPortable(const TWordEngine::TTables& T, const TWordsBatch* Batches, size_t Count,
+                         char* Out);
 
 // The portable encoder, also the x86 kernels' way with bytes they leave to it.
 size_t Utf8Portable(const unsigned char* In, size_t Size, char* Out);
@@ -124,6 +157,10 @@ void FlatAvx2(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bo
 void FlatAvx512(const TWordEngine::TTables& T, uint32_t* Lines, bool& PrevTake, bool& PrevAlso,
                 const uint64_t* Starts, size_t Groups, char* Letters);
 size_t ExpandAvx512(const char* Letters, const uint64_t* Newlines, size_t Groups, char* Out);
+inline constexpr size_t WordsAvx2Wide = 16;
+void WordsAvx2(const TWordEngine::TTables& T, const TWordsRun& Run, size_t Batches, char* Out);
+void RangedWordsAvx2(const TWordEngine::TTables& T, const TWordsBatch* Batches, size_t Count,
+                     char* Out);
 size_t Utf8Avx2(const unsigned char* In, size_t Size, char* Out);
 size_t Utf8Avx512(const unsigned char* In, size_t Size, char* Out);
 #endif

@@ -315,9 +315,12 @@ int TProgram::WriteFilteredWords(TWordStream& Stream, TWordsOutput& Output) {
                     throw TWordsOutput::EInterrupted();
             }
             const uint64_t Hash = TUniqueWords::Hash(std::string_view(Letters).substr(At, Length));
-            Filter.Prefetch(Hash, Length);
             Drawn.push_back({At, Length, Hash, SeedBefore});
         }
+        // The slots asked for all at once: asked for between the words' drawing, only a few
+        // would be on their way together.
+        for (const TDrawn& D : Drawn)
+            Filter.Prefetch(D.Hash, D.Length);
         for (const TDrawn& D : Drawn) {
             const std::string_view Word = std::string_view(Letters).substr(D.At, D.Length);
             if (!Filter.Admit(Word, Word, D.Hash, D.SeedBefore)) {

@@ -56,6 +56,15 @@ Module['tarabarAfterFrame'] = function (Id, What) {
     setTimeout(Report, 1000);
 };
 
+// A text area given Length UTF-16 units at Address in the module's memory as its text, the
+// view and the cursor at its start. The view goes back first, while what it shows is laid
+// out: afterwards it would have the new text laid out at once, which the next frame does.
+Module['tarabarSetText'] = function (Area, Address, Length) {
+    Area.scrollTop = 0;
+    Area.value = new TextDecoder('utf-16le').decode(HEAPU16.subarray(Address >> 1, (Address >> 1) + Length));
+    Area.setSelectionRange(0, 0);
+};
+
 // The letters and the lines of a text area, without copying its text into the module.
 Module['tarabarTextSize'] = function (Area) {
     var Text = Area.value, Breaks = 0;

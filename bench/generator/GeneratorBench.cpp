@@ -1,7 +1,7 @@
-// The generator on the shipped table: 1,000,000 words of 8 letters per iteration, from the
-// seeded source as the window draws them, and from the secure source. The simple engine
-// (letter by letter, TWordStream) is the baseline; the lanes run on every instruction set
-// this processor has, one core each, and then on several cores in blocks.
+// The generator on the shipped table: 1,000,000 words of 8 letters per iteration (and of 6 to
+// 10), from the seeded source as the window draws them, and from the secure source. The
+// simple engine (letter by letter, TWordStream) is the baseline; the lanes run on every
+// instruction set this processor has, one core each, and then on several cores in blocks.
 #include "generator/UUniqueWords.h"
 #include "generator/UWordEngine.h"
 #include "generator/UWordGenerator.h"
@@ -19,6 +19,7 @@ namespace {
 using namespace tarabar;
 
 constexpr int32_t Length = 8;
+constexpr TLengthRange Range{6, 10};
 constexpr int32_t Count = 1'000'000;
 
 const TWordGenerator& Shipped() {
@@ -31,33 +32,39 @@ const TWordGenerator& Shipped() {
     return G;
 }
 
-// Letters a second of the simple engine, measured once (the best of five runs of 1,000,000
-// words), so that every figure below also says how many times that it is.
-double SimpleRate() {
-    static const double Rate = [] {
-        TWordStream Stream(Shipped(), {Length, Length}, TDrawSource::Seeded);
-        char Word[Length];
-        double Best = 0;
-        for (int Run = 0; Run < 5; ++Run) {
-            const auto Start = std::chrono::steady_clock::now();
-            for (int32_t W = 0; W < Count; ++W) {
-                Stream.BeginWord();
-                Stream.NextLetters(Word, Length);
-                benchmark::DoNotOptimize(Word);
-            }
-            const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
-            Best = std::max(Best, double{Length} * Count / Took.count());
+// Letters a second of the simple engine on 1,000,000 words of Lengths: the best of five runs.
+double MeasureSimple(TLengthRange Lengths) {
+    TWordStream Stream(Shipped(), Lengths, TDrawSource::Seeded);
+    char Word[64];
+    double Best = 0;
+    for (int Run = 0; Run < 5; ++Run) {
+        double Drawn = 0;
+        const auto Start = std::chrono::steady_clock::now();
+        for (int32_t W = 0; W < Count; ++W) {
+            Stream.BeginWord();
+            Drawn += static_cast<double>(Stream.NextLetters(Word, sizeof Word));
+            benchmark::DoNotOptimize(Word);
         }
-        return Best;
-    }();
+        const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;
+        Best = std::max(Best, Drawn / Took.count());
+    }
+    return Best;
+}
+
+// Measured once each, so that every figure below also says how many times that it is.
+double SimpleRate() {
+    static const double Rate = MeasureSimple({Length, Length});
+    return Rate;
+}
+double SimpleRangeRate() {
+    static const double Rate = MeasureSimple(Range);
     return Rate;
 }
 
-void Letters(benchmark::State& State, double PerIteration) {
+void Letters(benchmark::State& State, double PerIteration, double Simple = SimpleRate()) {
     const double All = static_cast<double>(State.iterations()) * PerIteration;
     State.counters["letters/s"] = benchmark::Counter(All, benchmark::Counter::kIsRate);
-    State.counters["x_simple"] =
-        benchmark::Counter(All / SimpleRate(), benchmark::Counter::kIsRate);
+    State.counters["x_simple"] = benchmark::Counter(All / Simple, benchmark::Counter::kIsRate);
 }
 
 // Today's engine, as the window drew before the lanes: the baseline of every ratio.
@@ -93,6 +100,34 @@ void BM_Lanes(benchmark::State& State) {
     Letters(State, double{Length} * Count);
 }
 BENCHMARK(BM_Lanes)
+    ->Arg(static_cast<int>(TSimdPath::Portable))
+    ->Arg(static_cast<int>(TSimdPath::Avx2))
+    ->Arg(static_cast<int>(TSimdPath::Avx512))
+    ->Unit(benchmark::kMillisecond);
+
+// The same for lengths from 6 to 10, drawn before each word (against the simple engine on
+// the same lengths).
+void BM_LanesRange(benchmark::State& State) {
+    const auto Path = static_cast<TSimdPath>(State.range(0));
+    if (!SimdPathRuns(Path)) {
+        State.SkipWithError("not on this processor");
+        return;
+    }
+    State.SetLabel(SimdPathName(Path));
+    const TWordEngine Engine(Shipped(), Path);
+    std::string Block(1 << 16, '\0');
+    double Drawn = 0;
+    for (auto _ : State) {
+        TWordText Text(Engine, Range, 1, Count);
+        Drawn = -double{Count}; // the "\n" bytes
+        while (const size_t Size = Text.Read(Block.data(), Block.size())) {
+            Drawn += static_cast<double>(Size);
+            benchmark::DoNotOptimize(Block.data());
+        }
+    }
+    Letters(State, Drawn, SimpleRangeRate());
+}
+BENCHMARK(BM_LanesRange)
     ->Arg(static_cast<int>(TSimdPath::Portable))
     ->Arg(static_cast<int>(TSimdPath::Avx2))
     ->Arg(static_cast<int>(TSimdPath::Avx512))

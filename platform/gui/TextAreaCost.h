@@ -12,8 +12,9 @@ struct TTextAreaCost {
     double HeldPerLetter = 0;
     double HeldPerLine = 0;
     // Bytes that live only while a text is handed over, for each letter and each line break
-    // character.
+    // character, and for each line.
     double FillPerCharacter = 0;
+    double FillPerLine = 0;
     // Bytes for each letter of a line laid out for the screen, and how many lines of a new
     // text are laid out before the press is over.
     double LayoutPerLetter = 0;

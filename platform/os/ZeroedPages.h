@@ -13,4 +13,11 @@ void* AllocateZeroedPages(std::size_t Bytes);
 // Gives back what AllocateZeroedPages(Bytes) answered; nullptr gives back nothing.
 void FreeZeroedPages(void* Memory, std::size_t Bytes);
 
+// Whether FaultInZeroedPages does anything here (Linux 5.14 and later); elsewhere a table
+// meets each of its pages when it first touches it.
+bool ZeroedPagesFaultIn();
+// Makes the system give Bytes of memory from Memory (within what AllocateZeroedPages
+// answered) their pages now, without writing to them: safe while other threads use them.
+void FaultInZeroedPages(void* Memory, std::size_t Bytes);
+
 } // namespace platform

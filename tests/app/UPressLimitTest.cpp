@@ -33,6 +33,9 @@ TEST(PressLimit, EstimateAddsUpThePressAndTheTextArea) {
     EXPECT_EQ(PressBytes(4, 10, Cost), 54 + 1080 + 50 + 80);
     EXPECT_EQ(PressBytes(4, 1, Cost), 9 + 108 + 5 + 40) << "one word is one line laid out";
     EXPECT_EQ(PressBytes(4, 0, Cost), 0);
+    TTextAreaCost HandedOverByLine = Cost;
+    HandedOverByLine.FillPerLine = 7;
+    EXPECT_EQ(PressBytes(4, 10, HandedOverByLine), PressBytes(4, 10, Cost) + 70);
     EXPECT_EQ(tarabar::HeldBytes(TTextSize{100, 10}, Cost), 1200);
     // The largest press the grid allows does not overflow.
     EXPECT_GT(PressBytes(INT32_MAX, INT32_MAX, Cost), 1e19);

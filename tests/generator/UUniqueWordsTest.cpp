@@ -24,29 +24,33 @@ std::string WordFrom(const TWordEngine& E, uint32_t Seed, int32_t Length) {
 } // namespace
 
 // Words of 1 to 12 letters from a small alphabet, so that repeats are common; the set
-// starts small and grows past the room it was given.
+// starts small and grows past the room it was given, or is given room for millions, its
+// tables large enough for another thread to fault their pages in meanwhile (and to be
+// stopped when the set goes long before that is done).
 TEST(UniqueWords, TellRepeatsAsASetOfStringsDoes) {
-    for (const bool Secure : {false, true}) {
-        TWordGenerator G;
-        ASSERT_EQ(G.LoadSyllableText("ab"), TTableResult::Success);
-        const TWordEngine E(G);
-        TUniqueWords Set(100, Secure ? nullptr : &E);
-        std::set<std::string> Reference;
-        std::mt19937 Random(5);
-        for (int I = 0; I < 20000; ++I) {
-            const auto Length = static_cast<size_t>(1 + Random() % 12);
-            std::string Word(Length, 'a');
-            for (char& C : Word)
-                C = "abc"[Random() % 3];
-            // Long words of the secure set are kept; long seeded ones would be drawn again,
-            // which these (not drawn) cannot be: only short ones go to the seeded set.
-            if (!Secure && Length > 8)
-                continue;
-            const bool New = Reference.insert(Word).second;
-            ASSERT_EQ(Set.Add(Word, TUniqueWords::Hash(Word), 0), New) << Word;
+    for (const uint64_t Room : {100u, 2'000'000u})
+        for (const bool Secure : {false, true}) {
+            SCOPED_TRACE(std::to_string(Room) + (Secure ? " secure" : " seeded"));
+            TWordGenerator G;
+            ASSERT_EQ(G.LoadSyllableText("ab"), TTableResult::Success);
+            const TWordEngine E(G);
+            TUniqueWords Set(Room, Secure ? nullptr : &E);
+            std::set<std::string> Reference;
+            std::mt19937 Random(5);
+            for (int I = 0; I < 20000; ++I) {
+                const auto Length = static_cast<size_t>(1 + Random() % 12);
+                std::string Word(Length, 'a');
+                for (char& C : Word)
+                    C = "abc"[Random() % 3];
+                // Long words of the secure set are kept; long seeded ones would be drawn again,
+                // which these (not drawn) cannot be: only short ones go to the seeded set.
+                if (!Secure && Length > 8)
+                    continue;
+                const bool New = Reference.insert(Word).second;
+                ASSERT_EQ(Set.Add(Word, TUniqueWords::Hash(Word), 0), New) << Word;
+            }
+            EXPECT_EQ(Set.Size(), Reference.size());
         }
-        EXPECT_EQ(Set.Size(), Reference.size());
-    }
 }
 
 // A long seeded word is compared by drawing it again: the same letters are a repeat

@@ -70,6 +70,22 @@ TWordGenerator Table(const std::string& Bytes) {
     return G;
 }
 
+// Lines of syllables made of a first letter from First and a second from Second, walking
+// both: Lines lines of Fields[I % size] fields each.
+TWordGenerator Generated(size_t Lines, const std::vector<size_t>& Fields, std::string_view First,
+                         std::string_view Second) {
+    std::string Bytes;
+    size_t N = 0;
+    for (size_t L = 0; L < Lines; ++L, Bytes += '\n')
+        for (size_t F = 0; F < Fields[L % Fields.size()]; ++F, ++N) {
+            if (F > 0)
+                Bytes += ' ';
+            Bytes += First[N % First.size()];
+            Bytes += Second[(N / First.size() + N) % Second.size()];
+        }
+    return Table(Bytes);
+}
+
 class Lanes : public ::testing::TestWithParam<TSimdPath> {};
 
 // Equal texts, or where they part (texts of megabytes would drown the report).
@@ -128,22 +144,34 @@ TEST_P(Lanes, WordsEqualTheSimpleEngine) {
         {"one syllable", Table("xy")},
         // a, b and c are first and second letters both: the rule restarts inside words.
         {"first letters also second", Table("ab ba\nbb aa ca cc\nac\nxa")},
+        // The shipped table's lines each begin their syllables with one letter; these not.
+        {"first letters differ in a line", Table("ba da\nke ko mu\nti")},
         {"Cyrillic with yo",
          Table("\xE1\xE0 \xE1\xB8\n\xB8\xE5 \xA8\xEE\n\xE6\xE8 \xB8\xB8 \xF9\xFF")},
+        // Past what the lanes keep in registers or byte tables: more than 32 lines, more
+        // than 256 syllables, a line of more than 255 fields; with first letters that are
+        // never second letters and with some that are.
+        {"40 lines", Generated(40, {3, 1, 7}, "bcdfgklmnp", "aeiou")},
+        {"40 lines, first letters also second", Generated(40, {2, 5}, "abcde", "aeiou")},
+        {"a line of 300 fields",
+         Generated(3, {300, 2}, "\xE1\xE2\xE3\xE4\xE6\xE7", "\xE0\xE5\xB8")},
     };
     struct Case {
         TLengthRange Lengths;
         uint64_t Count;
     };
+    // Whole words side by side take words of up to 4096 letters, of one length or a range,
+    // when the count fills a batch (4 words, or 16 on AVX2); the rest, and AVX-512, letters
+    // in a row.
     const Case Cases[] = {
-        {{2, 2}, 0},      {{2, 2}, 1},
-        {{8, 8}, 1000},   {{3, 3}, 777},
-        {{31, 31}, 100},  {{63, 63}, 50},
-        {{64, 64}, 50},   {{65, 65}, 49},
-        {{200, 200}, 33}, {{200'001, 200'001}, 2},
-        {{2, 3}, 1000},   {{6, 10}, 1000},
-        {{2, 200}, 300},  {{1000, 9000}, 3},
-        {{2, 2}, 0},
+        {{2, 2}, 0},        {{2, 2}, 1},        {{1, 1}, 37},
+        {{8, 8}, 1000},     {{8, 8}, 15},       {{8, 8}, 16},
+        {{3, 3}, 777},      {{31, 31}, 100},    {{63, 63}, 50},
+        {{64, 64}, 50},     {{65, 65}, 49},     {{200, 200}, 33},
+        {{4096, 4096}, 17}, {{4097, 4097}, 17}, {{200'001, 200'001}, 2},
+        {{2, 3}, 1000},     {{6, 10}, 1000},    {{2, 200}, 300},
+        {{1, 4}, 100},      {{2, 5}, 3},        {{4090, 4096}, 17},
+        {{1000, 9000}, 3},
     };
     const uint32_t Seeds[] = {0, 1, 0x80000000u, 0xFFFFFFFFu, platform::UtcMillisecondsOfDay()};
     const std::vector<size_t> Pieces[] = {{1 << 20}, {64}, {1, 63, 64, 65, 7, 4096}};

@@ -33,13 +33,13 @@ function Serve() {
 }
 
 // Chromium as the machine has it; as root it needs --no-sandbox, which playwright passes.
-// Its back-forward cache stays on, as in a user's browser.
-async function Launch() {
+// Its back-forward cache stays on, as in a user's browser. Args: more of the browser's own.
+async function Launch(Args = []) {
     return chromium.launch({
         executablePath: process.env.TARABAR_CHROMIUM || '/usr/bin/chromium',
         headless: true,
         args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'],
+               '--disable-component-update', '--disable-sync', ...Args],
         ignoreDefaultArgs: ['--disable-back-forward-cache'],
     });
 }

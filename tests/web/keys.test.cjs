@@ -92,11 +92,16 @@ test('Ctrl+Return presses with the values in force, and the focus stays', async 
     await Page.keyboard.press('Escape');
     await Page.keyboard.press('Tab');
     const First = await Shown(Page);
+    // Scrolled down, the cursor at the end: the press shows its words from the start.
+    await Page.keyboard.type('\n'.repeat(60));
+    await Page.keyboard.press('Control+End');
     await Press(Page, 'Control+Enter');
     const Second = await Shown(Page);
     assert.equal(Second.length, 20);
     assert.notDeepEqual(Second, First);
     assert.equal((await State(Page)).Focus, 'memo', 'no line break typed, the focus stays');
+    assert.deepEqual(await Page.locator('textarea').evaluate(A => [A.scrollTop, A.selectionStart, A.selectionEnd]),
+                     [0, 0, 0]);
     await Context.close();
 });
 

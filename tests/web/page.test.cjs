@@ -64,6 +64,26 @@ test('refused values show the window\'s texts in the dialog and keep the old val
     await Context.close();
 });
 
+test('a press the page cannot hold is refused with the window\'s text and changes nothing', async () => {
+    const { Context, Page } = await FreshPage('?seed=6');
+    await Press(Page);
+    await ValueCell(Page, 2).click();
+    await Page.keyboard.type('1000000'); // some 3 GB in a browser's text area
+    await Page.keyboard.press('Enter');
+    await Button(Page).click();
+    const Box = Page.locator('dialog');
+    await Box.waitFor({ state: 'visible' });
+    assert.match(await Box.locator('.text').textContent(), new RegExp(
+        '^Губу закатай, столько не влезет\\.\nНа 1000000 слов из 8 букв нужно около 3,3 ГБ памяти, ' +
+        'а свободно около \\d+(,\\d)? [КМГ]Б\\.$'));
+    assert.equal(await Box.locator('.caption').textContent(), 'Тарабар');
+    await Page.keyboard.press('Enter');
+    await Box.waitFor({ state: 'hidden' });
+    assert.deepEqual(await Shown(Page), Words('-s', '6'), 'the words of before');
+    assert.equal(await Button(Page).textContent(), 'Создать', 'as the accepted value left it');
+    await Context.close();
+});
+
 test('Ctrl+Return presses, and typing after one click edits the cell', async () => {
     const { Context, Page } = await FreshPage('?seed=1');
     await ValueCell(Page, 1).click();

@@ -3,7 +3,9 @@
 #include "platform/os/CodePage1251.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace platform::web {
 
@@ -275,15 +277,20 @@ class TWebMemo final : public TWebControl<TMemoBackend> {
 public:
     explicit TWebMemo(const val& Parent) : TWebControl(Parent, "textarea", "memo") {
         FElement.set("spellcheck", val(false));
+        // A line longer than the text area is wide wraps at its edge wherever that falls:
+        // the browser's search for a place to break a word takes time with the square of its
+        // length (3 words of 1,000,000 letters took 132 s to show, now 1 s).
+        FElement["style"].set("wordBreak", val("break-all"));
     }
     void SetVerticalScrollBar(bool Shown) override {
         FElement["style"].set("overflowY", val(Shown ? "scroll" : "auto"));
     }
     std::string Text() const override { return FromScreen(FElement["value"]); }
     void SetText(const std::string& Text) override {
-        FElement.set("value", ToScreen(Text));
-        FElement.set("scrollTop", val(0));
-        FElement.call<void>("setSelectionRange", 0, 0);
+        // Read by the page straight from the module's memory: the one copy it must make.
+        const std::u16string Screen = Cp1251ToUtf16(Text);
+        val::module_property("tarabarSetText")(
+            FElement, reinterpret_cast<std::uintptr_t>(Screen.data()), Screen.size());
     }
     void Clear() override { FElement.set("value", val("")); }
     TTextSize Size() const override {
@@ -497,15 +504,19 @@ std::unique_ptr<TStatusBarBackend> TWebForm::MakeStatusBar(TStatusBar&) {
 
 namespace platform {
 
-// A browser's text area, estimated (not yet measured): UTF-16 letters, a line's records in
-// the layout, the string handed over once; V8's longest string.
+// Measured in headless Chromium (bench/web/MemoCost.cjs) as what the renderer's resident
+// memory kept, and its peak beyond that, for 100,000 words of 2 and of 8 letters, 10,000 of
+// 100, 1,000 of 1,000, 20 of 100,000 and 3 of 1,000,000. The browser lays out every line, not
+// only those in view, and keeps that layout: a line costs far more than its letters. The peak
+// is about that much again while the text is laid out. V8's longest string.
 const TTextAreaCost& MemoCost() {
     static const TTextAreaCost Figures{
-        .HeldPerLetter = 2,
-        .HeldPerLine = 64,
-        .FillPerCharacter = 4,
-        .LayoutPerLetter = 40,
-        .LaidOutLines = 2,
+        .HeldPerLetter = 40,
+        .HeldPerLine = 1400,
+        .FillPerCharacter = 25,
+        .FillPerLine = 1600,
+        .LayoutPerLetter = 0, // in what it keeps
+        .LaidOutLines = 0,
         .MaxCharacters = (std::uint64_t{1} << 29) - 24,
         .LineBreakCharacters = 1,
     };

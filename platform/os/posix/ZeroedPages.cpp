@@ -1,6 +1,9 @@
 #include "platform/os/ZeroedPages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace platform {
 
@@ -18,6 +21,27 @@ void* AllocateZeroedPages(std::size_t Bytes) {
 void FreeZeroedPages(void* Memory, std::size_t Bytes) {
     if (Memory != nullptr)
         ::munmap(Memory, Bytes);
+}
+
+bool ZeroedPagesFaultIn() {
+#ifdef MADV_POPULATE_WRITE
+    return true;
+#else
+    return false;
+#endif
+}
+
+void FaultInZeroedPages(void* Memory, std::size_t Bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // The range must begin on a page; the part of a page before Memory is the caller's too.
+    const auto Page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto From = reinterpret_cast<std::uintptr_t>(Memory) / Page * Page;
+    const std::uintptr_t To = reinterpret_cast<std::uintptr_t>(Memory) + Bytes;
+    ::madvise(reinterpret_cast<void*>(From), To - From, MADV_POPULATE_WRITE); // refused: no harm
+#else
+    (void)Memory;
+    (void)Bytes;
+#endif
 }
 
 } // namespace platform
