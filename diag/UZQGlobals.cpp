@@ -26,10 +26,6 @@ void ReportError(std::string_view Context, std::string_view Group, std::string_v
     }
 }
 
-bool HasLastError() {
-    return !LastError.Ident.empty();
-}
-
 bool GetLastErrorRec(TZQErrorRec& Rec, bool ClearIdent) {
     Rec = LastError;
     const bool Had = !Rec.Ident.empty();

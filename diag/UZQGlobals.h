@@ -54,7 +54,9 @@ void ReportError(std::string_view Context, std::string_view Group, std::string_v
                  std::int32_t P1 = 0, std::int32_t P2 = 0, TZQObject* Obj = nullptr);
 
 // True when LastError's Ident is not empty.
-bool HasLastError();
+inline bool HasLastError() {
+    return !LastError.Ident.empty();
+}
 
 // Copies all six fields of LastError into Rec in every case and answers whether it held
 // an error at the moment of the call. With ClearIdent, LastError's Ident is emptied

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace zq {
 namespace {
@@ -134,19 +137,33 @@ template <typename Fold> int CompareBytes(std::string_view A, std::string_view B
 } // namespace
 
 int CompareStrExact(std::string_view A, std::string_view B) {
-    // The first difference found eight bytes at a time: every sorted add of a map asks.
+    // Eight bytes at a time, the last eight of the common part overlapping those before:
+    // every sorted add of a map asks, mostly of short keys.
     const std::size_t Common = std::min(A.size(), B.size());
-    std::size_t I = 0;
-    for (; I + 8 <= Common; I += 8) {
-        std::uint64_t WA = 0, WB = 0;
-        std::memcpy(&WA, A.data() + I, 8);
-        std::memcpy(&WB, B.data() + I, 8);
-        if (WA != WB)
-            break;
+    const auto Difference = [&](std::size_t I) {
+        return static_cast<unsigned char>(A[I]) - static_cast<unsigned char>(B[I]);
+    };
+    if (Common >= 8) {
+        for (std::size_t I = 0;; I += 8) {
+            I = std::min(I, Common - 8);
+            std::uint64_t WA = 0, WB = 0;
+            std::memcpy(&WA, A.data() + I, 8);
+            std::memcpy(&WB, B.data() + I, 8);
+            if (WA != WB) {
+                // The first differing byte in memory order.
+                const std::uint64_t Diff = WA ^ WB;
+                const int Bit = std::endian::native == std::endian::little ? std::countr_zero(Diff)
+                                                                           : std::countl_zero(Diff);
+                return Difference(I + static_cast<std::size_t>(Bit / 8));
+            }
+            if (I + 8 == Common)
+                break;
+        }
+    } else {
+        for (std::size_t I = 0; I < Common; ++I)
+            if (A[I] != B[I])
+                return Difference(I);
     }
-    for (; I < Common; ++I)
-        if (A[I] != B[I])
-            return static_cast<unsigned char>(A[I]) - static_cast<unsigned char>(B[I]);
     return static_cast<int>(A.size()) - static_cast<int>(B.size());
 }
 
@@ -196,6 +213,67 @@ HeapCell NewCurrencyCell(Currency Value) {
 HeapCell NewExtendedCell(Extended Value) {
     const ExtendedBytes Bytes = ExtendedToBytes(Value);
     return NewCell(Bytes.data(), ExtendedSize, ExtendedSize);
+}
+
+// ---- cells carved in batches ----
+
+// A shared block: the count, then the cells' bytes. Each release counts down at once; the
+// batch counts up by the cells it carved when it leaves the block, so the count reaches 0
+// exactly once, after that, when the last cell is gone.
+struct TZQCellBlock {
+    std::atomic<std::ptrdiff_t> Cells{0};
+};
+
+namespace {
+
+void FreeBlock(TZQCellBlock* Block) {
+    std::destroy_at(Block);
+    ::operator delete(Block);
+}
+
+} // namespace
+
+void CellRelease::operator()(std::byte* Bytes) const noexcept {
+    if (!Block) {
+        delete[] Bytes;
+        return;
+    }
+    if (Block->Cells.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        FreeBlock(Block);
+}
+
+TZQCellBatch::~TZQCellBatch() {
+    Leave();
+}
+
+void TZQCellBatch::Leave() {
+    if (!FBlock)
+        return;
+    if (FBlock->Cells.fetch_add(FCarved, std::memory_order_acq_rel) + FCarved == 0)
+        FreeBlock(FBlock);
+    FBlock = nullptr;
+    FNext = nullptr;
+    FLeft = 0;
+    FCarved = 0;
+}
+
+std::byte* TZQCellBatch::NewBlock(std::size_t Size) {
+    // Blocks grow from 1 KiB to 64 KiB, so that a small file takes little; a long string
+    // takes a heap block of its own rather than leave much of a block unused.
+    constexpr std::size_t FirstBlock = 1024;
+    constexpr std::size_t LargestBlock = 64 * 1024;
+    if (Size > LargestBlock / 16)
+        return nullptr;
+    Leave();
+    FBlockSize = FBlockSize == 0 ? FirstBlock : std::min(2 * FBlockSize, LargestBlock);
+    FBlock = ::new (::operator new(sizeof(TZQCellBlock) + FBlockSize)) TZQCellBlock;
+    FNext = reinterpret_cast<std::byte*>(FBlock + 1);
+    FLeft = FBlockSize;
+    return Take(Size);
+}
+
+HeapCell TZQCellBatch::OwnCell(const void* Bytes, std::size_t Used, std::size_t Size) {
+    return NewCell(Bytes, Used, Size);
 }
 
 } // namespace zq

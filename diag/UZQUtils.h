@@ -33,6 +33,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,6 +84,10 @@ std::int32_t StrToInt(std::string_view Text);
 std::int64_t StrToInt64(std::string_view Text);
 float StrToSingle(std::string_view Text);
 Extended StrToExtended(std::string_view Text);
+// StrToExtended's value in its stored form, as a cell holds it. The 80-bit value goes
+// through memory once: on x86-64 each long double handed from one function to another
+// is stored and loaded again, which costs more than the reading itself.
+ExtendedBytes StrToExtendedBytes(std::string_view Text);
 Currency StrToCurrency(std::string_view Text); // nearest scaled value, ties to even
 
 std::string IntToStr(std::int32_t Value);
@@ -124,9 +129,22 @@ std::int32_t PackWords(std::int32_t High, std::int32_t Low);
 // Bytes before the first zero byte; 0 for nullptr.
 std::int32_t StrBufferLength(const char* Buffer);
 
-// Heap cells of the typed value map: one block per value, owned by the caller.
+// Heap cells of the typed value map: one block of bytes per value, owned by the caller and
+// released when the cell is destroyed. The New... functions give each cell a heap block of
+// its own; a TZQCellBatch carves many out of shared blocks.
+struct TZQCellBlock;
+// How a cell's bytes go back: its own heap block (no Block), or one cell fewer in a shared
+// block, which goes once none of its cells is left. Thread-safe: cells of one block may be
+// released on different threads.
+struct CellRelease {
+    TZQCellBlock* Block = nullptr;
+    CellRelease() = default;
+    CellRelease(std::default_delete<std::byte[]>) noexcept {} // a block made with new[]
+    explicit CellRelease(TZQCellBlock* Shared) noexcept : Block(Shared) {}
+    void operator()(std::byte* Bytes) const noexcept;
+};
 struct HeapCell {
-    std::unique_ptr<std::byte[]> Data;
+    std::unique_ptr<std::byte[], CellRelease> Data;
     std::size_t Size = 0;
 };
 HeapCell NewStrBuffer(std::string_view Text); // the bytes and a terminating zero
@@ -134,5 +152,62 @@ HeapCell NewInt64Cell(std::int64_t Value);
 HeapCell NewDoubleCell(double Value);
 HeapCell NewCurrencyCell(Currency Value);
 HeapCell NewExtendedCell(Extended Value); // 10 bytes
+
+// Cells made many at a time, as a load makes them: the same bytes as the New... functions
+// give, each cell carved after the one before out of a shared block instead of taking a
+// heap block of its own. A cell lives on its own like any other, also after the batch; a
+// block goes back to the heap once the batch has left it and its last cell is released.
+// One thread makes a batch's cells.
+class TZQCellBatch {
+public:
+    TZQCellBatch() = default;
+    ~TZQCellBatch();
+    TZQCellBatch(const TZQCellBatch&) = delete;
+    TZQCellBatch& operator=(const TZQCellBatch&) = delete;
+
+    // Inline, as a load makes one per value.
+    HeapCell NewStrBuffer(std::string_view Text) {
+        return Carve(Text.data(), Text.size(), Text.size() + 1);
+    }
+    HeapCell NewInt64Cell(std::int64_t Value) { return Carve(&Value, 8, 8); }
+    HeapCell NewDoubleCell(double Value) { return Carve(&Value, 8, 8); }
+    HeapCell NewCurrencyCell(Currency Value) { return Carve(&Value.Scaled, 8, 8); }
+    // An Extended given in its stored form (StrToExtendedBytes).
+    HeapCell NewExtendedCell(const ExtendedBytes& Bytes) {
+        return Carve(Bytes.data(), ExtendedSize, ExtendedSize);
+    }
+
+private:
+    HeapCell Carve(const void* Bytes, std::size_t Used, std::size_t Size) {
+        std::byte* Cell = Size <= FLeft ? Take(Size) : NewBlock(Size);
+        if (!Cell)
+            return OwnCell(Bytes, Used, Size);
+        if (Used > 0)
+            std::memcpy(Cell, Bytes, Used);
+        for (std::size_t I = Used; I < Size; ++I) // the terminating zero of a string, at most
+            Cell[I] = std::byte{0};
+        return HeapCell{std::unique_ptr<std::byte[], CellRelease>(Cell, CellRelease(FBlock)), Size};
+    }
+    // Size bytes of the current block, which has them.
+    std::byte* Take(std::size_t Size) {
+        std::byte* Bytes = FNext;
+        FNext += Size;
+        FLeft -= Size;
+        ++FCarved;
+        return Bytes;
+    }
+    // Size bytes of a new block, once this one is left; nullptr for a cell too long to
+    // share a block.
+    std::byte* NewBlock(std::size_t Size);
+    // A cell of its own, as the New... functions make it.
+    static HeapCell OwnCell(const void* Bytes, std::size_t Used, std::size_t Size);
+    void Leave();
+
+    TZQCellBlock* FBlock = nullptr;
+    std::byte* FNext = nullptr;
+    std::size_t FLeft = 0;      // bytes of the block not carved yet
+    std::size_t FBlockSize = 0; // of the last block
+    std::ptrdiff_t FCarved = 0; // cells carved from it
+};
 
 } // namespace zq

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
@@ -30,8 +32,10 @@ bool IsDigit(char C) {
 }
 
 std::string_view SkipLeadingSpaces(std::string_view Text) {
-    const auto First = Text.find_first_not_of(' ');
-    return First == std::string_view::npos ? std::string_view{} : Text.substr(First);
+    std::size_t First = 0;
+    while (First < Text.size() && Text[First] == ' ')
+        ++First;
+    return Text.substr(First);
 }
 
 // Strips the sign; answers whether it was "-".
@@ -46,14 +50,49 @@ bool TakeSign(std::string_view& Text) {
 // Magnitude (at most 2^63) of the integer read form, checked against Limit.
 std::optional<std::uint64_t> ParseMagnitude(std::string_view Text, bool& Negative,
                                             std::uint64_t PositiveLimit) {
+    // Digits alone, as the writer writes a number that is not negative, and few enough to
+    // need no range check: most values of a settings file.
+    if (!Text.empty() && Text.size() <= 9) {
+        std::uint64_t Value = 0;
+        std::size_t I = 0;
+        for (; I < Text.size(); ++I) {
+            const auto Digit = static_cast<unsigned char>(Text[I] - '0');
+            if (Digit > 9)
+                break;
+            Value = Value * 10 + Digit;
+        }
+        if (I == Text.size()) {
+            Negative = false;
+            return Value;
+        }
+    }
     Text = SkipLeadingSpaces(Text);
     Negative = TakeSign(Text);
-    if (Text.empty() || !IsDigit(Text.front()))
+    if (Text.empty())
         return std::nullopt;
+    // Beyond its leading zeros, a number of the range has at most 19 digits, which 64 bits
+    // hold without overflow.
+    std::size_t I = 0;
+    while (I < Text.size() && Text[I] == '0')
+        ++I;
+    if (Text.size() - I > 19)
+        return std::nullopt;
+    // Two digits a round where there are two: the written numbers of a settings file have
+    // a few each.
     std::uint64_t Value = 0;
-    const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-    if (Ec != std::errc{} || Ptr != Text.data() + Text.size())
-        return std::nullopt;
+    for (; I + 2 <= Text.size(); I += 2) {
+        const auto High = static_cast<unsigned char>(Text[I] - '0');
+        const auto Low = static_cast<unsigned char>(Text[I + 1] - '0');
+        if (High > 9 || Low > 9)
+            return std::nullopt;
+        Value = Value * 100 + High * 10u + Low;
+    }
+    if (I < Text.size()) {
+        const auto Digit = static_cast<unsigned char>(Text[I] - '0');
+        if (Digit > 9)
+            return std::nullopt;
+        Value = Value * 10 + Digit;
+    }
     if (Value > PositiveLimit + (Negative ? 1 : 0))
         return std::nullopt;
     return Value;
@@ -185,6 +224,8 @@ int CompareExactly(const FloatText& F, Extended Value) {
 // format: where long double is wider, a result halfway between two x87 values is decided
 // by the text itself, so that the text is rounded once.
 Extended RoundedOnce(Extended Value, std::string_view Text) {
+    if constexpr (std::numeric_limits<Extended>::digits == 64)
+        return Value; // the x87 format itself: nothing to round, and no calls to pay for
     if (!IsHalfwayBetweenExtendeds(Value))
         return RoundToExtended(Value);
     const auto F = ParseFloatText(Text);
@@ -192,11 +233,22 @@ Extended RoundedOnce(Extended Value, std::string_view Text) {
     return RoundToExtended(Value, Value < 0 ? -Side : Side);
 }
 
-// Exact powers of ten: 10^k = 5^k * 2^k fits the 64-bit significand while 5^k < 2^64.
+// Exact powers of ten: 10^k = 5^k * 2^k, a double while 5^k < 2^53 (k <= 22) and an
+// Extended while 5^k < 2^64 (k <= 27). The common ones are held as doubles: an 80-bit load
+// costs several times a 64-bit one.
 constexpr int ExactPow10Max = 27;
-constexpr auto ExactPow10 = [] {
-    std::array<Extended, ExactPow10Max + 1> P{};
-    Extended V = 1;
+constexpr auto DoublePow10 = [] {
+    std::array<double, 23> P{};
+    double V = 1;
+    for (auto& E : P) {
+        E = V;
+        V *= 10;
+    }
+    return P;
+}();
+constexpr auto ExtendedPow10 = [] {
+    std::array<Extended, ExactPow10Max + 1 - DoublePow10.size()> P{};
+    Extended V = DoublePow10.back() * 10.0L;
     for (auto& E : P) {
         E = V;
         V *= 10;
@@ -204,36 +256,74 @@ constexpr auto ExactPow10 = [] {
     return P;
 }();
 
-// The form the writer writes, ' d.ddddddddddddddE+dddd' (or "-" first): the 15 digits N
-// are exact and so is 10^(E-14) within ExactPow10, so one multiplication or division gives
-// the correctly rounded value that the general parse gives. False for any other text.
-bool ReadWrittenForm(std::string_view Text, Extended& Value) {
+Extended ExactPow10(int K) {
+    const auto Index = static_cast<std::size_t>(K);
+    if (Index < DoublePow10.size())
+        return DoublePow10[Index];
+    return ExtendedPow10[Index - DoublePow10.size()];
+}
+
+// The value of eight decimal digits, or false when one of the bytes is no digit: a few
+// operations on one word instead of eight rounds of a loop.
+bool EightDigits(const char* Text, std::uint64_t& Value) {
+    std::uint64_t Word = 0;
+    std::memcpy(&Word, Text, 8);
+    if constexpr (std::endian::native != std::endian::little)
+        Word = __builtin_bswap64(Word);
+    // Each byte 0x30..0x39: its high half 3, and still 3 with 6 added.
+    constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0u;
+    if (((Word & High) | (((Word + 0x0606060606060606u) & High) >> 4)) != 0x3333333333333333u)
+        return false;
+    // The first digit is the lowest byte: pairs, then fours, then all eight.
+    Word -= 0x3030303030303030u;
+    Word = (Word * 10 + (Word >> 8)) & 0x00FF00FF00FF00FFu;
+    Word = (Word * 100 + (Word >> 16)) & 0x0000FFFF0000FFFFu;
+    Value = (Word * 10000 + (Word >> 32)) & 0xFFFFFFFFu;
+    return true;
+}
+
+// The form the writer writes, ' d.ddddddddddddddE+dddd' (or "-" first): its 15 digits
+// as an integer, exact, and the power of ten to scale them by.
+struct TWrittenForm {
+    std::uint64_t Digits = 0;
+    int Scale = 0;
+    bool Negative = false;
+};
+
+// False for any other text, and for a scale beyond the exact powers of ten.
+bool ReadWrittenForm(std::string_view Text, TWrittenForm& Form) {
     if (Text.size() != 23 || (Text[0] != ' ' && Text[0] != '-') || Text[2] != '.' ||
         Text[17] != 'E' || (Text[18] != '+' && Text[18] != '-'))
         return false;
-    std::uint64_t Digits = 0;
-    for (std::size_t I = 1; I <= 16; ++I) {
-        if (I == 2)
-            continue;
-        if (!IsDigit(Text[I]))
-            return false;
-        Digits = Digits * 10 + static_cast<std::uint64_t>(Text[I] - '0');
-    }
+    // The digits read in place, as two words of eight: those at 3 to 10, and those at 9
+    // to 16, of which the last six count. (Copying them together first would cost more:
+    // a word read back from bytes just written one by one waits for them.)
+    std::uint64_t Middle = 0, Last = 0;
+    if (!IsDigit(Text[1]) || !EightDigits(Text.data() + 3, Middle) ||
+        !EightDigits(Text.data() + 9, Last))
+        return false;
     int Exponent = 0;
     for (std::size_t I = 19; I <= 22; ++I) {
         if (!IsDigit(Text[I]))
             return false;
         Exponent = Exponent * 10 + (Text[I] - '0');
     }
-    const int Scale = (Text[18] == '-' ? -Exponent : Exponent) - 14;
-    if (Scale < -ExactPow10Max || Scale > ExactPow10Max)
+    Form.Scale = (Text[18] == '-' ? -Exponent : Exponent) - 14;
+    if (Form.Scale < -ExactPow10Max || Form.Scale > ExactPow10Max)
         return false;
-    const auto N = static_cast<Extended>(Digits);
-    Value = Scale >= 0 ? N * ExactPow10[static_cast<std::size_t>(Scale)]
-                       : N / ExactPow10[static_cast<std::size_t>(-Scale)];
-    if (Text[0] == '-')
-        Value = -Value;
+    Form.Digits = static_cast<std::uint64_t>(Text[1] - '0') * 100000000000000u + Middle * 1000000u +
+                  Last % 1000000u;
+    Form.Negative = Text[0] == '-';
     return true;
+}
+
+// Its value: the digits and the power of ten are exact, so one multiplication or division
+// gives the correctly rounded value that the general reading gives.
+Extended WrittenFormValue(const TWrittenForm& Form) {
+    const auto Digits = static_cast<Extended>(static_cast<std::int64_t>(Form.Digits));
+    const Extended Value =
+        Form.Scale >= 0 ? Digits * ExactPow10(Form.Scale) : Digits / ExactPow10(-Form.Scale);
+    return Form.Negative ? -Value : Value;
 }
 
 // The 23-character form from a sign, 15 significant digits and a decimal exponent.
@@ -258,13 +348,22 @@ std::string RightAligned(std::string_view Word) {
 
 } // namespace
 
+namespace {
+
+// Apart from StrToInt, whose success needs no room for the context text.
+[[gnu::noinline]] void ReportIntConversion(std::string_view Text) {
+    std::string Context = "StrToInt \"";
+    Context.append(Text).append("\"");
+    ReportConversion(Context, 1);
+}
+
+} // namespace
+
 std::int32_t StrToInt(std::string_view Text) {
     bool Negative = false;
     const auto Magnitude = ParseMagnitude(Text, Negative, std::numeric_limits<std::int32_t>::max());
     if (!Magnitude) {
-        std::string Context = "StrToInt \"";
-        Context.append(Text).append("\"");
-        ReportConversion(Context, 1);
+        ReportIntConversion(Text);
         return 0;
     }
     const auto Signed = static_cast<std::int64_t>(*Magnitude);
@@ -294,10 +393,11 @@ float StrToSingle(std::string_view Text) {
     return F->Negative ? -Value : Value;
 }
 
-Extended StrToExtended(std::string_view Text) {
+namespace {
+
+// StrToExtended of any text but the written form.
+Extended ReadExtended(std::string_view Text) {
     Extended Value = 0;
-    if (ReadWrittenForm(Text, Value))
-        return RoundedOnce(Value, Text);
     const auto F = ParseFloatText(Text);
     if (!F) {
         ReportConversion("StrToExtended", 4);
@@ -317,6 +417,25 @@ Extended StrToExtended(std::string_view Text) {
         return 0;
     }
     return Value;
+}
+
+} // namespace
+
+Extended StrToExtended(std::string_view Text) {
+    // The written form apart, so that its value stays in the registers.
+    if (TWrittenForm Form; ReadWrittenForm(Text, Form))
+        return RoundedOnce(WrittenFormValue(Form), Text);
+    return ReadExtended(Text);
+}
+
+ExtendedBytes StrToExtendedBytes(std::string_view Text) {
+    const Extended Value = StrToExtended(Text);
+    if constexpr (std::numeric_limits<Extended>::digits == 64) {
+        ExtendedBytes Bytes{};
+        std::memcpy(Bytes.data(), &Value, ExtendedSize);
+        return Bytes;
+    }
+    return ExtendedToBytes(Value);
 }
 
 Currency StrToCurrency(std::string_view Text) {

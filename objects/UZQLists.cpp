@@ -49,12 +49,9 @@ void TZQList::Assign(const TZQObject& Source) {
     FDelta = List->FDelta;
 }
 
-TZQItem TZQList::lcGetItem(std::int32_t Index) {
-    if (!IndexValid(Index)) {
-        ReportObjectError("TZQList.lcGetItem", IndexOutOfBounds, Index, 0);
-        return nullptr;
-    }
-    return *Slot(Index);
+TZQItem TZQList::ReportBadItem(std::int32_t Index) {
+    ReportObjectError("TZQList.lcGetItem", IndexOutOfBounds, Index, 0);
+    return nullptr;
 }
 
 void TZQList::lcSetItem(std::int32_t Index, TZQItem Item) {
@@ -75,14 +72,6 @@ void TZQList::Clear() {
     FItems = {};
     FFirst = 0;
     FCapacity = 0;
-}
-
-std::int32_t TZQList::Add(TZQItem Item) {
-    const std::int32_t Index = Count();
-    if (FCapacity == Index)
-        Grow();
-    FItems.push_back(Item);
-    return Index;
 }
 
 void TZQList::Delete(std::int32_t Index) {

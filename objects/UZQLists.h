@@ -83,7 +83,10 @@ public:
     std::int32_t Count() const override {
         return static_cast<std::int32_t>(FItems.size() - FFirst);
     }
-    TZQItem lcGetItem(std::int32_t Index) override;
+    // Inline, like Add: a sorted map reads and appends one item per key it is given.
+    TZQItem lcGetItem(std::int32_t Index) override {
+        return IndexValid(Index) ? *Slot(Index) : ReportBadItem(Index);
+    }
     // Overwrites the slot; the old item is neither returned nor destroyed.
     void lcSetItem(std::int32_t Index, TZQItem Item) override;
     // Owning: Delete(0) until empty (first to last, capacity -1 each), in linear time; an
@@ -91,7 +94,13 @@ public:
     // become 0 and the items are left alone.
     void Clear() override;
     // Appends; returns the new item's index.
-    std::int32_t Add(TZQItem Item) override;
+    std::int32_t Add(TZQItem Item) override {
+        const std::int32_t Index = Count();
+        if (FCapacity == Index)
+            Grow();
+        FItems.push_back(Item);
+        return Index;
+    }
     // Takes the item out (the gap closes, capacity -1), then destroys it when owning: its
     // destructor sees the list without it and may read or change the list.
     void Delete(std::int32_t Index) override;
@@ -107,6 +116,8 @@ protected:
 
 private:
     bool IndexValid(std::int32_t Index) const { return Index >= 0 && Index < Count(); }
+    // lcGetItem's report of a bad index; the null item.
+    TZQItem ReportBadItem(std::int32_t Index);
     std::vector<TZQItem>::iterator Slot(std::int32_t Index) {
         return FItems.begin() + static_cast<std::ptrdiff_t>(FFirst) + Index;
     }

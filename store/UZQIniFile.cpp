@@ -1,12 +1,14 @@
 #include "store/UZQIniFile.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
+#include <cstring>
 #include <exception>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/os/Bytes16.h"
 #include "platform/os/CodePage1251.h"
 #include "platform/os/Files.h"
 #include "platform/os/TextFiles.h"
@@ -91,50 +93,120 @@ std::string_view WithoutTrailingComment(std::string_view Line) {
 }
 
 // The position of the line's first "=", npos when it has none; Identifier tells whether
-// what stands before it is one. Keys are short: one loop over their bytes does both.
+// what stands before it is one.
 std::size_t KeyEnd(std::string_view Line, bool& Identifier) {
-    static constexpr auto Inner = [] {
-        std::array<bool, 256> Table{};
-        for (int C = 0; C < 256; ++C)
-            Table[static_cast<std::size_t>(C)] = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') ||
-                                                 (C >= '0' && C <= '9') || C == '_';
-        return Table;
-    }();
-    std::size_t I = 0;
-    while (I < Line.size() && Inner[static_cast<unsigned char>(Line[I])])
-        ++I;
-    if (I < Line.size() && Line[I] == '=') {
-        Identifier = I > 0 && !(Line[0] >= '0' && Line[0] <= '9');
-        return I;
-    }
-    const std::size_t Equals = Line.find('=', I);
+    const std::size_t Equals = Line.find('=');
     Identifier = Equals != std::string_view::npos && IsIdentifier(Line.substr(0, Equals));
     return Equals;
+}
+
+// The common key line, "Key=TypeIdent@Value" with an identifier as its key, read with a
+// few operations on 32 bytes at once; the general reader below reads every other line
+// and gives the same parts for this one.
+struct TKeyLine {
+    std::string_view Key;
+    std::string_view TypeIdent;
+    std::string_view Value;
+    std::size_t End = 0; // of the line: its line feed, or the end of the file
+};
+
+// Bit I of a mask stands for byte I of the 32 bytes read.
+struct TByteMasks {
+    std::uint32_t Other = 0;    // no identifier byte (ASCII letter, digit, "_")
+    std::uint32_t Equals = 0;   // "="
+    std::uint32_t At = 0;       // "@"
+    std::uint32_t LineFeed = 0; // LF
+};
+
+TByteMasks MasksOf32(const char* Bytes) {
+    TByteMasks Masks;
+    for (int Half = 0; Half < 2; ++Half) {
+        const platform::TBytes16 Text(Bytes + 16 * Half);
+        const std::uint32_t Identifier =
+            Text.WithBits(0x20).Within('a', 'z') | Text.Within('0', '9') | Text.Equal('_');
+        const int Shift = 16 * Half;
+        Masks.Other |= (~Identifier & 0xFFFFu) << Shift;
+        Masks.Equals |= Text.Equal('=') << Shift;
+        Masks.At |= Text.Equal('@') << Shift;
+        Masks.LineFeed |= Text.Equal('\n') << Shift;
+    }
+    return Masks;
+}
+
+// The line that starts at Start, when it is a key line of that form whose key and
+// TypeIdent end within its first 32 bytes and that has no apostrophe (no trailing comment);
+// false for any other line. Quote: the file's first apostrophe from Start on.
+bool ReadKeyLine(std::string_view All, std::size_t Start, std::size_t Quote, TKeyLine& Line) {
+    if (All.size() - Start < 32)
+        return false;
+    const char* const Bytes = All.data() + Start;
+    const TByteMasks Masks = MasksOf32(Bytes);
+    // An identifier, its first byte no digit (nor a blank, ";" or "["), then "=".
+    if (Masks.Other == 0 || (Masks.Other & 1) != 0 || (Bytes[0] >= '0' && Bytes[0] <= '9'))
+        return false;
+    const int Equals = std::countr_zero(Masks.Other);
+    if ((Masks.Equals >> Equals & 1) == 0)
+        return false;
+    // The first "@" after it, with no line feed before.
+    const std::uint32_t After = ~0u << Equals;
+    const std::uint32_t At = Masks.At & After;
+    if (At == 0)
+        return false;
+    const int TypeEnd = std::countr_zero(At);
+    const std::uint32_t LineFeed = Masks.LineFeed & After;
+    if (LineFeed != 0 && std::countr_zero(LineFeed) < TypeEnd)
+        return false;
+    std::size_t End = 0;
+    if (LineFeed != 0) {
+        End = Start + static_cast<std::size_t>(std::countr_zero(LineFeed));
+    } else if (const std::uint32_t Next =
+                   All.size() - Start >= 48 ? platform::TBytes16(Bytes + 32).Equal('\n') : 0;
+               Next != 0) {
+        End = Start + 32 + static_cast<std::size_t>(std::countr_zero(Next));
+    } else {
+        End = All.find('\n', Start + 32);
+        if (End == std::string_view::npos)
+            End = All.size();
+    }
+    if (Quote < End)
+        return false;
+    std::size_t Last = End;
+    while (static_cast<unsigned char>(All[Last - 1]) <= 32)
+        --Last; // stops at the "@" at the latest
+    const auto Position = [](int I) { return static_cast<std::size_t>(I); };
+    Line.Key = {Bytes, Position(Equals)};
+    Line.TypeIdent = {Bytes + Equals + 1, Position(TypeEnd - Equals - 1)};
+    Line.Value = {Bytes + TypeEnd + 1, Last - Start - Position(TypeEnd) - 1};
+    Line.End = End;
+    return true;
 }
 
 // The position of the first "@" after the "=", npos when there is none: right after a
 // TypeIdent, or anywhere in a String value without one.
 std::size_t TypeEnd(std::string_view Rest) {
-    for (std::size_t I = 0; I < Rest.size() && I < 10; ++I)
-        if (Rest[I] == '@')
-            return I;
     return Rest.find('@');
 }
 
-// Runs a reporting conversion and tells whether it failed, keeping an earlier report
-// that the caller had not taken when it succeeds.
-template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
-    if (!HasLastError()) {
-        auto Value = Conversion();
-        Failed = HasLastError();
-        return Value;
-    }
+// Converted with an earlier report that the caller had not taken: kept when the
+// conversion succeeds. Apart, so that the common case keeps a small frame.
+template <typename Convert>
+[[gnu::noinline]] auto ConvertedAfterReport(Convert&& Conversion, bool& Failed) {
     TZQErrorRec Earlier = LastError;
     LastError.Ident.clear();
     auto Value = Conversion();
     Failed = HasLastError();
     if (!Failed)
         LastError = std::move(Earlier);
+    return Value;
+}
+
+// Runs a reporting conversion and tells whether it failed, keeping an earlier report
+// that the caller had not taken when it succeeds.
+template <typename Convert> auto Converted(Convert&& Conversion, bool& Failed) {
+    if (HasLastError())
+        return ConvertedAfterReport(Conversion, Failed);
+    auto Value = Conversion();
+    Failed = HasLastError();
     return Value;
 }
 
@@ -147,13 +219,15 @@ double NarrowToDouble(Extended Value) {
     return static_cast<double>(Value);
 }
 
-// The value slot of a key line's value text, as the adder of its type stores it; the code
-// of a bad value otherwise. Nothing and Object lines give no slot: they are skipped.
-LineError ValueData(TZQDataType Type, std::string_view Value, std::optional<TZQData>& Data) {
+// The value slot of a key line's value text, as the adder of its type stores it, its cell
+// carved from Cells; the code of a bad value otherwise. Nothing and Object lines give no
+// slot: Skip tells that they are skipped.
+LineError ValueData(TZQDataType Type, std::string_view Value, TZQCellBatch& Cells, TZQData& Data,
+                    bool& Skip) {
     bool Failed = false;
     switch (Type) {
     case dtString:
-        Data = TZQStringMap::StringData(Value);
+        Data = TZQStringMap::StringData(Value, Cells);
         return leNone;
     case dtInteger: {
         const auto V = Converted([&] { return StrToInt(Value); }, Failed);
@@ -166,16 +240,21 @@ LineError ValueData(TZQDataType Type, std::string_view Value, std::optional<TZQD
         const auto V = Converted([&] { return StrToInt64(Value); }, Failed);
         if (Failed)
             return leInvalidInteger;
-        Data = TZQStringMap::Int64Data(V);
+        Data = TZQStringMap::Int64Data(V, Cells);
         return leNone;
     }
-    case dtExtended:
+    case dtExtended: {
+        const auto V = Converted([&] { return StrToExtendedBytes(Value); }, Failed);
+        if (Failed)
+            return leInvalidFloat;
+        Data = TZQStringMap::ExtendedData(V, Cells);
+        return leNone;
+    }
     case dtDouble: {
         const auto V = Converted([&] { return StrToExtended(Value); }, Failed);
         if (Failed)
             return leInvalidFloat;
-        Data = Type == dtDouble ? TZQStringMap::DoubleData(NarrowToDouble(V))
-                                : TZQStringMap::ExtendedData(V);
+        Data = TZQStringMap::DoubleData(NarrowToDouble(V), Cells);
         return leNone;
     }
     case dtSingle: {
@@ -189,13 +268,14 @@ LineError ValueData(TZQDataType Type, std::string_view Value, std::optional<TZQD
         const auto V = Converted([&] { return StrToCurrency(Value); }, Failed);
         if (Failed)
             return leInvalidFixed;
-        Data = TZQStringMap::CurrencyData(V);
+        Data = TZQStringMap::CurrencyData(V, Cells);
         return leNone;
     }
     case dtBoolean:
         Data = TZQStringMap::BooleanData(Value == "True");
         return leNone;
     default: // Nothing and Object have no text form to read back: skipped
+        Skip = true;
         return leNone;
     }
 }
@@ -209,14 +289,10 @@ LineError ValueData(TZQDataType Type, std::string_view Value, std::optional<TZQD
 class TKeyStore {
 public:
     void Add(TZQStringMap& Section, std::string_view Key, TZQDataType Type, TZQData&& Data) {
-        if (&Section != FCurrent)
-            Enter(Section);
-        if (!FLast || *FLast < Key) {
-            Section.lcAdd(Key, std::move(Data), Type);
-            FLast = Key;
+        if (Section.lcAddLast(Key, std::move(Data), Type))
             return;
-        }
-        if (!FWaiting) {
+        if (&Section != FCurrent) {
+            FCurrent = &Section;
             const auto [At, New] = FIndex.try_emplace(&Section, FSections.size());
             if (New)
                 FSections.emplace_back(&Section, std::vector<TZQStringMapEntry>{});
@@ -235,21 +311,10 @@ public:
     }
 
 private:
-    void Enter(TZQStringMap& Section) {
-        FCurrent = &Section;
-        FWaiting = nullptr;
-        FLast.reset();
-        if (Section.Count() > 0)
-            FLast = Section.lcItem(Section.Count() - 1)->Key;
-        if (const auto At = FIndex.find(&Section); At != FIndex.end())
-            FWaiting = &FSections[At->second].second;
-    }
-
     std::vector<std::pair<TZQStringMap*, std::vector<TZQStringMapEntry>>> FSections;
     std::unordered_map<const TZQStringMap*, std::size_t> FIndex;
-    const TZQStringMap* FCurrent = nullptr;
-    std::vector<TZQStringMapEntry>* FWaiting = nullptr; // the current section's
-    std::optional<std::string_view> FLast;              // the last key it holds
+    const TZQStringMap* FCurrent = nullptr;             // the section FWaiting is of
+    std::vector<TZQStringMapEntry>* FWaiting = nullptr; // its keys that wait
 };
 
 // Editors save the file in UTF-8 too: with the byte-order mark, which is not part of the
@@ -332,56 +397,70 @@ void TZQIniFile::Load() {
     std::size_t Start = 0;
     // The file's next apostrophe: a line that ends before it has no trailing comment.
     std::size_t NextQuote = All.find('\'');
+    // The values' cells, carved from a few blocks rather than one heap block each.
+    TZQCellBatch Cells;
     TKeyStore Read;
     while (Start < All.size()) {
-        auto End = All.find('\n', Start);
-        if (End == std::string_view::npos)
-            End = All.size();
         const std::size_t LineStart = Start;
-        std::string_view Line = All.substr(Start, End - Start);
-        Start = End + 1;
         ++LineNo;
-
-        LineError Error = leNone;
-        bool Identifier = false;
-        Line = Trim(Line);
-        if (Line.empty() || Line.front() == ';')
-            continue;
         if (NextQuote < LineStart)
             NextQuote = All.find('\'', LineStart);
-        if (NextQuote < End) {
-            Line = WithoutTrailingComment(Line);
-            if (Line.empty())
-                continue;
-        }
-        if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
-            const std::string_view Name = Line.substr(1, Line.size() - 2);
-            // "[]" is the section of the keys before any header, as Save writes it.
-            if (Name.empty() || IsIdentifier(Name)) {
-                Section.assign(Name);
-                Current = nullptr;
-                continue;
-            }
-            Error = leInvalidSectionName;
-        } else if (const auto Equals = KeyEnd(Line, Identifier); Equals == std::string_view::npos) {
-            Error = leValueNeeded;
-        } else if (!Identifier) {
-            Error = leInvalidIdentifier;
+
+        LineError Error = leNone;
+        TKeyLine Key;
+        bool IsKeyLine = ReadKeyLine(All, LineStart, NextQuote, Key);
+        if (IsKeyLine) {
+            Start = Key.End + 1;
         } else {
-            const std::string_view Key = Line.substr(0, Equals);
-            std::string_view Rest = Line.substr(Equals + 1);
-            std::string_view TypeIdent = "String";
-            if (const auto At = TypeEnd(Rest); At != std::string_view::npos) {
-                TypeIdent = Rest.substr(0, At);
-                Rest = Rest.substr(At + 1);
+            auto End = All.find('\n', Start);
+            if (End == std::string_view::npos)
+                End = All.size();
+            std::string_view Line = All.substr(Start, End - Start);
+            Start = End + 1;
+
+            bool Identifier = false;
+            Line = Trim(Line);
+            if (Line.empty() || Line.front() == ';')
+                continue;
+            if (NextQuote < End) {
+                Line = WithoutTrailingComment(Line);
+                if (Line.empty())
+                    continue;
             }
+            if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
+                const std::string_view Name = Line.substr(1, Line.size() - 2);
+                // "[]" is the section of the keys before any header, as Save writes it.
+                if (Name.empty() || IsIdentifier(Name)) {
+                    Section.assign(Name);
+                    Current = nullptr;
+                    continue;
+                }
+                Error = leInvalidSectionName;
+            } else if (const auto Equals = KeyEnd(Line, Identifier);
+                       Equals == std::string_view::npos) {
+                Error = leValueNeeded;
+            } else if (!Identifier) {
+                Error = leInvalidIdentifier;
+            } else {
+                Key.Key = Line.substr(0, Equals);
+                Key.Value = Line.substr(Equals + 1);
+                Key.TypeIdent = "String";
+                if (const auto At = TypeEnd(Key.Value); At != std::string_view::npos) {
+                    Key.TypeIdent = Key.Value.substr(0, At);
+                    Key.Value = Key.Value.substr(At + 1);
+                }
+                IsKeyLine = true;
+            }
+        }
+        if (IsKeyLine) {
             if (!Current)
                 Current = GetSection(Section);
-            const std::int32_t Type = TZQStringMap::IdentToType(TypeIdent);
-            std::optional<TZQData> Data;
-            Error = Type < 0 ? leInvalidType : ValueData(Type, Rest, Data);
-            if (Data)
-                Read.Add(*Current, Key, Type, std::move(*Data));
+            const std::int32_t Type = TZQStringMap::IdentToType(Key.TypeIdent);
+            TZQData Data;
+            bool Skip = false;
+            Error = Type < 0 ? leInvalidType : ValueData(Type, Key.Value, Cells, Data, Skip);
+            if (Error == leNone && !Skip)
+                Read.Add(*Current, Key.Key, Type, std::move(Data));
         }
         if (Error != leNone) {
             Read.Store();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -33,9 +34,33 @@ bool IsBuiltIn(TZQDataType DataType) {
     return DataType >= dtNothing && DataType <= dtDouble;
 }
 
-std::string_view CutAtNul(std::string_view Text) {
-    const auto Nul = Text.find('\0');
-    return Nul == std::string_view::npos ? Text : Text.substr(0, Nul);
+// Whether Text holds a NUL byte. Every add asks of its key, and every String of its value:
+// eight bytes at a time, the last eight overlapping those before, and for short texts
+// without the call of a library search.
+inline bool HoldsNul(std::string_view Text) {
+    const auto ZeroByteIn = [&]<typename Word>(Word, std::size_t At) {
+        constexpr auto Ones = static_cast<Word>(0x0101010101010101u);
+        constexpr auto Highs = static_cast<Word>(0x8080808080808080u);
+        Word W = 0;
+        std::memcpy(&W, Text.data() + At, sizeof W);
+        return ((W - Ones) & ~W & Highs) != 0;
+    };
+    const std::size_t N = Text.size();
+    if (N > 64)
+        return Text.find('\0') != std::string_view::npos;
+    if (N >= 8) {
+        for (std::size_t I = 0; I + 8 < N; I += 8)
+            if (ZeroByteIn(std::uint64_t{}, I))
+                return true;
+        return ZeroByteIn(std::uint64_t{}, N - 8);
+    }
+    if (N >= 4)
+        return ZeroByteIn(std::uint32_t{}, 0) || ZeroByteIn(std::uint32_t{}, N - 4);
+    return std::find(Text.begin(), Text.end(), '\0') != Text.end();
+}
+
+inline std::string_view CutAtNul(std::string_view Text) {
+    return HoldsNul(Text) ? Text.substr(0, Text.find('\0')) : Text;
 }
 
 // A key's first 16 bytes as two big-endian words, zero after its end, beside its record and
@@ -47,8 +72,9 @@ struct TSortKey {
     std::uint64_t Low = 0;
     TZQStringMapItem* Item = nullptr;
     std::uint32_t Turn = 0;
+    bool IsLong = false; // the key has more than the words' 16 bytes
 
-    bool Long() const { return Item->Key.size() > 16; }
+    bool Long() const { return IsLong; }
     friend bool operator<(const TSortKey& A, const TSortKey& B) {
         if (A.High != B.High)
             return A.High < B.High;
@@ -63,15 +89,57 @@ struct TSortKey {
 
 std::uint64_t BigEndian(const unsigned char* Bytes) {
     std::uint64_t Word = 0;
-    for (int I = 0; I < 8; ++I)
-        Word = (Word << 8) | Bytes[I];
+    std::memcpy(&Word, Bytes, sizeof Word);
+    if constexpr (std::endian::native == std::endian::little)
+        Word = __builtin_bswap64(Word);
     return Word;
 }
 
 TSortKey SortKeyOf(TZQStringMapItem* Item, std::uint32_t Turn) {
     unsigned char Bytes[16] = {};
     std::memcpy(Bytes, Item->Key.data(), std::min<std::size_t>(Item->Key.size(), 16));
-    return {BigEndian(Bytes), BigEndian(Bytes + 8), Item, Turn};
+    return {BigEndian(Bytes), BigEndian(Bytes + 8), Item, Turn, Item->Key.size() > 16};
+}
+
+// Keys into the order of operator<, stably, so that equal words keep their turn: a byte of
+// the words a pass, from the last, passing over the bytes that all keys share. Keys in
+// random order make a sort by comparisons guess wrong at every other step; this one makes
+// no guesses, and keys mostly differ in a few of their bytes.
+void RadixSort(std::vector<TSortKey>& Keys) {
+    const auto Byte = [](const TSortKey& K, int D) {
+        return static_cast<std::size_t>((D < 8 ? K.Low >> (8 * D) : K.High >> (8 * (D - 8))) &
+                                        0xFF);
+    };
+    std::vector<std::array<std::size_t, 256>> Counts(16);
+    for (const TSortKey& K : Keys)
+        for (int D = 0; D < 16; ++D)
+            ++Counts[static_cast<std::size_t>(D)][Byte(K, D)];
+    std::vector<TSortKey> Other(Keys.size());
+    for (int D = 0; D < 16; ++D) {
+        auto& Count = Counts[static_cast<std::size_t>(D)];
+        if (Count[Byte(Keys.front(), D)] == Keys.size())
+            continue;
+        std::size_t Start = 0;
+        for (std::size_t& C : Count)
+            Start += std::exchange(C, Start);
+        for (const TSortKey& K : Keys)
+            Other[Count[Byte(K, D)]++] = K;
+        Keys.swap(Other);
+    }
+    // Equal words with a longer key among them: by the whole keys, still stably.
+    for (std::size_t First = 0; First < Keys.size();) {
+        std::size_t End = First + 1;
+        bool Long = Keys[First].Long();
+        while (End < Keys.size() && Keys[End].High == Keys[First].High &&
+               Keys[End].Low == Keys[First].Low)
+            Long = Keys[End++].Long() || Long;
+        if (Long)
+            std::stable_sort(
+                Keys.begin() + static_cast<std::ptrdiff_t>(First),
+                Keys.begin() + static_cast<std::ptrdiff_t>(End),
+                [](const TSortKey& A, const TSortKey& B) { return A.Item->Key < B.Item->Key; });
+        First = End;
+    }
 }
 
 bool SameKey(const TSortKey& A, const TSortKey& B) {
@@ -204,25 +272,31 @@ void TZQStringMap::FreeItem(TZQStringMapItem* Item, const TObject* Keep) {
     FPool.Free(Item);
 }
 
-TZQStringMapItem* TZQStringMap::TItemPool::New() {
+inline TZQStringMapItem* TZQStringMap::TItemPool::New(std::string_view Key, TZQDataType DataType,
+                                                      TZQData&& Data) {
+    void* Room = nullptr;
     if (!FFree.empty()) {
-        TZQStringMapItem* Item = FFree.back();
+        Room = FFree.back();
         FFree.pop_back();
-        return Item;
+    } else {
+        if (FUsed == FChunkSize)
+            NewChunk();
+        Room = &FChunk[FUsed++].Item;
     }
-    if (FUsed == FChunkSize) {
-        constexpr std::size_t FirstChunk = 4;
-        constexpr std::size_t LargestChunk = 1024;
-        FChunkSize = FChunks.empty() ? FirstChunk : std::min(FChunkSize * 2, LargestChunk);
-        FChunks.push_back(std::make_unique<TZQStringMapItem[]>(FChunkSize));
-        FUsed = 0;
-    }
-    return &FChunks.back()[FUsed++];
+    return ::new (Room) TZQStringMapItem{std::string(Key), DataType, std::move(Data)};
+}
+
+void TZQStringMap::TItemPool::NewChunk() {
+    constexpr std::size_t FirstChunk = 4;
+    constexpr std::size_t LargestChunk = 1024;
+    FChunkSize = FChunks.empty() ? FirstChunk : std::min(FChunkSize * 2, LargestChunk);
+    FChunks.push_back(std::make_unique<TSlot[]>(FChunkSize));
+    FChunk = FChunks.back().get();
+    FUsed = 0;
 }
 
 void TZQStringMap::TItemPool::Free(TZQStringMapItem* Item) {
     std::destroy_at(Item);
-    std::construct_at(Item);
     FFree.push_back(Item);
 }
 
@@ -329,24 +403,39 @@ void TZQStringMap::lcFreeData(std::int32_t Index) {
 
 // ---- adders ----
 
+bool TZQStringMap::SortsLast(std::string_view Key) {
+    const std::int32_t N = Count();
+    return N == 0 || CompareStrExact(lcItem(N - 1)->Key, Key) < 0;
+}
+
+bool TZQStringMap::lcAddLast(std::string_view Key, TZQData&& Data, TZQDataType DataType) {
+    Key = CutAtNul(Key);
+    if (!SortsLast(Key))
+        return false;
+    if (!IsKnownDataType(DataType))
+        ReportObjectError("lcAdd", "UnknownLinkedDataType", -1, DataType);
+    else
+        FList.TZQList::Add(FPool.New(Key, DataType, std::move(Data)));
+    return true;
+}
+
 std::int32_t TZQStringMap::lcAdd(std::string_view Key, TZQData&& Data, TZQDataType DataType) {
     if (!IsKnownDataType(DataType)) {
         ReportObjectError("lcAdd", "UnknownLinkedDataType", -1, DataType);
         return -1;
     }
-    TZQStringMapItem* Item = FPool.New();
-    Item->Key.assign(CutAtNul(Key));
-    Item->DataType = DataType;
-    Item->Data = std::move(Data);
+    // Keys mostly arrive in order (a saved file, a saved map): one after the last is
+    // appended without a search. (The sorted list's own Add would search.)
+    Key = CutAtNul(Key);
+    if (SortsLast(Key))
+        return FList.TZQList::Add(FPool.New(Key, DataType, std::move(Data)));
 
     // The list's own Add would overwrite an equal key's slot without handing the old
     // record back, so the map finds the place itself, once, and then sets or inserts as
-    // that Add does. Keys mostly arrive in order (a saved file, a saved map): one after
-    // the last needs no search.
-    std::int32_t Index = Count();
-    bool Found = false;
-    if (Index > 0 && CompareItems(this, lcItem(Index - 1), Item) >= 0)
-        Found = FList.Find(Item, Index);
+    // that Add does.
+    TZQStringMapItem* Item = FPool.New(Key, DataType, std::move(Data));
+    std::int32_t Index = 0;
+    const bool Found = FList.Find(Item, Index);
     TZQStringMapItem* Replaced = Found ? lcItem(Index) : nullptr;
     const TObject* Keep = DataType == dtObject ? ObjectValue(Item->Data) : nullptr;
     if (Found)
@@ -409,11 +498,7 @@ void TZQStringMap::lcAddAll(std::vector<TZQStringMapEntry>& Entries) {
             ReportObjectError("lcAdd", "UnknownLinkedDataType", -1, Entry.DataType);
             continue;
         }
-        TZQStringMapItem* Item = FPool.New();
-        Item->Key.assign(CutAtNul(Entry.Key));
-        Item->DataType = Entry.DataType;
-        Item->Data = std::move(Entry.Data);
-        Added.push_back(Item);
+        Added.push_back(FPool.New(CutAtNul(Entry.Key), Entry.DataType, std::move(Entry.Data)));
     }
     // Key order is that of CompareStrExact: unsigned bytes, a prefix first. Keys mostly come
     // in order, each after the one before, as a saved map or file holds them.
@@ -435,7 +520,11 @@ void TZQStringMap::lcAddAll(std::vector<TZQStringMapEntry>& Entries) {
         Keys.reserve(Added.size());
         for (std::size_t I = 0; I < Added.size(); ++I)
             Keys.push_back(SortKeyOf(Added[I], static_cast<std::uint32_t>(I)));
-        std::sort(Keys.begin(), Keys.end());
+        // A few keys sort faster by comparisons.
+        if (Keys.size() < 1024)
+            std::sort(Keys.begin(), Keys.end());
+        else
+            RadixSort(Keys);
         std::size_t Unique = 0;
         for (std::size_t I = 0; I < Keys.size(); ++I) {
             if (I + 1 < Keys.size() && SameKey(Keys[I], Keys[I + 1]))
@@ -499,6 +588,26 @@ TZQData TZQStringMap::CurrencyData(Currency Value) {
 
 TZQData TZQStringMap::SingleData(float Value) {
     return WordData(platform::BitCast<std::uint32_t>(Value));
+}
+
+TZQData TZQStringMap::StringData(std::string_view Value, TZQCellBatch& Cells) {
+    return CellData(Cells.NewStrBuffer(CutAtNul(Value)));
+}
+
+TZQData TZQStringMap::Int64Data(std::int64_t Value, TZQCellBatch& Cells) {
+    return CellData(Cells.NewInt64Cell(Value));
+}
+
+TZQData TZQStringMap::ExtendedData(const ExtendedBytes& Bytes, TZQCellBatch& Cells) {
+    return CellData(Cells.NewExtendedCell(Bytes));
+}
+
+TZQData TZQStringMap::CurrencyData(Currency Value, TZQCellBatch& Cells) {
+    return CellData(Cells.NewCurrencyCell(Value));
+}
+
+TZQData TZQStringMap::DoubleData(double Value, TZQCellBatch& Cells) {
+    return CellData(Cells.NewDoubleCell(Value));
 }
 
 TZQData TZQStringMap::BooleanData(bool Value) {
@@ -585,47 +694,57 @@ std::string TZQStringMap::GetTypeIdent(std::int32_t Index) {
 }
 
 std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
-    // CompareStrNoCase's folding, inline, against the one TypeIdent of that first letter and
-    // length: every key line of a settings file asks.
-    const auto Fold = [](char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C; };
-    if (Text.size() < 5)
+    // Every key line of a settings file asks. The TypeIdents are 5 to 8 bytes long: the
+    // text as one word, compared with each of its length with CompareStrNoCase's folding:
+    // a letter in either case where the TypeIdent has that letter (the two cases differ
+    // only in bit 0x20), any other byte only as it stands.
+    struct TIdentWord {
+        std::uint64_t Bits = 0; // the TypeIdent, letters in lower case
+        std::uint64_t Case = 0; // 0x20 in the bytes of its letters
+    };
+    static constexpr auto Words = [] {
+        std::array<TIdentWord, TypeIdents.size()> Result{};
+        for (std::size_t T = 0; T < TypeIdents.size(); ++T)
+            for (std::size_t I = 0; I < TypeIdents[T].size(); ++I) {
+                const char C = TypeIdents[T][I];
+                const bool Letter = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+                const std::uint64_t Shift =
+                    std::endian::native == std::endian::little ? 8 * I : 56 - 8 * I;
+                Result[T].Bits |= (static_cast<std::uint64_t>(C) | (Letter ? 0x20u : 0u)) << Shift;
+                Result[T].Case |= static_cast<std::uint64_t>(Letter ? 0x20u : 0u) << Shift;
+            }
+        return Result;
+    }();
+    const auto Matches = [&](std::uint64_t Word, TZQDataType Type) {
+        const TIdentWord& Ident = Words[static_cast<std::size_t>(Type - dtNothing)];
+        return (Word | Ident.Case) == Ident.Bits;
+    };
+    std::uint64_t Word = 0;
+    switch (Text.size()) {
+    case 5:
+        std::memcpy(&Word, Text.data(), 5);
+        return Matches(Word, dtInt64) ? dtInt64 : -1;
+    case 6:
+        std::memcpy(&Word, Text.data(), 6);
+        for (const TZQDataType Type : {dtString, dtSingle, dtObject, dtDouble})
+            if (Matches(Word, Type))
+                return Type;
         return -1;
-    TZQDataType Type = -1;
-    switch (Fold(Text[0])) {
-    case 'N':
-        Type = dtNothing;
-        break;
-    case 'S':
-        Type = Fold(Text[1]) == 'T' ? dtString : dtSingle;
-        break;
-    case 'I':
-        Type = Text.size() == 5 ? dtInt64 : dtInteger;
-        break;
-    case 'E':
-        Type = dtExtended;
-        break;
-    case 'C':
-        Type = dtCurrency;
-        break;
-    case 'O':
-        Type = dtObject;
-        break;
-    case 'B':
-        Type = dtBoolean;
-        break;
-    case 'D':
-        Type = dtDouble;
-        break;
+    case 7:
+        std::memcpy(&Word, Text.data(), 7);
+        for (const TZQDataType Type : {dtInteger, dtBoolean, dtNothing})
+            if (Matches(Word, Type))
+                return Type;
+        return -1;
+    case 8:
+        std::memcpy(&Word, Text.data(), 8);
+        for (const TZQDataType Type : {dtExtended, dtCurrency})
+            if (Matches(Word, Type))
+                return Type;
+        return -1;
     default:
         return -1;
     }
-    const std::string_view Ident = TypeIdents[static_cast<std::size_t>(Type - dtNothing)];
-    if (Text.size() != Ident.size())
-        return -1;
-    for (std::size_t K = 1; K < Text.size(); ++K)
-        if (Text[K] != Ident[K] && Fold(Text[K]) != Fold(Ident[K]))
-            return -1;
-    return Type;
 }
 
 bool TZQStringMap::CanRepresentAsString(std::int32_t Index) {

@@ -154,6 +154,10 @@ public:
     // the replaced value is released, except an Object that is the very object added.
     // An unknown DataType is reported; no key is copied and Data stays the caller's.
     std::int32_t lcAdd(std::string_view Key, TZQData&& Data, TZQDataType DataType);
+    // lcAdd of a key that sorts after every key present, as the keys of a saved file or map
+    // come, in constant time. False, with nothing added or reported and Data still the
+    // caller's, when Key (up to its first NUL) does not sort after the last key.
+    bool lcAddLast(std::string_view Key, TZQData&& Data, TZQDataType DataType);
     // As lcAdd; with dtNothing the slot is stored empty whatever Data holds.
     std::int32_t AddData(std::string_view Key, TZQData&& Data, TZQDataType DataType);
     std::int32_t AddString(std::string_view Key, std::string_view Value);
@@ -187,6 +191,13 @@ public:
     static TZQData SingleData(float Value);
     static TZQData BooleanData(bool Value);
     static TZQData DoubleData(double Value);
+    // The same slots with their cells carved from Cells, as a load makes many of them; an
+    // Extended given in its stored form.
+    static TZQData StringData(std::string_view Value, TZQCellBatch& Cells);
+    static TZQData Int64Data(std::int64_t Value, TZQCellBatch& Cells);
+    static TZQData ExtendedData(const ExtendedBytes& Bytes, TZQCellBatch& Cells);
+    static TZQData CurrencyData(Currency Value, TZQCellBatch& Cells);
+    static TZQData DoubleData(double Value, TZQCellBatch& Cells);
 
     // ---- by key ----
     // Present: the getter of its index (a wrong type gives the neutral value and
@@ -253,17 +264,29 @@ private:
     bool SaveEntry(TZQStream& Stream, std::int32_t Index);
     bool LoadEntry(TZQStream& Stream);
 
+    // Whether Key (already cut at its NUL) sorts after the last key: an add appends it.
+    bool SortsLast(std::string_view Key);
+
     // The records come from chunks that the map keeps until it goes, and a released
     // record's slot serves the next add: many keys do not cost one heap block each.
     class TItemPool {
     public:
-        TZQStringMapItem* New();
+        TZQStringMapItem* New(std::string_view Key, TZQDataType DataType, TZQData&& Data);
         // Item's key and value are released now; its slot is kept for reuse.
         void Free(TZQStringMapItem* Item);
 
     private:
-        std::vector<std::unique_ptr<TZQStringMapItem[]>> FChunks;
-        std::size_t FChunkSize = 0; // slots of the last chunk
+        void NewChunk();
+
+        // A record's room, constructed only while the record is in use.
+        union TSlot {
+            TSlot() {}
+            ~TSlot() {}
+            TZQStringMapItem Item;
+        };
+        std::vector<std::unique_ptr<TSlot[]>> FChunks;
+        TSlot* FChunk = nullptr;    // the last of them
+        std::size_t FChunkSize = 0; // its slots
         std::size_t FUsed = 0;      // of them handed out at least once
         std::vector<TZQStringMapItem*> FFree;
     };

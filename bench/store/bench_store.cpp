@@ -28,8 +28,13 @@ namespace fs = std::filesystem;
 
 constexpr int Sections = 100;
 
+// The files have a folder of their own, as the program's settings file has: the load looks
+// through its folder for copies that ended saves left, and a shared temporary folder holds
+// whatever other programs put there.
 std::string TempName(const std::string& Stem) {
-    return (fs::temp_directory_path() / ("bench_store_" + Stem + ".ZQIni")).string();
+    const fs::path Folder = fs::temp_directory_path() / "tarabar_bench_store";
+    fs::create_directories(Folder);
+    return (Folder / ("bench_store_" + Stem + ".ZQIni")).string();
 }
 
 // The value of key K: the mix of kinds a settings file holds.

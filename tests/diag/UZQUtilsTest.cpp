@@ -2,12 +2,14 @@
 
 #include "ExactDecimal.h"
 #include "diag/UZQGlobals.h"
+#include "tests/support/Capabilities.h"
 #include "tests/support/ErrorRecord.h"
 #include "tests/support/LibraryState.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,6 +60,12 @@ TEST_F(Utils, IntegerReadersReadTheDecimalForm) {
         {"+7", 7, 7},
         {" +12", 12, 12},
         {"007", 7, 7},
+        {"0", 0, 0},
+        {"999999999", 999999999, 999999999},
+        {"1000000000", 1000000000, 1000000000},
+        {"00000000000000000000042", 42, 42},
+        {"1:", Refused, Refused}, // the bytes just beside the digits
+        {"/1", Refused, Refused},
         {"2147483647", 2147483647, 2147483647},
         {"-2147483648", -2147483648LL, -2147483648LL},
         {"2147483648", Refused, 2147483648LL},
@@ -211,8 +220,13 @@ TEST_F(Utils, StrToExtendedWrittenFormIsCorrectlyRounded) {
         const Extended Expected = ReferenceRead(Text);
         if (!SameBits(Read, Expected))
             ADD_FAILURE() << Text; // one line per mismatch, not a flood of expectations
+        if (StrToExtendedBytes(Text) != ExtendedToBytes(Expected))
+            ADD_FAILURE() << "stored form of " << Text;
     }
     EXPECT_FALSE(HasLastError());
+    // A text that is no number: reported as StrToExtended reports it.
+    StrToExtendedBytes(" 1.5000000000000xE+0000");
+    EXPECT_EQ(TakeLastError(), Conversion("StrToExtended", 4));
 }
 
 // Below the smallest normal Extended (about 3.36E-4932) the text is rounded once, to the
@@ -559,6 +573,19 @@ TEST_F(Utils, Comparisons) {
         {"\xE0", "a", 0xE0 - 'a', 0xE0 - 'A'},      // bytes compare unsigned
         {"\xE0", "\xC0", 0xE0 - 0xC0, 0xE0 - 0xC0}, // no folding above 127
         {"a[", "A{", 'a' - 'A', '[' - '{'},
+        // Keys of eight bytes and more are compared a word at a time, the last word
+        // overlapping the one before.
+        {"abcdefgh", "abcdefgh", 0, 0},
+        {"abcdefgh1", "abcdefgh2", '1' - '2', '1' - '2'},
+        {"Key_1000", "Key_10000", -1, -1},
+        {"Key_10400", "Key_10100", '4' - '1', '4' - '1'},
+        {"abcdefghijklmnop", "abcdefghijklmnoq", 'p' - 'q', 'p' - 'q'},
+        {"abcdefghijklmnopq", "abcdefghijklmnop", 1, 1},
+        {"x234567\xFF"
+         "9",
+         "x2345670", 0xFF - '0', 0xFF - '0'},
+        {"12345678901234567890", "12345678901234567891", '0' - '1', '0' - '1'},
+        {"a2345678901234567890", "b2345678901234567890", 'a' - 'b', 'A' - 'B'},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(std::string(C.A) + " / " + std::string(C.B));
@@ -607,6 +634,79 @@ TEST_F(Utils, HeapCells) {
     const HeapCell E = NewExtendedCell(1.0L / 3);
     ASSERT_EQ(E.Size, ExtendedSize);
     EXPECT_EQ(ExtendedFromBytes(E.Data.get()), 0xa.aaaaaaaaaaaaaabp-5L);
+}
+
+// Cells of every kind and length from a batch beside the same cells from the heap; the batch
+// is gone when they come back.
+std::vector<std::pair<HeapCell, HeapCell>> BatchAndHeapCells() {
+    std::vector<std::pair<HeapCell, HeapCell>> Cells;
+    TZQCellBatch Batch;
+    for (int I = 0; I < 20000; ++I) { // blocks of every size, and many of the largest
+        switch (I % 5) {
+        case 0: {
+            const std::string Text(static_cast<std::size_t>(I % 40),
+                                   static_cast<char>('a' + I % 26));
+            Cells.emplace_back(Batch.NewStrBuffer(Text), NewStrBuffer(Text));
+            break;
+        }
+        case 1:
+            Cells.emplace_back(Batch.NewInt64Cell(Int64Min + I), NewInt64Cell(Int64Min + I));
+            break;
+        case 2:
+            Cells.emplace_back(Batch.NewDoubleCell(I / 3.0), NewDoubleCell(I / 3.0));
+            break;
+        case 3:
+            Cells.emplace_back(Batch.NewCurrencyCell(Currency{-I}), NewCurrencyCell(Currency{-I}));
+            break;
+        default:
+            Cells.emplace_back(Batch.NewExtendedCell(ExtendedToBytes(I / 7.0L)),
+                               NewExtendedCell(I / 7.0L));
+            break;
+        }
+    }
+    // One too long to share a block takes a heap block of its own.
+    const std::string Long(100000, 'x');
+    Cells.emplace_back(Batch.NewStrBuffer(Long), NewStrBuffer(Long));
+    std::shuffle(Cells.begin(), Cells.end(), std::mt19937(27));
+    return Cells;
+}
+
+// A batch gives the cells the New... functions give, carved from shared blocks: each
+// lives on its own, also after the batch, and releasing them in any order frees every
+// block once (the sanitizer builds find a block freed twice or left behind).
+TEST_F(Utils, CellBatchesGiveTheSameCells) {
+    auto Cells = BatchAndHeapCells();
+    for (const auto& [Carved, Own] : Cells) {
+        ASSERT_EQ(Carved.Size, Own.Size);
+        ASSERT_EQ(std::memcmp(Carved.Data.get(), Own.Data.get(), Own.Size), 0);
+    }
+    // Half released, and one moved elsewhere: the rest and the moved one still read.
+    HeapCell Moved = std::move(Cells.back().first);
+    Cells.resize(Cells.size() / 2);
+    for (const auto& [Carved, Own] : Cells)
+        ASSERT_EQ(std::memcmp(Carved.Data.get(), Own.Data.get(), Own.Size), 0);
+    EXPECT_TRUE(Moved.Data);
+    Cells.clear();
+
+    TZQCellBatch Unused; // a batch that carved nothing holds no block
+}
+
+// Cells of one block released on two threads at once free it once.
+TEST_F(Utils, CellsOfABlockMayBeReleasedOnDifferentThreads) {
+    TARABAR_SKIP_IN_WEBASSEMBLY(testing_support::NoSecondThread);
+    auto Cells = BatchAndHeapCells();
+    const auto Half = Cells.begin() + static_cast<std::ptrdiff_t>(Cells.size() / 2);
+    std::thread Other([&] {
+        std::for_each(Cells.begin(), Half, [](auto& C) {
+            C.first = {};
+            C.second = {};
+        });
+    });
+    std::for_each(Half, Cells.end(), [](auto& C) {
+        C.first = {};
+        C.second = {};
+    });
+    Other.join();
 }
 
 // The 10 bytes of a cell are those the x87 stores on x86-64, whatever long double is: a

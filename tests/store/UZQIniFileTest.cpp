@@ -114,9 +114,9 @@ TEST_F(IniFile, CommentsAndEmptyLinesLoadNothing) {
 }
 
 struct LineCase {
-    const char* Line;
-    const char* Ident; // TypeIdent of the stored key "K" in section "S"; "" when none
-    const char* Value; // its GetValueAsString
+    std::string Line;
+    std::string Ident; // TypeIdent of the stored key "K" in section "S"; "" when none
+    std::string Value; // its GetValueAsString
 };
 
 TEST_F(IniFile, KeyLinesAreReadByTheirTypeIdent) {
@@ -144,27 +144,38 @@ TEST_F(IniFile, KeyLinesAreReadByTheirTypeIdent) {
         {"K=a\t'tab ' blank", "String", "a\t'tab"},
         {"  K=padded  \t", "String", "padded"},
         {"K=a\xC0\xFF\r", "String", "a\xC0\xFF"},
+        // Lines whose parts end near or beyond their first 32 bytes, which a faster reader
+        // takes at once when the file goes on behind them.
+        {"K=String@" + std::string(40, 'v'), "String", std::string(40, 'v')},
+        {"K=Integer@12   \t ", "Integer", "12"},
+        {"K=String@a  ' comment far beyond the first thirty-two bytes", "String", "a"},
+        {"K=String@" + std::string(40, 'v') + "  ' comment", "String", std::string(40, 'v')},
+        {"K=String@it's" + std::string(40, 'v'), "String", "it's" + std::string(40, 'v')},
+        {"K=String@\xE0\xFF@=\x01z", "String", "\xE0\xFF@=\x01z"},
     };
     for (const LineCase& C : Cases) {
-        SCOPED_TRACE(C.Line);
-        LastError = {};
-        auto Ini = LoadText("[S] ' the section\r\n"s + C.Line + "\r\n");
-        EXPECT_FALSE(HasLastError()) << LastError.Context;
-        TZQStringMap* S = Ini->GetSection("S");
-        std::int32_t I = 0;
-        if (*C.Ident == '\0') {
-            EXPECT_EQ(S->Count(), 0);
-            continue;
+        // As the last line, and with more of the file behind it.
+        for (const std::string& After : {""s, "; " + std::string(60, '-') + "\r\n"}) {
+            SCOPED_TRACE(C.Line + (After.empty() ? " (last)" : " (followed)"));
+            LastError = {};
+            auto Ini = LoadText("[S] ' the section\r\n"s + C.Line + "\r\n" + After);
+            EXPECT_FALSE(HasLastError()) << LastError.Context;
+            TZQStringMap* S = Ini->GetSection("S");
+            std::int32_t I = 0;
+            if (C.Ident.empty()) {
+                EXPECT_EQ(S->Count(), 0);
+                continue;
+            }
+            ASSERT_TRUE(S->Find("K", I));
+            EXPECT_EQ(S->GetTypeIdent(I), C.Ident);
+            EXPECT_EQ(S->GetValueAsString(I), C.Value);
         }
-        ASSERT_TRUE(S->Find("K", I));
-        EXPECT_EQ(S->GetTypeIdent(I), C.Ident);
-        EXPECT_EQ(S->GetValueAsString(I), C.Value);
     }
 }
 
 TEST_F(IniFile, BadLinesStopTheLoadWithCodeAndLineNumber) {
     struct Case {
-        const char* Line;
+        std::string Line;
         std::int32_t Code;
     } Cases[] = {
         {"[abc", 1},
@@ -186,6 +197,12 @@ TEST_F(IniFile, BadLinesStopTheLoadWithCodeAndLineNumber) {
         {"[a b]", 7},
         {"[\xC0]", 7},
         {"[x ' c]", 1},
+        // TypeIdents that end near or beyond the line's first 32 bytes
+        {"K=" + std::string(29, 'v') + "@x", 2},
+        {"K=" + std::string(30, 'v') + "@x", 2},
+        {"K=" + std::string(40, 'v') + "@x", 2},
+        {"K_" + std::string(40, 'k') + "=Integer@x", 4},
+        {"K=Integer@1" + std::string(40, '0') + "x", 4},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Line);

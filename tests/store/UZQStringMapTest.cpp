@@ -86,6 +86,25 @@ TEST_F(StringMap, KeysSortByUnsignedBytes) {
     EXPECT_EQ(Index, Map.Count());
 }
 
+// Keys and strings of every length, a NUL at every place or none: cut at the first one.
+TEST_F(StringMap, EveryLengthIsCutAtTheFirstNul) {
+    for (std::size_t Length = 0; Length <= 80; ++Length)
+        for (std::size_t Nul = 0; Nul <= Length; ++Nul) {
+            std::string Text(Length, 'x');
+            if (Nul < Length)
+                Text[Nul] = '\0';
+            const std::string Cut = Text.substr(0, Nul);
+            TZQStringMap M;
+            TZQCellBatch Cells;
+            M.AddString(Text, Text);
+            M.lcAddLast(Text + "!", TZQStringMap::StringData(Text, Cells), dtString);
+            ASSERT_EQ(M.GetKey(0), Cut) << Length << " " << Nul;
+            ASSERT_EQ(M.GetString(0), Cut) << Length << " " << Nul;
+            ASSERT_EQ(M.Count(), Nul < Length ? 1 : 2) << Length << " " << Nul;
+            ASSERT_EQ(M.GetString(M.Count() - 1), Cut) << Length << " " << Nul;
+        }
+}
+
 TEST_F(StringMap, KeysAndStringsAreCutAtTheirFirstNul) {
     const std::string KeyWithNul = "ab\0cd"s;
     Map.AddString(KeyWithNul, "x\0y"s);
@@ -447,6 +466,26 @@ TEST_F(StringMap, AddAllIsOneAddAfterAnother) {
     std::mt19937 Random(7);
     for (int I = 0; I < 3000; ++I)
         Shuffled.emplace_back("k" + std::to_string(Random() % 1000), I);
+    // Many keys alike for their first 16 bytes, shorter and longer ones, bytes from 0x80.
+    std::vector<std::pair<std::string, std::int32_t>> Alike;
+    for (int I = 0; I < 3000; ++I) {
+        const std::string Prefix = "the_same_16_byte";
+        const auto R = Random();
+        switch (R % 4) {
+        case 0:
+            Alike.emplace_back(Prefix + std::to_string(R % 500), I);
+            break;
+        case 1:
+            Alike.emplace_back(Prefix.substr(0, R % 17), I);
+            break;
+        case 2:
+            Alike.emplace_back(Prefix + "\xE0" + std::to_string(R % 50), I);
+            break;
+        default:
+            Alike.emplace_back(std::to_string(R % 300) + "\xF0" + Prefix, I);
+            break;
+        }
+    }
     const Case Cases[] = {
         {"nothing", {}, {}},
         {"in order", {}, {{"a", 1}, {"b", 2}, {"c", 3}}},
@@ -464,6 +503,7 @@ TEST_F(StringMap, AddAllIsOneAddAfterAnother) {
           {"the_same_16_byte_prefix_b", 4},
           {"the_same_16_byte_prefix_a", 5}}},
         {"shuffled, with many repeats", {{"k500", -1}}, Shuffled},
+        {"many long keys alike, with repeats", {{"the_same_16_byte1", -1}}, Alike},
     };
     for (const Case& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -480,6 +520,58 @@ TEST_F(StringMap, AddAllIsOneAddAfterAnother) {
         EXPECT_EQ(Entries(AllAtOnce), Entries(OneByOne));
         EXPECT_FALSE(HasLastError());
     }
+}
+
+// lcAddLast is lcAdd for a key after the last one, and refuses any other key untouched.
+TEST_F(StringMap, AddLastAppendsOnlyAfterTheLastKey) {
+    EXPECT_TRUE(Map.lcAddLast("b", TZQStringMap::IntegerData(1), dtInteger));
+    EXPECT_TRUE(Map.lcAddLast("c\0x"s, TZQStringMap::StringData("two"), dtString));
+    for (const char* Key : {"c", "a", "b", "", "bz"}) {
+        SCOPED_TRACE(Key);
+        TZQData Data = TZQStringMap::StringData("refused");
+        EXPECT_FALSE(Map.lcAddLast(Key, std::move(Data), dtString));
+        ASSERT_TRUE(Data.Cell.Data) << "the slot stays the caller's";
+        EXPECT_STREQ(reinterpret_cast<const char*>(Data.Cell.Data.get()), "refused");
+    }
+    EXPECT_FALSE(HasLastError());
+    // An unknown type after the last key: reported as lcAdd reports it, nothing added.
+    EXPECT_TRUE(Map.lcAddLast("d", TZQData{}, 4242));
+    EXPECT_EQ(LastError,
+              (TZQErrorRec{"lcAdd", "TZQStringMap", "UnknownLinkedDataType", -1, 4242, &Map}));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(Map.GetInteger(0), 1);
+    EXPECT_EQ(Map.GetString(1), "two");
+}
+
+// The slots whose cells a batch carves read back, stream and give their text as those of
+// the typed adders, also once the batch is gone.
+TEST_F(StringMap, SlotsFromABatchHoldWhatTheAddersStore) {
+    TZQStringMap Own;
+    Own.AddString("a", "text");
+    Own.AddInt64("b", std::numeric_limits<std::int64_t>::min());
+    Own.AddExtended("c", 1.0L / 3);
+    Own.AddCurrency("d", Currency{-123456789});
+    Own.AddDouble("e", 2.5e-300);
+    {
+        TZQCellBatch Cells;
+        Map.lcAdd("a", TZQStringMap::StringData("text\0tail"s, Cells), dtString);
+        Map.lcAdd("b", TZQStringMap::Int64Data(std::numeric_limits<std::int64_t>::min(), Cells),
+                  dtInt64);
+        Map.lcAdd("c", TZQStringMap::ExtendedData(ExtendedToBytes(1.0L / 3), Cells), dtExtended);
+        Map.lcAdd("d", TZQStringMap::CurrencyData(Currency{-123456789}, Cells), dtCurrency);
+        Map.lcAdd("e", TZQStringMap::DoubleData(2.5e-300, Cells), dtDouble);
+    }
+    EXPECT_EQ(Entries(Map), Entries(Own));
+    for (std::int32_t I = 0; I < Own.Count(); ++I) {
+        EXPECT_EQ(Map.lcItem(I)->Data.Cell.Size, Own.lcItem(I)->Data.Cell.Size) << I;
+        EXPECT_EQ(std::memcmp(Map.lcItem(I)->Data.Cell.Data.get(),
+                              Own.lcItem(I)->Data.Cell.Data.get(), Own.lcItem(I)->Data.Cell.Size),
+                  0)
+            << I;
+    }
+    Map.SetInteger(0, 5); // a carved cell released on its own
+    EXPECT_FALSE(Map.lcItem(0)->Data.Cell.Data);
+    EXPECT_EQ(Map.GetExtended(2), Own.GetExtended(2)); // 1/3 held in 80 bits
 }
 
 TEST_F(StringMap, AddAllReleasesWhatItReplacesOnceAllAreIn) {
