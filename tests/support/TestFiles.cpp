@@ -6,9 +6,46 @@
 
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace testing_support {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+// mingw-w64's std::filesystem walks a folder through the C library's 260-character
+// paths, so a test's folder deeper than that would stay behind; the system's own calls on
+// a "\\?\" path take any length.
+void RemoveLongTree(const std::wstring& Folder) {
+    WIN32_FIND_DATAW Found;
+    const HANDLE Search = ::FindFirstFileW((Folder + L"\\*").c_str(), &Found);
+    if (Search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring Name = Found.cFileName;
+            if (Name == L"." || Name == L"..")
+                continue;
+            const std::wstring Item = Folder + L"\\" + Name;
+            if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (Found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+                RemoveLongTree(Item);
+            } else if ((Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                ::RemoveDirectoryW(Item.c_str()); // a link itself, never what it points to
+            } else {
+                ::SetFileAttributesW(Item.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(Item.c_str());
+            }
+        } while (::FindNextFileW(Search, &Found));
+        ::FindClose(Search);
+    }
+    ::RemoveDirectoryW(Folder.c_str());
+}
+#endif
+
+} // namespace
 
 TempFolder::TempFolder() {
     std::random_device Random;
@@ -29,6 +66,10 @@ TempFolder::~TempFolder() {
         if (!It->is_symlink(Ignored)) // never what a link points to, outside the folder
             fs::permissions(It->path(), fs::perms::owner_all, fs::perm_options::add, Ignored);
     fs::remove_all(FPath, Ignored);
+#ifdef _WIN32
+    if (fs::exists(FPath, Ignored))
+        RemoveLongTree(L"\\\\?\\" + fs::absolute(FPath, Ignored).make_preferred().wstring());
+#endif
 }
 
 std::string ReadAll(const fs::path& Path) {
