@@ -697,7 +697,8 @@ std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
     // Every key line of a settings file asks. The TypeIdents are 5 to 8 bytes long: the
     // text as one word, compared with each of its length with CompareStrNoCase's folding:
     // a letter in either case where the TypeIdent has that letter (the two cases differ
-    // only in bit 0x20), any other byte only as it stands.
+    // only in bit 0x20), any other byte only as it stands. Byte I of a word is its bits
+    // 8I to 8I+7 whatever the machine's byte order.
     struct TIdentWord {
         std::uint64_t Bits = 0; // the TypeIdent, letters in lower case
         std::uint64_t Case = 0; // 0x20 in the bytes of its letters
@@ -708,10 +709,8 @@ std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
             for (std::size_t I = 0; I < TypeIdents[T].size(); ++I) {
                 const char C = TypeIdents[T][I];
                 const bool Letter = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
-                const std::uint64_t Shift =
-                    std::endian::native == std::endian::little ? 8 * I : 56 - 8 * I;
-                Result[T].Bits |= (static_cast<std::uint64_t>(C) | (Letter ? 0x20u : 0u)) << Shift;
-                Result[T].Case |= static_cast<std::uint64_t>(Letter ? 0x20u : 0u) << Shift;
+                Result[T].Bits |= (static_cast<std::uint64_t>(C) | (Letter ? 0x20u : 0u)) << 8 * I;
+                Result[T].Case |= static_cast<std::uint64_t>(Letter ? 0x20u : 0u) << 8 * I;
             }
         return Result;
     }();
@@ -719,30 +718,38 @@ std::int32_t TZQStringMap::IdentToType(std::string_view Text) {
         const TIdentWord& Ident = Words[static_cast<std::size_t>(Type - dtNothing)];
         return (Word | Ident.Case) == Ident.Bits;
     };
-    std::uint64_t Word = 0;
-    switch (Text.size()) {
+    if (Text.size() < 5 || Text.size() > 8)
+        return -1;
+    // The first four bytes and the last four, overlapping, put together in registers: a
+    // copy of 5 to 7 bytes into a word in memory is two stores that the word's load
+    // cannot take over, and that stall cost more than the rest of the lookup.
+    const auto Four = [](const char* Bytes) {
+        const auto Byte = [&](int I) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(Bytes[I])) << 8 * I;
+        };
+        return Byte(0) | Byte(1) | Byte(2) | Byte(3); // one load where bytes go low first
+    };
+    const std::size_t Size = Text.size();
+    const std::uint64_t Word =
+        Four(Text.data()) | static_cast<std::uint64_t>(Four(Text.data() + Size - 4))
+                                << 8 * (Size - 4);
+    switch (Size) {
     case 5:
-        std::memcpy(&Word, Text.data(), 5);
         return Matches(Word, dtInt64) ? dtInt64 : -1;
     case 6:
-        std::memcpy(&Word, Text.data(), 6);
         for (const TZQDataType Type : {dtString, dtSingle, dtObject, dtDouble})
             if (Matches(Word, Type))
                 return Type;
         return -1;
     case 7:
-        std::memcpy(&Word, Text.data(), 7);
         for (const TZQDataType Type : {dtInteger, dtBoolean, dtNothing})
             if (Matches(Word, Type))
                 return Type;
         return -1;
-    case 8:
-        std::memcpy(&Word, Text.data(), 8);
+    default:
         for (const TZQDataType Type : {dtExtended, dtCurrency})
             if (Matches(Word, Type))
                 return Type;
-        return -1;
-    default:
         return -1;
     }
 }
